@@ -1,0 +1,26 @@
+include(CMakePackageConfigHelpers)
+
+install(TARGETS SpyOrvex EXPORT SpyOrvexTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The public headers include the stand-in headers, so both trees go.
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/src/" "${PROJECT_SOURCE_DIR}/platform/"
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/spyorvex
+  FILES_MATCHING PATTERN "*.h")
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/data/"
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/spyorvex)
+install(EXPORT SpyOrvexTargets NAMESPACE SpyOrvex::
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/SpyOrvex)
+configure_package_config_file("${PROJECT_SOURCE_DIR}/cmake/SpyOrvexConfig.cmake.in"
+  "${PROJECT_BINARY_DIR}/SpyOrvexConfig.cmake"
+  INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/SpyOrvex)
+write_basic_package_version_file("${PROJECT_BINARY_DIR}/SpyOrvexConfigVersion.cmake"
+  COMPATIBILITY SameMajorVersion)
+install(FILES "${PROJECT_BINARY_DIR}/SpyOrvexConfig.cmake"
+  "${PROJECT_BINARY_DIR}/SpyOrvexConfigVersion.cmake"
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/SpyOrvex)
+configure_file("${PROJECT_SOURCE_DIR}/cmake/spyorvex.pc.in"
+  "${PROJECT_BINARY_DIR}/spyorvex.pc" @ONLY)
+install(FILES "${PROJECT_BINARY_DIR}/spyorvex.pc"
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -1,0 +1,35 @@
+# Every platform stand-in is one static library built from the sources of its
+# folder; headers are included as "folder/Header.h" from the platform root.
+function(spyorvex_platform_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;LIBS" ${ARGN})
+  file(GLOB _srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  add_library(spy_${name} STATIC ${_srcs})
+  target_include_directories(spy_${name} PUBLIC
+    "$<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/platform>")
+  target_compile_definitions(spy_${name} PUBLIC
+    SPYORVEX_SOURCE_DATA_DIR="${SPYORVEX_DATA_DIR_BUILD}"
+    SPYORVEX_INSTALL_DATA_DIR="${SPYORVEX_DATA_DIR_INSTALL}")
+  foreach(_dep IN LISTS ARG_DEPS)
+    target_link_libraries(spy_${name} PUBLIC spy_${_dep})
+  endforeach()
+  if(ARG_LIBS)
+    target_link_libraries(spy_${name} PUBLIC ${ARG_LIBS})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY SPYORVEX_PLATFORM_LIBS spy_${name})
+endfunction()
+
+# One GoogleTest executable per test folder; each test runs in its own process.
+function(spyorvex_test_folder dir)
+  file(GLOB _srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
+  if(NOT _srcs)
+    return()
+  endif()
+  get_filename_component(_name "${dir}" NAME)
+  add_executable(test_${_name} ${_srcs})
+  target_link_libraries(test_${_name} PRIVATE spyorvex_core spy_test_support
+    GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(test_${_name}
+    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+    PROPERTIES LABELS "${_name}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()

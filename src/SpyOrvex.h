@@ -1,0 +1,4 @@
+#pragma once
+
+// Umbrella header: every class a host may use.
+#include "SpyOrvexExport.h"

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "debug/DebugStream.h"
+
+namespace spytest {
+
+// Runs each test in a fresh temporary directory, which is both the current
+// directory and the base directory (SPYORVEX_BASE) of the library.
+class TempDirTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The temporary directory, ending with '/'.
+    const std::string& Dir() const { return m_dir; }
+    std::string Path(const std::string& name) const { return m_dir + name; }
+
+    DebugCapture log;
+
+private:
+    std::string m_dir;
+    std::filesystem::path m_oldCwd;
+};
+
+// Whole file as bytes; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+// Writes bytes, creating parent directories.
+void WriteFile(const std::string& path, const std::string& bytes);
+bool FileExists(const std::string& path);
+
+} // namespace spytest
