@@ -2,3 +2,4 @@
 
 // Umbrella header: every class a host may use.
 #include "SpyOrvexExport.h"
+#include "commun/MapperNomFamilleThesau.h"
