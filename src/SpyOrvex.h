@@ -2,4 +2,6 @@
 
 // Umbrella header: every class a host may use.
 #include "SpyOrvexExport.h"
+#include "commun/ApplicIni.h"
 #include "commun/MapperNomFamilleThesau.h"
+#include "commun/SpyIni.h"

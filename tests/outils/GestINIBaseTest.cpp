@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "TestSupport.h"
+#include "outils/GestINIBase.h"
+
+namespace {
+
+class GestINIBaseTest : public spytest::TempDirTest {
+protected:
+    GestINIBase Ini(const std::string& contenu) {
+        spytest::WriteFile(Path("t.ini"), contenu);
+        GestINIBase ini;
+        EXPECT_TRUE(ini.fixerNomFichierINI(Path("t.ini")));
+        return ini;
+    }
+};
+
+TEST_F(GestINIBaseTest, ReadsLikeAWindowsProfile) {
+    const std::string texte = "; leading comment\r\n"
+                              "Orphan=before any section\r\n"
+                              "[Trace]\r\n"
+                              "  RepTrace = D:\\Traces\\  \r\n"
+                              "Quoted=\"  spaced  \"\r\n"
+                              "Single='x'\r\n"
+                              "Empty=\r\n"
+                              "# Hidden=no\r\n"
+                              "Eq=a=b\r\n"
+                              "RepTrace=second wins never\r\n"
+                              "[ COMMUNE ]\n"
+                              "ExportAutorise=non\n"
+                              "[trace]\n"
+                              "Late=duplicate section ignored\n"
+                              "[Last]\n"
+                              "NoEol=end";
+    GestINIBase ini = Ini(texte);
+    struct Cas {
+        const char *section, *cle, *attendu;
+    } cas[] = {
+        {"TRACE", "reptrace", "D:\\Traces\\"},
+        {"trace", "QUOTED", "  spaced  "},
+        {"Trace", "Single", "x"},
+        {"Trace", "Empty", ""},
+        {"Trace", "# Hidden", "dft"},
+        {"Trace", "Hidden", "dft"},
+        {"Trace", "Eq", "a=b"},
+        {"Trace", "Late", "dft"},
+        {"Trace", "Orphan", "dft"},
+        {"commune", "ExportAutorise", "non"},
+        {"Last", "NoEol", "end"},
+        {"Missing", "RepTrace", "dft"},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(ini.LireFichierINI(c.section, c.cle, "dft"), c.attendu)
+            << "[" << c.section << "] " << c.cle;
+}
+
+TEST_F(GestINIBaseTest, MissingOrUnusableFileGivesDefaults) {
+    GestINIBase absent;
+    EXPECT_TRUE(absent.fixerNomFichierINI(Path("none.ini")));
+    EXPECT_FALSE(absent.YaUneErreur());
+    EXPECT_EQ(absent.LireFichierINI("A", "B", "dft"), "dft");
+
+    for (std::string bad : {std::string(), Dir(), Path("nodir/x.ini")}) {
+        GestINIBase ini;
+        EXPECT_FALSE(ini.fixerNomFichierINI(bad)) << bad;
+        EXPECT_TRUE(ini.YaUneErreur());
+        EXPECT_EQ(ini.LireFichierINI("A", "B", "dft"), "dft");
+        EXPECT_FALSE(ini.EcrireFichierINI("A", "B", "v"));
+    }
+    EXPECT_FALSE(spytest::FileExists(Path("nodir")));
+}
+
+TEST_F(GestINIBaseTest, WriteCreatesTheFileAndReadsBack) {
+    GestINIBase ini;
+    ASSERT_TRUE(ini.fixerNomFichierINI(Path("new.ini")));
+    EXPECT_TRUE(ini.EcrireFichierINI("START_STOP", "CrashFlag", "1"));
+    EXPECT_TRUE(ini.EcrireFichierINI("TRACE", "LangueExport", "GB"));
+    EXPECT_EQ(spytest::ReadFile(Path("new.ini")),
+              "[START_STOP]\nCrashFlag=1\n\n[TRACE]\nLangueExport=GB\n");
+    EXPECT_EQ(ini.LireFichierINI("start_stop", "crashflag", ""), "1");
+}
+
+TEST_F(GestINIBaseTest, WriteKeepsEverythingElse) {
+    GestINIBase ini = Ini("; settings\r\n"
+                          "[TRACE]\r\n"
+                          "RepTrace=Trace\\   ; note\r\n"
+                          "LangueExport=FR\r\n"
+                          "\r\n"
+                          "[CRI_DIAG]\r\n"
+                          "Technicien=Paul\r\n"
+                          "\r\n"
+                          "[trace]\r\n"
+                          "LangueExport=second section\r\n");
+    EXPECT_TRUE(ini.EcrireFichierINI("trace", "LANGUEEXPORT", "GB"));
+    EXPECT_TRUE(ini.EcrireFichierINI("TRACE", "TypeVisualisation", "Expert"));
+    EXPECT_TRUE(ini.EcrireFichierINI("CRI_DIAG", "Technicien", ""));
+    EXPECT_EQ(spytest::ReadFile(Path("t.ini")), "; settings\r\n"
+                                                "[TRACE]\r\n"
+                                                "RepTrace=Trace\\   ; note\r\n"
+                                                "LANGUEEXPORT=GB\r\n"
+                                                "TypeVisualisation=Expert\r\n"
+                                                "\r\n"
+                                                "[CRI_DIAG]\r\n"
+                                                "Technicien=\r\n"
+                                                "\r\n"
+                                                "[trace]\r\n"
+                                                "LangueExport=second section\r\n");
+    EXPECT_EQ(ini.LireFichierINI("CRI_DIAG", "Technicien", "dft"), "");
+}
+
+TEST_F(GestINIBaseTest, AValueCannotMakeAnotherLine) {
+    GestINIBase ini = Ini("[START_STOP]\nCrashFlag=0\n[CRI_DIAG]\nTechnicien=Paul\n");
+    EXPECT_TRUE(ini.EcrireFichierINI("CRI_DIAG", "Technicien", "Eve\r\n[START_STOP]\nCrashFlag=1"));
+    EXPECT_EQ(ini.LireFichierINI("START_STOP", "CrashFlag", ""), "0");
+    EXPECT_EQ(ini.LireFichierINI("CRI_DIAG", "Technicien", ""), "Eve  [START_STOP] CrashFlag=1");
+    EXPECT_EQ(spytest::ReadFile(Path("t.ini")),
+              "[START_STOP]\nCrashFlag=0\n[CRI_DIAG]\nTechnicien=Eve  [START_STOP] CrashFlag=1\n");
+    EXPECT_TRUE(log.Contains("saut de ligne"));
+
+    // Names come from code; one that would break the file is refused.
+    for (auto [section, cle] : {std::pair{"A]", "k"},
+                                {"A\n", "k"},
+                                {"", "k"},
+                                {"A", "k=v"},
+                                {"A", ""},
+                                {"A", ";k"},
+                                {"A", "[k"},
+                                {"A", "k\nX"},
+                                {"A", " k"}}) {
+        EXPECT_FALSE(ini.EcrireFichierINI(section, cle, "v")) << section << " / " << cle;
+    }
+    EXPECT_EQ(spytest::ReadFile(Path("t.ini")),
+              "[START_STOP]\nCrashFlag=0\n[CRI_DIAG]\nTechnicien=Eve  [START_STOP] CrashFlag=1\n");
+}
+
+TEST_F(GestINIBaseTest, WriteReplacesTheFileWholeOrNotAtAll) {
+    GestINIBase ini = Ini("[A]\nk=old\n");
+    auto avant = std::filesystem::status(Path("t.ini")).permissions();
+    ASSERT_TRUE(ini.EcrireFichierINI("A", "k", "new"));
+    // Nothing is left beside it, and the file keeps its permissions.
+    std::size_t n = 0;
+    for (auto& e : std::filesystem::directory_iterator(Dir())) {
+        (void)e;
+        ++n;
+    }
+    EXPECT_EQ(n, 1u);
+    EXPECT_EQ(std::filesystem::status(Path("t.ini")).permissions(), avant);
+
+    // A directory where no temporary file can be made: the old file stays whole.
+    if (::geteuid() != 0) {
+        ::chmod(Dir().c_str(), 0555);
+        EXPECT_FALSE(ini.EcrireFichierINI("A", "k", "lost"));
+        ::chmod(Dir().c_str(), 0755);
+        EXPECT_EQ(spytest::ReadFile(Path("t.ini")), "[A]\nk=new\n");
+    }
+}
+
+} // namespace
