@@ -5,3 +5,4 @@
 #include "commun/ApplicIni.h"
 #include "commun/MapperNomFamilleThesau.h"
 #include "commun/SpyIni.h"
+#include "commun/C_ApplVeh.h"
