@@ -1,0 +1,232 @@
+#include "phrases/Dictionnaires.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sys/stat.h>
+
+#include "debug/DebugStream.h"
+#include "outils/GestINIBase.h"
+#include "phrases/Langue.h"
+
+namespace dictionnaires {
+namespace {
+
+using Fichier = std::map<std::string, std::string>;
+
+struct Store {
+    std::string repertoire;                  // forced directory, empty for the default search
+    std::map<std::string, Fichier> fichiers; // "ISO/DICO" -> phrases
+};
+
+Store& TheStore() {
+    static Store s;
+    return s;
+}
+
+std::string Majuscules(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string Trim(const std::string& s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r'))
+        ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r'))
+        --e;
+    return s.substr(b, e - b);
+}
+
+// Numbers are keyed without leading zeros, so "0419" and "419" meet.
+std::string NormaliserCle(const std::string& cle) {
+    std::string k = Trim(cle);
+    bool chiffres = !k.empty();
+    for (char c : k)
+        chiffres = chiffres && std::isdigit(static_cast<unsigned char>(c));
+    if (chiffres) {
+        std::size_t i = 0;
+        while (i + 1 < k.size() && k[i] == '0')
+            ++i;
+        k.erase(0, i);
+    }
+    return k;
+}
+
+bool EstRepertoire(const std::string& p) {
+    struct stat st;
+    return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string AvecSeparateur(std::string p) {
+    if (!p.empty() && p.back() != '/')
+        p.push_back('/');
+    return p;
+}
+
+std::string RepertoireDico() {
+    Store& s = TheStore();
+    if (!s.repertoire.empty())
+        return AvecSeparateur(s.repertoire);
+    const std::string candidats[] = {
+        GestINIBase::repertoireDeBase() + "dico/",
+        std::string(SPYORVEX_INSTALL_DATA_DIR) + "/dico/",
+        std::string(SPYORVEX_SOURCE_DATA_DIR) + "/dico/",
+    };
+    for (const std::string& c : candidats)
+        if (EstRepertoire(c))
+            return c;
+    return candidats[2];
+}
+
+std::string Deslasher(const std::string& t) {
+    std::string r;
+    r.reserve(t.size());
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == '\\' && i + 1 < t.size() && t[i + 1] == 'n') {
+            r.push_back('\n');
+            ++i;
+        } else {
+            r.push_back(t[i]);
+        }
+    }
+    return r;
+}
+
+Fichier Charger(const std::string& chemin) {
+    Fichier f;
+    std::ifstream in(chemin, std::ios::binary);
+    if (!in) {
+        SPY_DEBUG << "Dictionnaire::Charger : fichier introuvable " << chemin;
+        return f;
+    }
+    std::string ligne;
+    int numero = 0;
+    while (std::getline(in, ligne)) {
+        ++numero;
+        if (numero == 1 && ligne.rfind("\xEF\xBB\xBF", 0) == 0)
+            ligne.erase(0, 3);
+        const std::string t = Trim(ligne);
+        if (t.empty() || t[0] == '#')
+            continue;
+        const std::size_t sep = t.find(':');
+        if (sep == std::string::npos || sep == 0) {
+            SPY_DEBUG << "Dictionnaire::Charger : ligne " << numero << " illisible dans " << chemin;
+            continue;
+        }
+        std::string texte = t.substr(sep + 1);
+        if (!texte.empty() && texte[0] == ' ')
+            texte.erase(0, 1);
+        if (texte.empty()) {
+            // An empty text would show nothing: keep it missing.
+            SPY_DEBUG << "Dictionnaire::Charger : ligne " << numero << " sans texte dans "
+                      << chemin;
+            continue;
+        }
+        f[NormaliserCle(t.substr(0, sep))] = Utf8VersAnsi(Deslasher(texte));
+    }
+    return f;
+}
+
+} // namespace
+
+bool Chercher(const std::string& p_iso, const std::string& p_dico, const std::string& p_cle,
+              std::string& p_texte) {
+    const std::string iso = Majuscules(Trim(p_iso));
+    const std::string dico = Majuscules(Trim(p_dico));
+    // Both names become path parts: keep them to plain letters and digits.
+    auto sain = [](const std::string& s) {
+        if (s.empty())
+            return false;
+        for (char c : s)
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+                return false;
+        return true;
+    };
+    if (!sain(iso) || !sain(dico))
+        return false;
+    Store& s = TheStore();
+    const std::string nom = iso + "/" + dico;
+    auto it = s.fichiers.find(nom);
+    if (it == s.fichiers.end())
+        it = s.fichiers.emplace(nom, Charger(RepertoireDico() + nom + ".txt")).first;
+    auto p = it->second.find(NormaliserCle(p_cle));
+    if (p == it->second.end())
+        return false;
+    p_texte = p->second;
+    return true;
+}
+
+std::string Absente(const std::string& p_dico, const std::string& p_cle) {
+    return "[" + Majuscules(p_dico) + ":" + p_cle + "]";
+}
+
+std::string Texte(const char* p_appelant, const std::string& p_dico, const std::string& p_cle) {
+    const std::string iso = SM_GlobalExternalData::gObj()->GetIsoDictionnaires();
+    std::string texte;
+    if (Chercher(iso, p_dico, p_cle, texte))
+        return texte;
+    SPY_DEBUG << p_appelant << " : phrase absente " << Majuscules(p_dico) << " " << p_cle
+              << " langue " << (iso.empty() ? std::string("?") : iso);
+    return Absente(p_dico, p_cle);
+}
+
+void SetRepertoire(const std::string& p_repertoire) {
+    Store& s = TheStore();
+    s.repertoire = p_repertoire;
+    s.fichiers.clear();
+}
+
+std::string Utf8VersAnsi(const std::string& in) {
+    // Windows-1252 0x80..0x9F as Unicode code points (0 = unused).
+    static const unsigned kHaut[32] = {
+        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    std::string out;
+    out.reserve(in.size());
+    std::size_t i = 0;
+    while (i < in.size()) {
+        const unsigned char c = static_cast<unsigned char>(in[i]);
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+            ++i;
+            continue;
+        }
+        int n = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+        unsigned cp = n == 1 ? (c & 0x1F) : n == 2 ? (c & 0x0F) : (c & 0x07);
+        bool ok = n > 0;
+        for (int k = 1; ok && k <= n; ++k) {
+            if (i + k >= in.size()) {
+                ok = false;
+                break;
+            }
+            const unsigned char d = static_cast<unsigned char>(in[i + k]);
+            if ((d & 0xC0) != 0x80)
+                ok = false;
+            else
+                cp = (cp << 6) | (d & 0x3F);
+        }
+        if (!ok) {
+            // Not UTF-8: an 8-bit byte of the file itself.
+            out.push_back(static_cast<char>(c));
+            ++i;
+            continue;
+        }
+        i += static_cast<std::size_t>(n) + 1;
+        if (cp >= 0xA0 && cp <= 0xFF) {
+            out.push_back(static_cast<char>(cp));
+            continue;
+        }
+        char r = '?';
+        for (unsigned k = 0; k < 32; ++k)
+            if (kHaut[k] == cp)
+                r = static_cast<char>(0x80 + k);
+        out.push_back(r);
+    }
+    return out;
+}
+
+} // namespace dictionnaires
