@@ -6,3 +6,4 @@
 #include "commun/MapperNomFamilleThesau.h"
 #include "commun/SpyIni.h"
 #include "commun/C_ApplVeh.h"
+#include "commun/TraductionPays.h"
