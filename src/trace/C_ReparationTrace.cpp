@@ -1,0 +1,408 @@
+#include "trace/C_ReparationTrace.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "debug/DebugStream.h"
+
+namespace {
+
+constexpr std::string_view kEntete =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Trace><XML_InfosGenerales><application>Orvex"
+    "</application><formatSortie>11</formatSortie><typeFichier>2</typeFichier><version>2.0"
+    "</version></XML_InfosGenerales>\r\n";
+constexpr std::string_view kFinTrace = "</Trace>\n";
+
+// A place where the document may be cut: everything before it is kept and
+// the elements still open there are closed.
+struct PointDeCoupe {
+    std::size_t offset = 0;
+    std::size_t profondeur = 0; // open elements, the root included
+    bool finDeLigne = false;    // the kept bytes need a CR LF before the closings
+    bool valide = false;
+};
+
+// Reads the bytes as far as they form well-formed XML, the way a strict
+// parser would, and notes the last place where a child of the root or of a
+// chapter (a chapter or an item) ended. It is stricter than the writer needs:
+// what it accepts, any XML parser accepts.
+class Analyseur {
+public:
+    explicit Analyseur(std::string_view p_octets) : b(p_octets) {}
+
+    void Analyser() {
+        if (!Prologue())
+            return;
+        if (!BaliseOuvrante())
+            return;
+        if (pile.empty()) { // <Trace/>
+            fin = pos;
+            return;
+        }
+        Noter(false);
+        while (pos < b.size() && !pile.empty()) {
+            if (b[pos] == '<') {
+                if (!Balise())
+                    return;
+            } else if (!Texte()) {
+                return;
+            }
+        }
+        if (pile.empty())
+            fin = pos;
+    }
+
+    std::string_view b;
+    std::size_t pos = 0;
+    std::vector<std::string_view> pile;
+    PointDeCoupe coupe;
+    std::size_t fin = std::string_view::npos; // end of the root element when complete
+
+private:
+    bool Reste(std::string_view s) const { return b.substr(pos, s.size()) == s; }
+
+    static bool EstEspace(unsigned char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    }
+
+    void Espaces() {
+        while (pos < b.size() && EstEspace(static_cast<unsigned char>(b[pos])))
+            ++pos;
+    }
+
+    static bool CaractereXml(std::uint32_t c) {
+        if (c < 0x20)
+            return c == 0x9 || c == 0xA || c == 0xD;
+        if (c >= 0xD800 && c <= 0xDFFF)
+            return false;
+        return c != 0xFFFE && c != 0xFFFF && c <= 0x10FFFF;
+    }
+
+    // Length of the well-formed UTF-8 sequence of a legal XML character at
+    // p, 0 when there is none (cut, malformed or forbidden).
+    std::size_t Caractere(std::size_t p, std::uint32_t& c) const {
+        if (p >= b.size())
+            return 0;
+        const auto o = static_cast<unsigned char>(b[p]);
+        std::size_t n;
+        std::uint32_t min;
+        if (o < 0x80) {
+            c = o;
+            return CaractereXml(c) ? 1 : 0;
+        } else if ((o & 0xE0) == 0xC0) {
+            n = 2, c = o & 0x1F, min = 0x80;
+        } else if ((o & 0xF0) == 0xE0) {
+            n = 3, c = o & 0x0F, min = 0x800;
+        } else if ((o & 0xF8) == 0xF0) {
+            n = 4, c = o & 0x07, min = 0x10000;
+        } else {
+            return 0;
+        }
+        if (p + n > b.size())
+            return 0;
+        for (std::size_t i = 1; i < n; ++i) {
+            const auto s = static_cast<unsigned char>(b[p + i]);
+            if ((s & 0xC0) != 0x80)
+                return 0;
+            c = (c << 6) | (s & 0x3F);
+        }
+        return c >= min && CaractereXml(c) ? n : 0;
+    }
+
+    static bool DebutNom(std::uint32_t c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' ||
+               (c >= 0xC0 && c != 0xD7 && c != 0xF7);
+    }
+    static bool SuiteNom(std::uint32_t c) {
+        return DebutNom(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == 0xB7;
+    }
+
+    bool Nom(std::string_view& p_nom) {
+        const std::size_t debut = pos;
+        std::uint32_t c = 0;
+        std::size_t n = Caractere(pos, c);
+        if (n == 0 || !DebutNom(c))
+            return false;
+        pos += n;
+        while ((n = Caractere(pos, c)) != 0 && SuiteNom(c))
+            pos += n;
+        p_nom = b.substr(debut, pos - debut);
+        return true;
+    }
+
+    // An entity or character reference, pos on '&'. Without a DTD only the
+    // five predefined entities exist.
+    bool Reference() {
+        ++pos;
+        if (Reste("#")) {
+            ++pos;
+            const bool hexa = Reste("x");
+            if (hexa)
+                ++pos;
+            std::uint32_t v = 0;
+            std::size_t chiffres = 0;
+            while (pos < b.size() && b[pos] != ';') {
+                const char c = b[pos];
+                std::uint32_t d;
+                if (c >= '0' && c <= '9')
+                    d = c - '0';
+                else if (hexa && c >= 'a' && c <= 'f')
+                    d = c - 'a' + 10;
+                else if (hexa && c >= 'A' && c <= 'F')
+                    d = c - 'A' + 10;
+                else
+                    return false;
+                v = v * (hexa ? 16 : 10) + d;
+                if (v > 0x10FFFF)
+                    return false;
+                ++chiffres, ++pos;
+            }
+            if (pos >= b.size() || chiffres == 0 || !CaractereXml(v))
+                return false;
+            ++pos;
+            return true;
+        }
+        for (std::string_view e : {"amp;", "lt;", "gt;", "apos;", "quot;"}) {
+            if (Reste(e)) {
+                pos += e.size();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Character data up to the next '<'.
+    bool Texte() {
+        while (pos < b.size() && b[pos] != '<') {
+            if (b[pos] == '&') {
+                if (!Reference())
+                    return false;
+                continue;
+            }
+            if (Reste("]]>"))
+                return false;
+            std::uint32_t c = 0;
+            const std::size_t n = Caractere(pos, c);
+            if (n == 0)
+                return false;
+            pos += n;
+        }
+        return true;
+    }
+
+    bool ValeurAttribut() {
+        if (pos >= b.size() || (b[pos] != '"' && b[pos] != '\''))
+            return false;
+        const char guillemet = b[pos++];
+        while (pos < b.size() && b[pos] != guillemet) {
+            if (b[pos] == '<')
+                return false;
+            if (b[pos] == '&') {
+                if (!Reference())
+                    return false;
+                continue;
+            }
+            std::uint32_t c = 0;
+            const std::size_t n = Caractere(pos, c);
+            if (n == 0)
+                return false;
+            pos += n;
+        }
+        if (pos >= b.size())
+            return false;
+        ++pos;
+        return true;
+    }
+
+    // Start tag or empty-element tag, pos on '<'. Pushes the name of an
+    // element left open.
+    bool BaliseOuvrante() {
+        ++pos;
+        std::string_view nom;
+        if (!Nom(nom))
+            return false;
+        std::vector<std::string_view> attributs;
+        for (;;) {
+            const std::size_t avant = pos;
+            Espaces();
+            if (Reste("/>")) {
+                pos += 2;
+                return true;
+            }
+            if (Reste(">")) {
+                ++pos;
+                pile.push_back(nom);
+                return true;
+            }
+            std::string_view attribut;
+            if (pos == avant || !Nom(attribut))
+                return false;
+            for (std::string_view a : attributs)
+                if (a == attribut)
+                    return false;
+            attributs.push_back(attribut);
+            Espaces();
+            if (!Reste("="))
+                return false;
+            ++pos;
+            Espaces();
+            if (!ValeurAttribut())
+                return false;
+        }
+    }
+
+    bool Jusqua(std::string_view p_fin, std::size_t p_depuis) {
+        const std::size_t f = b.find(p_fin, p_depuis);
+        if (f == std::string_view::npos)
+            return false;
+        pos = f + p_fin.size();
+        return true;
+    }
+
+    // Comments and processing instructions, allowed in the prolog, the
+    // content and after the root.
+    bool Divers() {
+        if (Reste("<!--")) {
+            const std::size_t f = b.find("--", pos + 4);
+            if (f == std::string_view::npos || b.substr(f, 3) != "-->")
+                return false;
+            pos = f + 3;
+            return true;
+        }
+        if (Reste("<?")) {
+            pos += 2;
+            std::string_view cible;
+            if (!Nom(cible))
+                return false;
+            if (cible.size() == 3 && (cible[0] | 0x20) == 'x' && (cible[1] | 0x20) == 'm' &&
+                (cible[2] | 0x20) == 'l')
+                return false;
+            return Jusqua("?>", pos);
+        }
+        return false;
+    }
+
+    // Everything after the declaration up to the root's start tag.
+    bool Prologue() {
+        if (!Reste("<?xml") || !Jusqua("?>", 5))
+            return false;
+        for (;;) {
+            Espaces();
+            if (pos >= b.size())
+                return false;
+            if (Reste("<!--") || Reste("<?")) {
+                if (!Divers())
+                    return false;
+                continue;
+            }
+            return Reste("<") && !Reste("<!") && !Reste("</");
+        }
+    }
+
+    void Noter(bool p_finDeLigne) {
+        coupe.offset = pos;
+        coupe.profondeur = pile.size();
+        coupe.finDeLigne = p_finDeLigne;
+        coupe.valide = true;
+    }
+
+    // After an element ended: a chapter (child of the root) or an item
+    // (child of a chapter) is a place to cut, with its line end.
+    void ElementFini() {
+        if (pile.empty() || pile.size() > 2)
+            return;
+        if (Reste("\r\n")) {
+            pos += 2;
+            Noter(false);
+        } else {
+            Noter(true);
+        }
+    }
+
+    bool Balise() {
+        if (Reste("</")) {
+            pos += 2;
+            std::string_view nom;
+            if (!Nom(nom) || nom != pile.back())
+                return false;
+            Espaces();
+            if (!Reste(">"))
+                return false;
+            ++pos;
+            pile.pop_back();
+            ElementFini();
+            return true;
+        }
+        if (Reste("<![CDATA["))
+            return Jusqua("]]>", pos + 9);
+        if (Reste("<!--") || Reste("<?"))
+            return Divers();
+        if (Reste("<!"))
+            return false;
+        const std::size_t profondeur = pile.size();
+        if (!BaliseOuvrante())
+            return false;
+        if (pile.size() == profondeur) // empty-element tag
+            ElementFini();
+        return true;
+    }
+
+public:
+    // True when only white space, comments and processing instructions
+    // follow the root element.
+    bool FinPropre() {
+        pos = fin;
+        for (;;) {
+            Espaces();
+            if (pos >= b.size())
+                return true;
+            if (!Divers())
+                return false;
+        }
+    }
+};
+
+} // namespace
+
+std::string_view C_ReparationTrace::EnteteTrace() {
+    return kEntete;
+}
+
+C_ReparationTrace::E_ETAT C_ReparationTrace::Reparer(std::string_view p_octets,
+                                                     std::string& p_repare) {
+    p_repare.clear();
+    Analyseur a(p_octets);
+    a.Analyser();
+
+    if (a.fin != std::string_view::npos) {
+        if (a.FinPropre())
+            return E_INTACTE;
+        // Leftovers of a longer earlier state behind the closing line.
+        std::size_t garde = a.fin;
+        if (garde < p_octets.size() && p_octets[garde] == '\n')
+            ++garde;
+        p_repare.assign(p_octets.substr(0, garde));
+        if (garde == a.fin)
+            p_repare += '\n';
+        return E_REPAREE;
+    }
+
+    // A trace whose header was being written is an empty trace.
+    if (p_octets.size() <= kEntete.size() && kEntete.substr(0, p_octets.size()) == p_octets) {
+        p_repare.assign(kEntete);
+        p_repare += kFinTrace;
+        return E_REPAREE;
+    }
+    if (!a.coupe.valide)
+        return E_IRREPARABLE;
+
+    p_repare.assign(p_octets.substr(0, a.coupe.offset));
+    if (a.coupe.finDeLigne)
+        p_repare += "\r\n";
+    for (std::size_t i = a.coupe.profondeur; i-- > 0;) {
+        p_repare += "</";
+        p_repare += a.pile[i];
+        p_repare += i == 0 ? ">\n" : ">\r\n";
+    }
+    return E_REPAREE;
+}

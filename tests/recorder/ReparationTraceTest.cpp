@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TraceXml.h"
+#include "trace/C_ReparationTrace.h"
+
+namespace {
+
+using Etat = C_ReparationTrace::E_ETAT;
+
+// A trace state: chapters of item texts, written the way the recorder
+// writes them.
+struct Chap {
+    std::string code;
+    std::vector<std::string> items;
+};
+
+std::string Document(const std::vector<Chap>& p_chapitres) {
+    std::string d(C_ReparationTrace::EnteteTrace());
+    for (const Chap& c : p_chapitres) {
+        d += "<chapitre code=\"" + c.code + "\">\r\n";
+        for (const std::string& i : c.items)
+            d += i;
+        d += "</chapitre>\r\n";
+    }
+    return d + "</Trace>\n";
+}
+
+const std::vector<Chap> kFixture = {
+    {"002",
+     {"<vehicule lcdv=\"B9&amp;X\" nom=\"Berline 1.6\"></vehicule>\r\n",
+      "<operateur>42</operateur>\r\n"}},
+    {"005",
+     {"<jdd nom=\"moteur\">\r\n<libelle>D\xC3\xA9"
+      "faut \xE2\x82\xAC</libelle>\r\n"
+      "<defaut code=\"P0100\">Capteur &lt;d\xC3\xA9"
+      "bit&gt; &#xFFFD;</defaut>\r\n</jdd>\r\n",
+      "<mesure valeur=\"12,5\" unite='V'/>\r\n", "<cel><![CDATA[a < b]]></cel>\r\n"}},
+};
+
+std::string Reparer(const std::string& p_octets, Etat p_attendu) {
+    std::string repare;
+    EXPECT_EQ(C_ReparationTrace::Reparer(p_octets, repare), p_attendu);
+    return repare;
+}
+
+TEST(ReparationTrace, CompleteDocumentIsLeftAlone) {
+    const std::string d = Document(kFixture);
+    ASSERT_TRUE(tracexml::Lire(d).ok) << tracexml::Lire(d).erreur;
+    std::string repare = "x";
+    EXPECT_EQ(C_ReparationTrace::Reparer(d, repare), C_ReparationTrace::E_INTACTE);
+    EXPECT_TRUE(repare.empty());
+    // Without the last line feed, and with trailing white space, it still parses.
+    EXPECT_EQ(C_ReparationTrace::Reparer(d.substr(0, d.size() - 1), repare),
+              C_ReparationTrace::E_INTACTE);
+    EXPECT_EQ(C_ReparationTrace::Reparer(d + "\r\n  ", repare), C_ReparationTrace::E_INTACTE);
+}
+
+// Cut at every byte: the result is exactly the document the writer gives for
+// the items that were complete before the cut.
+TEST(ReparationTrace, EveryTruncationKeepsEveryCompleteItem) {
+    const std::string d = Document(kFixture);
+    const std::size_t entete = C_ReparationTrace::EnteteTrace().size();
+    for (std::size_t t = 0; t < d.size(); ++t) {
+        SCOPED_TRACE("cut at " + std::to_string(t));
+        std::vector<Chap> attendu;
+        std::size_t pos = entete;
+        for (const Chap& c : kFixture) {
+            pos += ("<chapitre code=\"" + c.code + "\">\r\n").size();
+            Chap k{c.code, {}};
+            for (const std::string& i : c.items) {
+                pos += i.size();
+                // An item counts once its end tag is there, line end or not.
+                if (pos - 2 <= t)
+                    k.items.push_back(i);
+            }
+            pos += std::string("</chapitre>\r\n").size();
+            if (!k.items.empty())
+                attendu.push_back(k);
+        }
+        std::string repare;
+        const Etat e = C_ReparationTrace::Reparer(d.substr(0, t), repare);
+        if (t == d.size() - 1) { // only the last line feed is missing
+            EXPECT_EQ(e, C_ReparationTrace::E_INTACTE);
+            continue;
+        }
+        ASSERT_EQ(e, C_ReparationTrace::E_REPAREE);
+        EXPECT_EQ(repare, Document(attendu));
+        const tracexml::Trace lu = tracexml::Lire(repare);
+        ASSERT_TRUE(lu.ok) << lu.erreur;
+        EXPECT_TRUE(lu.infosGenerales);
+    }
+}
+
+// The new tail is written over the old one; a kill leaves a part of it
+// followed by what remains of the old bytes.
+struct Ecrasement {
+    const char* nom;
+    std::vector<Chap> avant, apres;
+};
+
+std::size_t PrefixeCommun(const std::string& a, const std::string& b) {
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+TEST(ReparationTrace, TornOverwriteNeverLosesAnEarlierItem) {
+    const std::string veh = "<vehicule lcdv=\"X\"></vehicule>\r\n";
+    const std::string opr = "<operateur>42</operateur>\r\n";
+    const std::string defaut = "<defaut code=\"P0100\"><libelle>Capteur</libelle>\r\n</defaut>\r\n";
+    const std::string court = "<defaut code=\"P0100\"></defaut>\r\n";
+    const std::vector<Ecrasement> cas = {
+        {"item appended", {{"002", {veh}}}, {{"002", {veh, opr}}}},
+        {"chapter opened", {{"002", {veh, opr}}}, {{"002", {veh, opr}}, {"005", {defaut}}}},
+        {"item replaced by a longer one",
+         {{"002", {veh}}, {"005", {court, opr}}},
+         {{"002", {veh}}, {"005", {defaut, opr}}}},
+        {"item replaced by a shorter one",
+         {{"002", {veh}}, {"005", {defaut, opr}}},
+         {{"002", {veh}}, {"005", {court, opr}}}},
+    };
+    for (const Ecrasement& c : cas) {
+        const std::string avant = Document(c.avant), apres = Document(c.apres);
+        const std::size_t debut = PrefixeCommun(avant, apres);
+        // Items before the first changed byte must survive.
+        std::vector<std::string> surs;
+        for (const Chap& ch : c.avant)
+            for (const std::string& i : ch.items)
+                if (avant.find(i) + i.size() <= debut)
+                    surs.push_back(i);
+        for (std::size_t k = 0; k <= apres.size() - debut; ++k) {
+            SCOPED_TRACE(std::string(c.nom) + ", bytes written " + std::to_string(k));
+            std::string fichier = apres.substr(0, debut + k);
+            if (fichier.size() < avant.size())
+                fichier += avant.substr(fichier.size());
+            std::string repare;
+            const Etat e = C_ReparationTrace::Reparer(fichier, repare);
+            ASSERT_NE(e, C_ReparationTrace::E_IRREPARABLE);
+            const std::string& resultat = e == C_ReparationTrace::E_INTACTE ? fichier : repare;
+            const tracexml::Trace lu = tracexml::Lire(resultat);
+            ASSERT_TRUE(lu.ok) << lu.erreur << "\n" << resultat;
+            for (const std::string& i : surs)
+                EXPECT_NE(resultat.find(i), std::string::npos) << i;
+            if (k == apres.size() - debut) {
+                EXPECT_EQ(resultat, apres);
+            }
+        }
+    }
+}
+
+TEST(ReparationTrace, LeftoversBehindTheClosingLineAreCut) {
+    const std::string d = Document(kFixture);
+    EXPECT_EQ(Reparer(d + "teur>\r\n</chapitre>\r\n</Trace>\n", C_ReparationTrace::E_REPAREE), d);
+    const std::string sansLf = d.substr(0, d.size() - 1);
+    EXPECT_EQ(Reparer(sansLf + "<x>", C_ReparationTrace::E_REPAREE), d);
+}
+
+TEST(ReparationTrace, HeaderBeingWrittenGivesAnEmptyTrace) {
+    const std::string vide = Document({});
+    for (std::size_t t :
+         {std::size_t{0}, std::size_t{1}, std::size_t{30},
+          C_ReparationTrace::EnteteTrace().size() - 1, C_ReparationTrace::EnteteTrace().size()})
+        EXPECT_EQ(Reparer(vide.substr(0, t), C_ReparationTrace::E_REPAREE), vide) << t;
+}
+
+// Damage inside the document: the repair cuts before it and the result parses.
+TEST(ReparationTrace, DamageIsCutAwayAndTheRestParses) {
+    struct Cas {
+        const char* nom;
+        std::string item;
+    };
+    const std::vector<Cas> cas = {
+        {"control character", "<a>x\x01y</a>\r\n"},
+        {"invalid UTF-8", "<a>\xFF</a>\r\n"},
+        {"cut UTF-8", "<a>\xC3</a>\r\n"},
+        {"overlong UTF-8", "<a>\xC0\xAF</a>\r\n"},
+        {"bare ampersand", "<a>R&D</a>\r\n"},
+        {"unknown entity", "<a>&eacute;</a>\r\n"},
+        {"reference to a forbidden character", "<a>&#1;</a>\r\n"},
+        {"wrong end tag", "<a><b></a></b>\r\n"},
+        {"duplicate attribute", "<a n=\"1\" n=\"2\"></a>\r\n"},
+        {"attribute without quotes", "<a n=1></a>\r\n"},
+        {"less-than in an attribute", "<a n=\"<\"></a>\r\n"},
+        {"end of CDATA in text", "<a>]]></a>\r\n"},
+        {"document type", "<!DOCTYPE a><a></a>\r\n"},
+        {"tag name starting with a digit", "<1a></1a>\r\n"},
+    };
+    const std::string bon = "<operateur>42</operateur>\r\n";
+    const std::string attendu = Document({{"002", {bon}}});
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        ASSERT_FALSE(tracexml::Lire(Document({{"002", {bon, c.item}}})).ok);
+        EXPECT_EQ(Reparer(Document({{"002", {bon, c.item, bon}}}), C_ReparationTrace::E_REPAREE),
+                  attendu);
+    }
+}
+
+TEST(ReparationTrace, WhatIsNoTraceIsLeftAlone) {
+    for (const std::string& s : {std::string("hello"), std::string("<Trace></Trace>"),
+                                 std::string("<?xml version=\"1.1\""),
+                                 std::string("<?xml version=\"1.0\"?><!DOCTYPE x><Trace>"),
+                                 std::string("<?xml version=\"1.0\"?>\n</Trace>")}) {
+        std::string repare = "x";
+        EXPECT_EQ(C_ReparationTrace::Reparer(s, repare), C_ReparationTrace::E_IRREPARABLE) << s;
+        EXPECT_TRUE(repare.empty());
+    }
+    // Another root that was cut is closed like a trace.
+    EXPECT_EQ(
+        Reparer("<?xml version=\"1.0\"?><Rapport><a>1</a>\r\n<b>", C_ReparationTrace::E_REPAREE),
+        "<?xml version=\"1.0\"?><Rapport><a>1</a>\r\n</Rapport>\n");
+}
+
+} // namespace
