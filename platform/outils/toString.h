@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+// Number to text of the tools library, independent of the locale.
+std::string toString(int p_valeur);
+// Shortest text that reads back as the same float: 12.5f gives "12.5",
+// 0.1f "0.1", 3.0f "3"; the separator is always '.'.
+std::string toString(float p_valeur);
