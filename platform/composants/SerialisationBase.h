@@ -1,0 +1,13 @@
+#pragma once
+
+#include "SpyOrvexExport.h"
+
+// Settings objects of the window components library: loaded from their
+// file, or set to their defaults.
+class SPYORVEX_API SerialisationBase {
+public:
+    virtual ~SerialisationBase() = default;
+    // Loads from the object's file; false (and the defaults) when it cannot.
+    virtual bool Charger() = 0;
+    virtual void ChargerValDft() = 0;
+};
