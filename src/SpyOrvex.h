@@ -7,3 +7,6 @@
 #include "commun/SpyIni.h"
 #include "commun/C_ApplVeh.h"
 #include "commun/TraductionPays.h"
+#include "trace/CTraceObjet.h"
+#include "commun/C_XmlFile.h"
+#include "commun/C_XmlTraceFile.h"

@@ -1,0 +1,189 @@
+// Code page conversions of the XML function library.
+#include <cstdlib>
+#include <cstring>
+
+#include "fncxml/WrapperFNCXML.h"
+
+namespace {
+
+// Windows-1252 0x80-0x9F. The five bytes the code page leaves undefined map
+// to the C1 control of the same value, as the system conversion does, so
+// every byte has a character and converts back to itself.
+constexpr char32_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+int EncodeUtf8(char32_t c, char* out) {
+    if (c < 0x80) {
+        out[0] = static_cast<char>(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (c >> 6));
+        out[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (c >> 12));
+        out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (c >> 18));
+    out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (c & 0x3F));
+    return 4;
+}
+
+// Decodes one well-formed UTF-8 sequence at p (n bytes left). Returns its
+// length, or 0 when the bytes there are not a valid sequence.
+int DecodeUtf8(const unsigned char* p, long n, char32_t& c) {
+    unsigned char b = p[0];
+    if (b < 0x80) {
+        c = b;
+        return 1;
+    }
+    int len;
+    char32_t min;
+    if (b >= 0xC2 && b <= 0xDF) {
+        len = 2;
+        c = b & 0x1F;
+        min = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        len = 3;
+        c = b & 0x0F;
+        min = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        len = 4;
+        c = b & 0x07;
+        min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (n < len)
+        return 0;
+    for (int i = 1; i < len; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (p[i] & 0x3F);
+    }
+    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return 0;
+    return len;
+}
+
+WrapperFNCXML::E_ENCODAGE_SOURCE InitialEncoding() {
+    const char* env = std::getenv("SPYORVEX_SOURCE_ENCODING");
+    if (env && (std::strcmp(env, "UTF-8") == 0 || std::strcmp(env, "utf-8") == 0 ||
+                std::strcmp(env, "UTF8") == 0))
+        return WrapperFNCXML::ENCODAGE_UTF8;
+    return WrapperFNCXML::ENCODAGE_WINDOWS_1252;
+}
+
+WrapperFNCXML::E_ENCODAGE_SOURCE& Encoding() {
+    static WrapperFNCXML::E_ENCODAGE_SOURCE encoding = InitialEncoding();
+    return encoding;
+}
+
+int ConvertToUtf8(const char* texte, long longueur, char* sortie, long& produit, long capacite);
+
+} // namespace
+
+WrapperFNCXML::E_ENCODAGE_SOURCE WrapperFNCXML::GetEncodageSource() {
+    return Encoding();
+}
+
+void WrapperFNCXML::SetEncodageSource(E_ENCODAGE_SOURCE encodage) {
+    Encoding() = encodage;
+}
+
+int WrapperFNCXML::Ansi_To_UTF8(const char* texte, const long longueur, char* sortie, long& produit,
+                                const long capacite) {
+    return ConvertToUtf8(texte, longueur, sortie, produit, capacite);
+}
+
+namespace {
+
+int ConvertToUtf8(const char* texte, long longueur, char* sortie, long& produit, long capacite) {
+    produit = 0;
+    if (longueur < 0 || (longueur > 0 && !texte) || !sortie || capacite < 0)
+        return 0;
+    const auto* in = reinterpret_cast<const unsigned char*>(texte);
+    const bool utf8 = Encoding() == WrapperFNCXML::ENCODAGE_UTF8;
+    long out = 0;
+    char buf[4];
+    for (long i = 0; i < longueur;) {
+        char32_t c;
+        int consumed = 1;
+        if (utf8) {
+            consumed = DecodeUtf8(in + i, longueur - i, c);
+            if (consumed == 0) {
+                c = kReplacement;
+                consumed = 1;
+            } else if (c == 0xFFFE || c == 0xFFFF) {
+                c = kReplacement; // not characters
+            }
+        } else {
+            unsigned char b = in[i];
+            c = (b >= 0x80 && b < 0xA0) ? kCp1252High[b - 0x80] : b;
+        }
+        int n = EncodeUtf8(c, buf);
+        if (out + n > capacite)
+            return 0;
+        std::memcpy(sortie + out, buf, static_cast<std::size_t>(n));
+        out += n;
+        i += consumed;
+    }
+    if (out < capacite)
+        sortie[out] = '\0';
+    produit = out;
+    return 1;
+}
+
+} // namespace
+
+std::string WrapperFNCXML::SourceVersUtf8(const std::string& texte) {
+    std::string out(texte.size() * 3 + 1, '\0');
+    long produit = 0;
+    if (!ConvertToUtf8(texte.data(), static_cast<long>(texte.size()), out.data(), produit,
+                       static_cast<long>(out.size())))
+        return texte;
+    out.resize(static_cast<std::size_t>(produit));
+    return out;
+}
+
+std::string WrapperFNCXML::Utf8VersSource(const std::string& utf8) {
+    if (Encoding() == ENCODAGE_UTF8)
+        return utf8;
+    std::string out;
+    out.reserve(utf8.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    long n = static_cast<long>(utf8.size());
+    for (long i = 0; i < n;) {
+        char32_t c;
+        int len = DecodeUtf8(p + i, n - i, c);
+        if (len == 0) {
+            out.push_back('?');
+            ++i;
+            continue;
+        }
+        i += len;
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            out.push_back(static_cast<char>(c));
+            continue;
+        }
+        char mapped = '?';
+        for (int k = 0; k < 32; ++k)
+            if (kCp1252High[k] == c) {
+                mapped = static_cast<char>(0x80 + k);
+                break;
+            }
+        out.push_back(mapped);
+    }
+    return out;
+}

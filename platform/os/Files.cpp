@@ -1,0 +1,414 @@
+#include "os/Files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "os/Errors.h"
+
+namespace os {
+
+namespace {
+
+class Posix final : public FileOps {
+public:
+    int Open(const std::string& path, unsigned flags, unsigned permission) override {
+        int oflags = O_CLOEXEC;
+        switch (flags & OpenReadWrite) {
+        case OpenRead:
+            oflags |= O_RDONLY;
+            break;
+        case OpenWrite:
+            oflags |= O_WRONLY;
+            break;
+        case OpenReadWrite:
+            oflags |= O_RDWR;
+            break;
+        default:
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return -1;
+        }
+        if (flags & OpenCreate)
+            oflags |= O_CREAT;
+        if (flags & OpenTruncate)
+            oflags |= O_TRUNC;
+        if (flags & OpenExclusive)
+            oflags |= O_EXCL;
+        if (flags & OpenAppend)
+            oflags |= O_APPEND;
+        // Files are always readable by their owner, as on the original system.
+        mode_t mode = S_IRUSR | S_IRGRP | S_IROTH;
+        if (permission & PermWrite)
+            mode |= S_IWUSR;
+        int fd;
+        do {
+            fd = ::open(path.c_str(), oflags, mode);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
+            SetLastErrorFromErrno();
+            return -1;
+        }
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            SetLastError(ERROR_ACCESS_DENIED);
+            return -1;
+        }
+        return fd;
+    }
+
+    long Read(int handle, void* buffer, std::size_t size) override {
+        ssize_t n;
+        do {
+            n = ::read(handle, buffer, size);
+        } while (n < 0 && errno == EINTR);
+        if (n < 0)
+            SetLastErrorFromErrno();
+        return static_cast<long>(n);
+    }
+
+    long Write(int handle, const void* data, std::size_t size) override {
+        const char* p = static_cast<const char*>(data);
+        std::size_t done = 0;
+        while (done < size) {
+            ssize_t n = ::write(handle, p + done, size - done);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                SetLastErrorFromErrno();
+                return done ? static_cast<long>(done) : -1;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        return static_cast<long>(done);
+    }
+
+    long long Seek(int handle, long long offset, SeekOrigin origin) override {
+        int whence = origin == SeekBegin ? SEEK_SET : origin == SeekCurrent ? SEEK_CUR : SEEK_END;
+        off_t pos = ::lseek(handle, static_cast<off_t>(offset), whence);
+        if (pos < 0) {
+            if (errno == EINVAL && offset < 0)
+                SetLastError(ERROR_NEGATIVE_SEEK);
+            else
+                SetLastErrorFromErrno();
+            return -1;
+        }
+        return static_cast<long long>(pos);
+    }
+
+    bool Sync(int handle) override {
+        if (::fsync(handle) != 0) {
+            // Character devices and pipes cannot be synced; nothing is lost there.
+            if (errno == EINVAL || errno == EROFS)
+                return true;
+            SetLastErrorFromErrno();
+            return false;
+        }
+        return true;
+    }
+
+    bool Truncate(int handle, long long length) override {
+        int r;
+        do {
+            r = ::ftruncate(handle, static_cast<off_t>(length));
+        } while (r != 0 && errno == EINTR);
+        if (r != 0) {
+            SetLastErrorFromErrno();
+            return false;
+        }
+        return true;
+    }
+
+    bool Close(int handle) override {
+        if (::close(handle) != 0 && errno != EINTR) {
+            SetLastErrorFromErrno();
+            return false;
+        }
+        return true;
+    }
+};
+
+FileOps* g_current = nullptr;
+
+bool StatPath(const std::string& path, struct stat& st) {
+    if (::stat(path.c_str(), &st) != 0) {
+        SetLastErrorFromErrno();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+FileOps& PosixFileOps() {
+    static Posix posix;
+    return posix;
+}
+
+FileOps& Files() {
+    return g_current ? *g_current : PosixFileOps();
+}
+
+FileOps* SetFileOps(FileOps* ops) {
+    FileOps* previous = &Files();
+    g_current = ops;
+    return previous;
+}
+
+// Fault injection ----------------------------------------------------------
+
+void FaultInjectionFileOps::FailWrite(int nth, unsigned long error, bool andAfter) {
+    m_write = Rule{m_writes + nth, andAfter, error};
+}
+
+void FaultInjectionFileOps::FailSync(int nth, unsigned long error, bool andAfter) {
+    m_sync = Rule{m_syncs + nth, andAfter, error};
+}
+
+void FaultInjectionFileOps::FailOpen(int nth, unsigned long error, bool andAfter) {
+    m_open = Rule{m_opens + nth, andAfter, error};
+}
+
+void FaultInjectionFileOps::ShortWrite(int nth, std::size_t bytes, unsigned long error) {
+    m_shortAt = m_writes + nth;
+    m_shortBytes = bytes;
+    m_shortError = error;
+}
+
+void FaultInjectionFileOps::Reset() {
+    m_write = m_sync = m_open = Rule{};
+    m_shortAt = 0;
+}
+
+int FaultInjectionFileOps::Open(const std::string& path, unsigned flags, unsigned permission) {
+    if (m_open.Hits(++m_opens)) {
+        SetLastError(m_open.error);
+        return -1;
+    }
+    return m_target.Open(path, flags, permission);
+}
+
+long FaultInjectionFileOps::Read(int handle, void* buffer, std::size_t size) {
+    return m_target.Read(handle, buffer, size);
+}
+
+long FaultInjectionFileOps::Write(int handle, const void* data, std::size_t size) {
+    ++m_writes;
+    if (m_write.Hits(m_writes)) {
+        SetLastError(m_write.error);
+        return -1;
+    }
+    if (m_writes == m_shortAt && m_shortBytes < size) {
+        long n = m_shortBytes ? m_target.Write(handle, data, m_shortBytes) : 0;
+        SetLastError(m_shortError);
+        return n > 0 ? n : -1;
+    }
+    return m_target.Write(handle, data, size);
+}
+
+long long FaultInjectionFileOps::Seek(int handle, long long offset, SeekOrigin origin) {
+    return m_target.Seek(handle, offset, origin);
+}
+
+bool FaultInjectionFileOps::Sync(int handle) {
+    if (m_sync.Hits(++m_syncs)) {
+        SetLastError(m_sync.error);
+        return false;
+    }
+    return m_target.Sync(handle);
+}
+
+bool FaultInjectionFileOps::Truncate(int handle, long long length) {
+    return m_target.Truncate(handle, length);
+}
+
+bool FaultInjectionFileOps::Close(int handle) {
+    return m_target.Close(handle);
+}
+
+// Whole files and directories -----------------------------------------------
+
+bool FileExists(const std::string& path) {
+    struct stat st;
+    return StatPath(path, st) && S_ISREG(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& path) {
+    struct stat st;
+    return StatPath(path, st) && S_ISDIR(st.st_mode);
+}
+
+bool PathExists(const std::string& path) {
+    struct stat st;
+    return StatPath(path, st);
+}
+
+long long FileSize(const std::string& path) {
+    struct stat st;
+    if (!StatPath(path, st))
+        return -1;
+    return static_cast<long long>(st.st_size);
+}
+
+bool DeleteFile(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    if (::unlink(path.c_str()) != 0) {
+        SetLastErrorFromErrno();
+        return false;
+    }
+    return true;
+}
+
+bool MoveFile(const std::string& from, const std::string& to, bool replace) {
+    if (!replace) {
+        // link + unlink refuses an existing target without a window between
+        // the test and the rename.
+        if (::link(from.c_str(), to.c_str()) == 0) {
+            if (::unlink(from.c_str()) != 0) {
+                SetLastErrorFromErrno();
+                ::unlink(to.c_str());
+                return false;
+            }
+            return true;
+        }
+        if (errno == EEXIST) {
+            SetLastError(ERROR_ALREADY_EXISTS);
+            return false;
+        }
+        // File systems without hard links (and directories): test, then rename.
+        if (errno != EPERM && errno != EXDEV && errno != ENOTSUP && errno != EMLINK) {
+            SetLastErrorFromErrno();
+            return false;
+        }
+        struct stat st;
+        if (::lstat(to.c_str(), &st) == 0) {
+            SetLastError(ERROR_ALREADY_EXISTS);
+            return false;
+        }
+    }
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        SetLastErrorFromErrno();
+        return false;
+    }
+    return true;
+}
+
+bool CopyFile(const std::string& from, const std::string& to, bool failIfExists) {
+    FileOps& ops = Files();
+    int in = ops.Open(from, OpenRead, PermRead);
+    if (in < 0)
+        return false;
+    unsigned flags = OpenWrite | OpenCreate | OpenTruncate | (failIfExists ? OpenExclusive : 0u);
+    int out = ops.Open(to, flags, PermReadWrite);
+    if (out < 0) {
+        unsigned long err = GetLastError();
+        if (err == ERROR_ALREADY_EXISTS)
+            err = ERROR_FILE_EXISTS;
+        ops.Close(in);
+        SetLastError(err);
+        return false;
+    }
+    bool ok = true;
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+        long n = ops.Read(in, buffer.data(), buffer.size());
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (ops.Write(out, buffer.data(), static_cast<std::size_t>(n)) != n) {
+            ok = false;
+            break;
+        }
+    }
+    if (ok)
+        ok = ops.Sync(out);
+    unsigned long err = GetLastError();
+    ops.Close(in);
+    if (!ops.Close(out) && ok) {
+        ok = false;
+        err = GetLastError();
+    }
+    if (!ok)
+        SetLastError(err);
+    return ok;
+}
+
+bool CreateDirectory(const std::string& path) {
+    if (path.empty()) {
+        SetLastError(ERROR_INVALID_NAME);
+        return false;
+    }
+    std::string current;
+    std::size_t pos = 0;
+    while (pos <= path.size()) {
+        std::size_t next = path.find_first_of("/\\", pos);
+        if (next == std::string::npos)
+            next = path.size();
+        current = path.substr(0, next);
+        if (!current.empty() && ::mkdir(current.c_str(), 0755) != 0 && errno != EEXIST) {
+            SetLastErrorFromErrno();
+            return false;
+        }
+        pos = next + 1;
+    }
+    if (!DirectoryExists(path)) {
+        SetLastError(ERROR_ALREADY_EXISTS);
+        return false;
+    }
+    return true;
+}
+
+bool RemoveDirectory(const std::string& path) {
+    if (::rmdir(path.c_str()) != 0) {
+        SetLastErrorFromErrno();
+        return false;
+    }
+    return true;
+}
+
+bool ListDirectory(const std::string& dir, std::vector<DirEntry>& entries) {
+    entries.clear();
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) {
+        SetLastErrorFromErrno();
+        return false;
+    }
+    std::string base = dir.empty() ? std::string("./") : dir;
+    if (base.back() != '/' && base.back() != '\\')
+        base.push_back('/');
+    while (struct dirent* e = ::readdir(d)) {
+        std::string name = e->d_name;
+        if (name == "." || name == "..")
+            continue;
+        DirEntry entry{name, false};
+        if (e->d_type == DT_DIR) {
+            entry.isDirectory = true;
+        } else if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+            struct stat st;
+            entry.isDirectory = ::stat((base + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        }
+        entries.push_back(std::move(entry));
+    }
+    ::closedir(d);
+    std::sort(entries.begin(), entries.end(),
+              [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    return true;
+}
+
+std::size_t LastSeparator(const std::string& path) {
+    return path.find_last_of("/\\");
+}
+
+} // namespace os

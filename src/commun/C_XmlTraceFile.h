@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+
+#include "SpyOrvexExport.h"
+#include "commun/C_XmlFile.h"
+
+class CTraceObjet;
+
+// A trace file: the header line, the closed chapters, the open chapter and
+// the closing line. The open chapter is rewritten after every change, so the
+// file on disk is a complete document at all times.
+class SPYORVEX_API C_XmlTraceFile : public C_XmlFile {
+public:
+    // The first line of every trace file.
+    static const std::string ENTETE;
+    // The last line of every trace file.
+    static const std::string CLOTURE;
+
+    explicit C_XmlTraceFile(const std::string& p_nom);
+
+    // (Re)creates the file with the header and the closing line.
+    bool InitFile();
+    // Rewrites the open chapter (a chapter node) behind the committed end,
+    // then the closing line, and cuts the file there.
+    void WriteChapitre(const CTraceObjet& p_chapitre);
+    // The open chapter becomes closed: committed end = write offset.
+    void CloturerChapitre();
+    // Appends the chapters and the closing line of p_source behind this
+    // file's committed content.
+    void CopieContenu(const C_XmlTraceFile& p_source);
+    // Replaces the text of the file's NomFichierSave element by p_nom.
+    bool ChangerNomXml(const std::string& p_nom);
+    // Renames the file inside its own directory; 0 on success, 35 when the
+    // name is taken, -1 for a malformed current or new name.
+    int Renommer(const std::string& p_nouveauNom);
+    // Takes p_nom as the file's name, creating the file empty when absent;
+    // returns whether it existed.
+    bool SetNomFichier(const std::string& p_nom) override;
+
+    long GetFinValidee() const { return m_FinValidee; }
+    long GetPosEcriture() const { return m_PosEcriture; }
+    bool IsInitialise() const { return m_Is_Initialise; }
+
+private:
+    long m_FinValidee = 0;  // where the open chapter starts
+    long m_PosEcriture = 0; // end of the open chapter after the last write
+    bool m_Is_Initialise = false;
+};

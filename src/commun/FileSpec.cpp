@@ -1,0 +1,58 @@
+#include "commun/FileSpec.h"
+
+#include <cstdio>
+#include <new>
+#include <vector>
+
+#include "commun/WrapperFNCXMLOrvex.h"
+#include "debug/DebugStream.h"
+#include "os/Errors.h"
+
+WrapperFNCXMLOrvex* FileSpec::m_xmlObj = nullptr;
+
+namespace {
+
+void LogEchec(int p_ligne, int p_octets) {
+    char texte[128];
+    std::snprintf(texte, sizeof texte,
+                  "Line: %d: TFile::Write(%d bytes) returned error => GetLastError(): %08lX",
+                  p_ligne, p_octets, GetLastError());
+    SPY_DEBUG << texte;
+}
+
+} // namespace
+
+int FileSpec::Write(const char* p_texte, int p_longueur, bool p_convertir) {
+    if (p_longueur <= 0 || !p_texte)
+        return 0;
+    if (!p_convertir || !m_xmlObj) {
+        if (!TFile::Write(p_texte, static_cast<std::uint32_t>(p_longueur)))
+            LogEchec(__LINE__, p_longueur);
+        return p_longueur;
+    }
+    // Four bytes per input byte hold any conversion. The buffer is kept
+    // between calls: a chapter is written in many small pieces.
+    static thread_local std::vector<char> s_tampon;
+    const std::size_t capacite = static_cast<std::size_t>(p_longueur) * 4;
+    try {
+        if (s_tampon.size() < capacite + 1)
+            s_tampon.resize(capacite + 1);
+    } catch (const std::bad_alloc&) {
+        SPY_DEBUG << "FileSpec::Write - Echec allocation tableau";
+        return p_longueur;
+    }
+    long produit = 0;
+    if (!m_xmlObj->Ansi_To_UTF8(p_texte, p_longueur, s_tampon.data(), produit,
+                                static_cast<long>(capacite))) {
+        SPY_DEBUG << " Erreur m_xmlObj.Ansi_To_UTF8()  IN = "
+                  << std::string(p_texte, static_cast<std::size_t>(p_longueur))
+                  << " OUT = " << std::string(s_tampon.data(), static_cast<std::size_t>(produit));
+        if (!TFile::Write(p_texte, static_cast<std::uint32_t>(p_longueur)))
+            LogEchec(__LINE__, p_longueur);
+        return p_longueur;
+    }
+    const int octets = static_cast<int>(produit);
+    if (octets > 0 && !TFile::Write(s_tampon.data(), static_cast<std::uint32_t>(octets)))
+        LogEchec(__LINE__, octets);
+    return octets;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SpyOrvexExport.h"
+
+class FileSpec;
+class WrapperFNCXML;
+
+// One XML element held in memory: tag name, attributes, text and children.
+// Every record, chapter and report section is a tree of these. A node never
+// owns the children linked to it with SetFils; the copies Cloner makes are
+// owned by the copying node.
+class SPYORVEX_API CTraceObjet {
+public:
+    // A node holds at most this many attributes.
+    static constexpr unsigned NB_PARAM_MAX = 15;
+
+    CTraceObjet();
+    // Links itself as the last child of p_parent when it is not null.
+    CTraceObjet(const std::string& p_tag, CTraceObjet* p_parent, const std::string& p_pcData = "");
+    CTraceObjet(const CTraceObjet& p_source);
+    CTraceObjet& operator=(const CTraceObjet& p_source);
+    virtual ~CTraceObjet();
+
+    // Writes the element and its subtree; adds the bytes written to p_nbOctets.
+    virtual void EcritureTrace(FileSpec& p_fichier, long& p_nbOctets) const;
+    // A heap copy of the most-derived object.
+    virtual CTraceObjet* GetCTraceObjet() const;
+
+    // Deep copy of tag, text, attributes and children (copies of their real type).
+    void Cloner(const CTraceObjet& p_source);
+
+    const std::string& GetTagNom() const { return m_TagNom; }
+    void SetTagNom(const std::string& p_tag) { m_TagNom = p_tag; }
+    const std::string& GetPcData() const { return m_PcData; }
+    void SetPcData(const std::string& p_pcData) { m_PcData = p_pcData; }
+
+    unsigned GetParamNbr() const;
+    std::string GetParamNom(unsigned p_index) const;
+    std::string GetParamValeur(unsigned p_index) const;
+    bool SetParamNom(unsigned p_index, const std::string& p_nom);
+    bool SetParamValeur(unsigned p_index, const std::string& p_valeur);
+    std::string GetParam(const std::string& p_nom) const;
+    void SetParam(const std::string& p_nom, const std::string& p_valeur);
+    void FlushParam();
+
+    unsigned GetNbrFils() const { return static_cast<unsigned>(m_Fils.size()); }
+    CTraceObjet* GetFils(unsigned p_index) const;
+    void SetFils(CTraceObjet* p_fils);
+    void RemoveFils(CTraceObjet* p_fils);
+    void RemoveAllFils();
+    CTraceObjet* GetFirstFils(const std::string& p_tag);
+    CTraceObjet* GetNextFils(const std::string& p_tag);
+    void ResetOffset() { m_Offset = 0; }
+
+    // Appends the element's text, as EcritureTrace writes it, in UTF-8.
+    void GetStringNodeUTF8(std::string& p_sortie, WrapperFNCXML* p_xml) const;
+    static std::string AnsiToUtf8(const std::string& p_texte, WrapperFNCXML* p_xml);
+    // Escapes the XML special characters; characters XML cannot carry become
+    // the reference of U+FFFD.
+    static std::string TransformXmlString(const std::string& p_texte);
+
+protected:
+    // The bounds message of the child list.
+    void LogHorsLimite(unsigned p_index) const;
+
+private:
+    CTraceObjet* Scan(const std::string& p_tag);
+
+    unsigned m_Offset = 0;
+    std::string m_TagNom;
+    std::string m_PcData;
+    std::vector<std::string> m_ParamNom;
+    std::vector<std::string> m_ParamValeur;
+    std::vector<CTraceObjet*> m_Fils;
+    // Copies made by Cloner, released with the node.
+    std::vector<std::unique_ptr<CTraceObjet>> m_Copies;
+};
