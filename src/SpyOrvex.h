@@ -10,3 +10,4 @@
 #include "trace/CTraceObjet.h"
 #include "commun/C_XmlFile.h"
 #include "commun/C_XmlTraceFile.h"
+#include "commun/TransformString.h"

@@ -4,6 +4,8 @@
 
 #include "TestSupport.h"
 #include "commun/MapperNomFamilleThesau.h"
+#include "commun/TransformString.h"
+#include "phrases/Langue.h"
 
 namespace {
 
@@ -92,6 +94,25 @@ TEST_F(FamilleTest, DatabaseThatCannotBeQueriedGivesTheDefault) {
     EXPECT_EQ(phrase, "$P66206-THESAU");
     EXPECT_TRUE(log.Contains("recherche a partir de la surfamille 2 : ABS")) << log.Text();
     EXPECT_EQ(m.RecupererThesauFamilleFromCode("05"), "$P66206-THESAU");
+}
+
+TEST_F(FamilleTest, EveryShippedFamilyPhraseHasItsText) {
+    InterrogationTable t("famcode");
+    ASSERT_TRUE(t.executeRequete("SELECT Phrase FROM famcode"));
+    ASSERT_GT(t.table().GetRecordCount(), 0);
+    std::vector<std::string> phrases = {MapperNomFamilleThesau::PHRASE_DEFAUT};
+    for (bool encore = t.table().MoveFirst(); encore; encore = t.table().MoveNext())
+        phrases.push_back(t.contenuColonne("PHRASE"));
+    for (const char* langue : {"FR", "GB"}) {
+        ASSERT_TRUE(SM_GlobalExternalData::gObj()->SetLangueCourante(langue));
+        for (std::string phrase : phrases) {
+            ASSERT_EQ(phrase.substr(0, 2), "$P");
+            phrase[0] = '@';
+            std::string texte;
+            EXPECT_TRUE(TransformString::InterpreterChaine(phrase.c_str(), texte));
+            EXPECT_FALSE(texte.empty() || texte[0] == '[') << langue << " " << phrase;
+        }
+    }
 }
 
 } // namespace

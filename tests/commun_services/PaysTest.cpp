@@ -3,6 +3,8 @@
 #include <set>
 
 #include "commun/TraductionPays.h"
+#include "phrases/DicoMap.h"
+#include "phrases/Langue.h"
 
 namespace {
 
@@ -42,6 +44,14 @@ TEST(PaysTest, EveryCountryHasItsOwnPhrase) {
         phrases.insert(p);
     }
     EXPECT_EQ(phrases.size(), 55u);
+    // Each names its country in both languages of the dictionaries.
+    for (const char* langue : {"FR", "GB"}) {
+        ASSERT_TRUE(SM_GlobalExternalData::gObj()->SetLangueCourante(langue));
+        for (int32_t p : phrases) {
+            const std::string nom = GetDicoMapPhrase(p, "VELZEN");
+            EXPECT_FALSE(nom.empty() || nom[0] == '[') << langue << " " << p;
+        }
+    }
     EXPECT_EQ(TraductionPays::IsoToThesau("GB"), 21680);
     EXPECT_EQ(TraductionPays::IsoToThesau("CH"), 5073);
     EXPECT_EQ(TraductionPays::IsoToThesau("MK"), 18461);
