@@ -108,4 +108,12 @@ TEST_F(BaseTest, UnreachableDatabaseFails) {
     EXPECT_TRUE(log.Contains("InterrogationTable::ouvrir : base inaccessible")) << log.Text();
 }
 
+TEST_F(BaseTest, DamagedDatabaseFileFailsAndIsLeftAlone) {
+    spytest::WriteFile(Path("SpyOrvex.db"), std::string(4096, 'x'));
+    InterrogationTable t("famcode");
+    EXPECT_FALSE(t.executeRequete("SELECT Phrase FROM famcode"));
+    EXPECT_EQ(t.table().GetRecordCount(), 0);
+    EXPECT_EQ(spytest::ReadFile(Path("SpyOrvex.db")), std::string(4096, 'x'));
+}
+
 } // namespace
