@@ -1,0 +1,127 @@
+#include "trace/CTraceChapitre.h"
+
+#include <cstdio>
+
+#include "commun/FileSpec.h"
+#include "debug/DebugStream.h"
+
+namespace {
+// Room the item list starts with; it grows by the vector's own steps.
+constexpr std::size_t kCapaciteInitiale = 11;
+} // namespace
+
+CTraceChapitre::CTraceChapitre() {
+    m_items.reserve(kCapaciteInitiale);
+}
+
+CTraceChapitre::CTraceChapitre(const CTraceChapitre&) : CTraceObjet() {
+    SPY_DEBUG << "ALERTE CTraceChapitre CTOR CPIE";
+    m_items.reserve(kCapaciteInitiale);
+}
+
+CTraceChapitre::~CTraceChapitre() {
+    for (CTraceItem* l_item : m_items)
+        delete l_item;
+}
+
+bool CTraceChapitre::Init(CTraceItem::E_ID_CHAPITRE p_chapitre) {
+    Reset();
+    m_idChapitre = p_chapitre;
+    return true;
+}
+
+void CTraceChapitre::Reset() {
+    m_items.clear();
+    m_idChapitre = CTraceItem::ID_CHAP_AUCUN;
+}
+
+std::vector<CTraceItem*> CTraceChapitre::RendreItems() {
+    std::vector<CTraceItem*> l_items;
+    l_items.swap(m_items);
+    m_items.reserve(kCapaciteInitiale);
+    m_idChapitre = CTraceItem::ID_CHAP_AUCUN;
+    return l_items;
+}
+
+bool CTraceChapitre::AddItem(CTraceItem* p_item) {
+    if (!p_item)
+        return false;
+    if (p_item->GetIdChapitre() == m_idChapitre) {
+        m_items.push_back(p_item);
+        return true;
+    }
+    if (m_items.empty()) {
+        m_idChapitre = p_item->GetIdChapitre();
+        m_items.push_back(p_item);
+        return true;
+    }
+    return false;
+}
+
+bool CTraceChapitre::ModifierItem(CTraceItem* p_item) {
+    if (!p_item)
+        return false;
+    if (p_item->GetIdChapitre() != m_idChapitre) {
+        delete p_item;
+        return false;
+    }
+    if (m_items.empty()) {
+        SPY_DEBUG << " PROBLEME MODIFIER ITEM ";
+        m_idChapitre = p_item->GetIdChapitre();
+        m_items.push_back(p_item);
+        return true;
+    }
+    for (CTraceItem*& l_stocke : m_items) {
+        if (l_stocke && l_stocke->GetRefCreation() == p_item->GetRefCreation()) {
+            if (l_stocke != p_item)
+                delete l_stocke;
+            l_stocke = p_item;
+            return true;
+        }
+    }
+    m_items.push_back(p_item);
+    return true;
+}
+
+CTraceItem* CTraceChapitre::GetItem(long p_ref) const {
+    for (auto l_it = m_items.rbegin(); l_it != m_items.rend(); ++l_it)
+        if (*l_it && (*l_it)->GetRefCreation() == p_ref)
+            return *l_it;
+    return nullptr;
+}
+
+CTraceItem* CTraceChapitre::GetFirstItem(const std::string& p_tag) const {
+    for (CTraceItem* l_item : m_items)
+        if (l_item && l_item->GetTagNom() == p_tag)
+            return l_item;
+    return nullptr;
+}
+
+CTraceItem* CTraceChapitre::GetItemIndex(unsigned p_index) const {
+    if (p_index >= m_items.size()) {
+        SignalerHorsLimite(p_index);
+        return nullptr;
+    }
+    return m_items[p_index];
+}
+
+void CTraceChapitre::SignalerHorsLimite(std::size_t p_index) const {
+    SPY_DEBUG << "CTraceChapitre : 01   ACCES HORS LIMITE  index=" << p_index
+              << "    Size=" << m_items.size();
+}
+
+void CTraceChapitre::EcritureTrace(FileSpec& p_fichier, long& p_compteur) const {
+    SPY_DEBUG << " CTraceChapitre::EcritureTrace";
+    if (p_fichier.GetHandle() < 0)
+        return;
+    char l_debut[48];
+    int l_n = std::snprintf(l_debut, sizeof l_debut, "<chapitre code=\"%03u\">\r\n",
+                            static_cast<unsigned>(m_idChapitre));
+    p_compteur += p_fichier.Write(l_debut, l_n, true);
+    for (const CTraceItem* l_item : m_items)
+        if (l_item)
+            l_item->EcritureTrace(p_fichier, p_compteur);
+    static const char l_fin[] = "</chapitre>\r\n";
+    p_compteur += p_fichier.Write(l_fin, sizeof l_fin - 1, true);
+    p_fichier.Flush();
+}

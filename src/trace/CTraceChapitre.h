@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "SpyOrvexExport.h"
+#include "trace/CTraceItem.h"
+
+class FileSpec;
+
+// The items of one chapter, in arrival order, written as one "chapitre"
+// element. The chapter owns the items it holds; Reset forgets them without
+// destroying them, so pointers handed out by GetItem stay valid.
+class SPYORVEX_API CTraceChapitre : public CTraceObjet {
+public:
+    CTraceChapitre();
+    // Chapters are not copied: a copy starts empty.
+    CTraceChapitre(const CTraceChapitre&);
+    CTraceChapitre& operator=(const CTraceChapitre&) = delete;
+    ~CTraceChapitre() override;
+
+    bool Init(CTraceItem::E_ID_CHAPITRE p_chapitre);
+    void Reset();
+    // Empties the chapter like Reset and hands the items over to the caller,
+    // who then releases them when no pointer to them can be in use.
+    std::vector<CTraceItem*> RendreItems();
+
+    CTraceItem::E_ID_CHAPITRE GetIdChapitre() const { return m_idChapitre; }
+    void ResetIdChapitre() { m_idChapitre = CTraceItem::ID_CHAP_AUCUN; }
+
+    // Takes the item when it belongs here (or the chapter is empty).
+    bool AddItem(CTraceItem* p_item);
+    // Always takes the item: replaces the one with the same creation
+    // reference, appends it, or destroys it when of another chapter.
+    bool ModifierItem(CTraceItem* p_item);
+
+    CTraceItem* GetItem(long p_ref) const;
+    CTraceItem* GetFirstItem(const std::string& p_tag) const;
+    unsigned GetNbrItem() const { return static_cast<unsigned>(m_items.size()); }
+    // Item at a position; null (and logged) out of range.
+    CTraceItem* GetItemIndex(unsigned p_index) const;
+
+    void EcritureTrace(FileSpec& p_fichier, long& p_compteur) const override;
+
+private:
+    void SignalerHorsLimite(std::size_t p_index) const;
+
+    CTraceItem::E_ID_CHAPITRE m_idChapitre = CTraceItem::ID_CHAP_AUCUN;
+    std::vector<CTraceItem*> m_items;
+};

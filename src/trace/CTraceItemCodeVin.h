@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "SpyOrvexExport.h"
+#include "trace/CTraceItem.h"
+
+// The VIN read from the vehicle.
+class SPYORVEX_API CTraceItemCodeVin : public CTraceItem {
+public:
+    explicit CTraceItemCodeVin(const std::string& p_vin);
+    CTraceItemCodeVin(const CTraceItemCodeVin& p_source);
+    CTraceItemCodeVin& operator=(const CTraceItemCodeVin& p_source);
+    ~CTraceItemCodeVin() override;
+    CTraceObjet* GetCTraceObjet() const override;
+
+    std::string GetNumVin() const;
+
+    // Whether a non-empty VIN was recorded for the current vehicle.
+    static bool GetVinIsDone();
+    static void SetVinIsDone(bool p_fait);
+
+private:
+    static bool m_vinstat;
+};

@@ -1,0 +1,4 @@
+#pragma once
+
+// CTraceItemModifOpr shares its shape and header with CTraceItemOpr.
+#include "trace/CTraceItemOpr.h"
