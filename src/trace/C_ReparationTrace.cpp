@@ -3,15 +3,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "commun/C_XmlTraceFile.h"
 #include "debug/DebugStream.h"
+#include "os/Files.h"
 
 namespace {
-
-constexpr std::string_view kEntete =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Trace><XML_InfosGenerales><application>Orvex"
-    "</application><formatSortie>11</formatSortie><typeFichier>2</typeFichier><version>2.0"
-    "</version></XML_InfosGenerales>\r\n";
-constexpr std::string_view kFinTrace = "</Trace>\n";
 
 // A place where the document may be cut: everything before it is kept and
 // the elements still open there are closed.
@@ -364,10 +360,6 @@ public:
 
 } // namespace
 
-std::string_view C_ReparationTrace::EnteteTrace() {
-    return kEntete;
-}
-
 C_ReparationTrace::E_ETAT C_ReparationTrace::Reparer(std::string_view p_octets,
                                                      std::string& p_repare) {
     p_repare.clear();
@@ -388,9 +380,10 @@ C_ReparationTrace::E_ETAT C_ReparationTrace::Reparer(std::string_view p_octets,
     }
 
     // A trace whose header was being written is an empty trace.
-    if (p_octets.size() <= kEntete.size() && kEntete.substr(0, p_octets.size()) == p_octets) {
-        p_repare.assign(kEntete);
-        p_repare += kFinTrace;
+    const std::string_view entete = C_XmlTraceFile::ENTETE;
+    if (p_octets.size() <= entete.size() && entete.substr(0, p_octets.size()) == p_octets) {
+        p_repare.assign(entete);
+        p_repare += C_XmlTraceFile::CLOTURE;
         return E_REPAREE;
     }
     if (!a.coupe.valide)
@@ -405,4 +398,62 @@ C_ReparationTrace::E_ETAT C_ReparationTrace::Reparer(std::string_view p_octets,
         p_repare += i == 0 ? ">\n" : ">\r\n";
     }
     return E_REPAREE;
+}
+
+namespace {
+
+bool LireTout(const std::string& p_chemin, std::string& p_octets) {
+    os::FileOps& f = os::Files();
+    const int h = f.Open(p_chemin, os::OpenRead, os::PermRead);
+    if (h < 0)
+        return false;
+    char tampon[65536];
+    long n;
+    while ((n = f.Read(h, tampon, sizeof tampon)) > 0)
+        p_octets.append(tampon, static_cast<std::size_t>(n));
+    f.Close(h);
+    return n == 0;
+}
+
+} // namespace
+
+C_ReparationTrace::E_ETAT C_ReparationTrace::ReparerFichier(const std::string& p_chemin) {
+    std::string octets;
+    if (!LireTout(p_chemin, octets)) {
+        SPY_DEBUG << "C_ReparationTrace::ReparerFichier : lecture impossible : " << p_chemin;
+        return E_IRREPARABLE;
+    }
+    std::string repare;
+    const E_ETAT etat = Reparer(octets, repare);
+    if (etat == E_INTACTE)
+        return etat;
+    if (etat == E_IRREPARABLE) {
+        SPY_DEBUG << "C_ReparationTrace::ReparerFichier : pas un document trace, laisse tel quel : "
+                  << p_chemin;
+        return etat;
+    }
+    // The kept bytes stay where they are: only the new end is written, so a
+    // crash during the repair leaves a file the next repair mends as well.
+    std::size_t garde = 0;
+    while (garde < octets.size() && garde < repare.size() && octets[garde] == repare[garde])
+        ++garde;
+    SPY_DEBUG << "C_ReparationTrace::ReparerFichier : trace reparee : " << p_chemin
+              << " octets gardes=" << garde << " sur " << octets.size()
+              << " taille=" << repare.size();
+    os::FileOps& f = os::Files();
+    const int h = f.Open(p_chemin, os::OpenWrite, os::PermReadWrite);
+    bool ok = h >= 0;
+    if (ok) {
+        const std::size_t reste = repare.size() - garde;
+        ok = f.Seek(h, static_cast<long long>(garde), os::SeekBegin) ==
+                 static_cast<long long>(garde) &&
+             f.Write(h, repare.data() + garde, reste) == static_cast<long>(reste) &&
+             f.Truncate(h, static_cast<long long>(repare.size())) && f.Sync(h);
+        f.Close(h);
+    }
+    if (!ok) {
+        SPY_DEBUG << "C_ReparationTrace::ReparerFichier : ecriture impossible : " << p_chemin;
+        return E_IRREPARABLE;
+    }
+    return etat;
 }

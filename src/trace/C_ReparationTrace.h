@@ -28,7 +28,4 @@ public:
     // disk). Returns E_IRREPARABLE, with a log line, when the file cannot be
     // read or written.
     static E_ETAT ReparerFichier(const std::string& p_chemin);
-
-    // The first line of every trace file.
-    static std::string_view EnteteTrace();
 };

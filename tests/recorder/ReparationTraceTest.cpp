@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "TraceXml.h"
+#include "commun/C_XmlTraceFile.h"
+#include "os/Files.h"
 #include "trace/C_ReparationTrace.h"
 
 namespace {
@@ -18,7 +21,7 @@ struct Chap {
 };
 
 std::string Document(const std::vector<Chap>& p_chapitres) {
-    std::string d(C_ReparationTrace::EnteteTrace());
+    std::string d(C_XmlTraceFile::ENTETE);
     for (const Chap& c : p_chapitres) {
         d += "<chapitre code=\"" + c.code + "\">\r\n";
         for (const std::string& i : c.items)
@@ -62,7 +65,7 @@ TEST(ReparationTrace, CompleteDocumentIsLeftAlone) {
 // the items that were complete before the cut.
 TEST(ReparationTrace, EveryTruncationKeepsEveryCompleteItem) {
     const std::string d = Document(kFixture);
-    const std::size_t entete = C_ReparationTrace::EnteteTrace().size();
+    const std::size_t entete = C_XmlTraceFile::ENTETE.size();
     for (std::size_t t = 0; t < d.size(); ++t) {
         SCOPED_TRACE("cut at " + std::to_string(t));
         std::vector<Chap> attendu;
@@ -161,9 +164,8 @@ TEST(ReparationTrace, LeftoversBehindTheClosingLineAreCut) {
 
 TEST(ReparationTrace, HeaderBeingWrittenGivesAnEmptyTrace) {
     const std::string vide = Document({});
-    for (std::size_t t :
-         {std::size_t{0}, std::size_t{1}, std::size_t{30},
-          C_ReparationTrace::EnteteTrace().size() - 1, C_ReparationTrace::EnteteTrace().size()})
+    for (std::size_t t : {std::size_t{0}, std::size_t{1}, std::size_t{30},
+                          C_XmlTraceFile::ENTETE.size() - 1, C_XmlTraceFile::ENTETE.size()})
         EXPECT_EQ(Reparer(vide.substr(0, t), C_ReparationTrace::E_REPAREE), vide) << t;
 }
 
@@ -212,6 +214,54 @@ TEST(ReparationTrace, WhatIsNoTraceIsLeftAlone) {
     EXPECT_EQ(
         Reparer("<?xml version=\"1.0\"?><Rapport><a>1</a>\r\n<b>", C_ReparationTrace::E_REPAREE),
         "<?xml version=\"1.0\"?><Rapport><a>1</a>\r\n</Rapport>\n");
+}
+
+} // namespace
+
+namespace {
+
+class ReparationFichier : public spytest::TempDirTest {};
+
+TEST_F(ReparationFichier, MendsInPlaceAndLeavesSoundFilesAlone) {
+    const std::string complet = Document(kFixture);
+    const std::string chemin = Path("TrcCour.xml");
+    spytest::WriteFile(chemin, complet.substr(0, complet.size() - 40));
+    EXPECT_EQ(C_ReparationTrace::ReparerFichier(chemin), C_ReparationTrace::E_REPAREE);
+    const std::string repare = spytest::ReadFile(chemin);
+    EXPECT_TRUE(tracexml::Lire(repare).ok);
+    EXPECT_TRUE(log.Contains("C_ReparationTrace::ReparerFichier : trace reparee : "));
+    // Mending again changes nothing.
+    EXPECT_EQ(C_ReparationTrace::ReparerFichier(chemin), C_ReparationTrace::E_INTACTE);
+    EXPECT_EQ(spytest::ReadFile(chemin), repare);
+
+    // Leftovers behind the closing line: the file is cut.
+    spytest::WriteFile(chemin, complet + "ent>\r\n</chapitre>\r\n</Trace>\n");
+    EXPECT_EQ(C_ReparationTrace::ReparerFichier(chemin), C_ReparationTrace::E_REPAREE);
+    EXPECT_EQ(spytest::ReadFile(chemin), complet);
+}
+
+TEST_F(ReparationFichier, MissingUnreadableOrForeignFilesAreReportedAndKept) {
+    EXPECT_EQ(C_ReparationTrace::ReparerFichier(Path("absent.xml")),
+              C_ReparationTrace::E_IRREPARABLE);
+    EXPECT_TRUE(log.Contains("C_ReparationTrace::ReparerFichier : lecture impossible : "));
+
+    const std::string chemin = Path("autre.xml");
+    spytest::WriteFile(chemin, "pas du XML");
+    EXPECT_EQ(C_ReparationTrace::ReparerFichier(chemin), C_ReparationTrace::E_IRREPARABLE);
+    EXPECT_EQ(spytest::ReadFile(chemin), "pas du XML");
+
+    // A failed write is reported; the kept bytes are still there.
+    const std::string complet = Document(kFixture);
+    spytest::WriteFile(chemin, complet.substr(0, complet.size() - 40));
+    os::FaultInjectionFileOps pannes;
+    pannes.FailWrite(1, 28 /* disk full */);
+    {
+        os::ScopedFileOps avec(pannes);
+        EXPECT_EQ(C_ReparationTrace::ReparerFichier(chemin), C_ReparationTrace::E_IRREPARABLE);
+    }
+    EXPECT_TRUE(log.Contains("C_ReparationTrace::ReparerFichier : ecriture impossible : "));
+    EXPECT_EQ(spytest::ReadFile(chemin), complet.substr(0, complet.size() - 40));
+    EXPECT_EQ(C_ReparationTrace::ReparerFichier(chemin), C_ReparationTrace::E_REPAREE);
 }
 
 } // namespace
