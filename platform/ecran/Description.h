@@ -1,0 +1,43 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace ecran {
+
+// One key of the key bar: the keyboard key ("F2"), its label, and the
+// framework identifier it reports.
+struct ToucheBarre {
+    std::string touche;
+    std::string libelle;
+    int id = 0;
+};
+
+// What a window shows, as text: the back-ends draw only this.
+struct Description {
+    std::string fenetre;                // kind of window, for the record
+    int type = 0;                       // display style of a notification
+    std::array<std::string, 4> entetes; // header band
+    std::vector<std::string> lignes;    // body; a line may hold '\n'
+    int selection = -1;                 // selected body line, -1 for none
+    std::vector<ToucheBarre> touches;   // available keys, in bar order
+    std::string aide;                   // help line
+    bool edition = false;               // an edit field is open
+    std::string texteEdition;
+    int curseur = 0;                   // caret position in the edit text
+    std::vector<std::string> colonnes; // optional column titles of the body
+
+    bool operator==(const Description&) const = default;
+};
+
+// The screen as the script back-end records it:
+//     == <window>
+//     Header: h1 | h2 | h3 | h4
+//       line            (body; "> " marks the selected line)
+//     Edit: [tex|t]     (caret as '|')
+//     Help: text
+//     Keys: F1 Yes | F2 No
+std::string EnTexte(const Description& d);
+
+} // namespace ecran

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ecran/Description.h"
+#include "os/InputSource.h"
+
+// The screen: one interface, several back-ends.
+//
+// Windows that show themselves register as views; the view shown last is
+// the one on screen. A back-end draws that view's description and gives
+// the keys; the message loop (os/WinMessages.h) reads them through the
+// input source the screen installs.
+//
+// Back-ends: "script" (keys from a queue, every screen recorded as text;
+// an empty queue ends the message stream) and "terminal" (ncurses, real
+// keyboard). The host picks one with Choisir; otherwise SPYORVEX_SCREEN
+// names it; otherwise the terminal when the process has one, else script.
+namespace ecran {
+
+class Vue {
+public:
+    virtual ~Vue();
+    virtual Description Decrire() const = 0;
+};
+
+// The view comes on top (again).
+void Montrer(Vue* p_vue);
+// The view leaves the screen (hidden or destroyed).
+void Cacher(Vue* p_vue);
+Vue* VueDuDessus();
+// Draws the view on top now.
+void Rafraichir();
+
+// One back-end.
+class Pilote {
+public:
+    virtual ~Pilote() = default;
+    virtual const char* Nom() const = 0;
+    // Draws the screen; null when no window is shown.
+    virtual void Dessiner(const Description* p_description) = 0;
+    // The next key; Rien when p_attendre is false and none is there; Fin at
+    // the end of the input.
+    virtual os::InputEvent Lire(bool p_attendre) = 0;
+};
+
+// Makes the named back-end current ("script", "terminal"); false when the
+// name is unknown or the back-end cannot start (the current one stays).
+bool Choisir(const std::string& p_nom);
+// The current back-end, chosen on first use as described above.
+Pilote* Courant();
+// Closes the current back-end (the terminal gets its state back).
+void Terminer();
+
+// The keyboard's virtual-key code of a key name ("F1".."F10", "Enter",
+// "Escape", "Tab", "Up", "Down", "Left", "Right", "Backspace", "Space",
+// any case); 0 for an unknown name.
+int CodeTouche(const std::string& p_nom);
+// The character a key types by itself (Enter, Tab, Backspace, Escape,
+// Space), 0 for none.
+char CaractereDeTouche(int p_vk);
+
+} // namespace ecran

@@ -1,0 +1,81 @@
+#include "ecran/Script.h"
+
+#include <cctype>
+#include <sstream>
+
+#include "debug/DebugStream.h"
+
+namespace ecran {
+
+void Script::Dessiner(const Description* p_description) {
+    if (!p_description)
+        return;
+    std::string t = EnTexte(*p_description);
+    if (m_ecrans.empty() || m_ecrans.back() != t)
+        m_ecrans.push_back(std::move(t));
+}
+
+os::InputEvent Script::Lire(bool) {
+    if (m_file.empty()) {
+        os::InputEvent fin;
+        fin.kind = os::InputEvent::Fin;
+        return fin;
+    }
+    os::InputEvent e = m_file.front();
+    m_file.pop_front();
+    return e;
+}
+
+bool Script::Touche(const std::string& p_nom) {
+    const int vk = CodeTouche(p_nom);
+    if (!vk) {
+        SPY_DEBUG << "Script::Touche : touche inconnue " << p_nom;
+        return false;
+    }
+    os::InputEvent e;
+    e.kind = os::InputEvent::Touche;
+    e.vk = vk;
+    e.ch = CaractereDeTouche(vk);
+    m_file.push_back(e);
+    return true;
+}
+
+int Script::Touches(const std::string& p_noms) {
+    std::istringstream in(p_noms);
+    std::string nom;
+    int n = 0;
+    while (in >> nom)
+        n += Touche(nom) ? 1 : 0;
+    return n;
+}
+
+void Script::Texte(const std::string& p_texte) {
+    for (char c : p_texte) {
+        os::InputEvent e;
+        e.kind = os::InputEvent::Touche;
+        e.ch = c;
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (std::isalpha(u) && u < 0x80)
+            e.vk = std::toupper(u);
+        else if (std::isdigit(u))
+            e.vk = u;
+        else if (c == ' ')
+            e.vk = VK_SPACE;
+        else
+            e.vk = 0;
+        m_file.push_back(e);
+    }
+}
+
+std::string Script::DernierEcran() const {
+    return m_ecrans.empty() ? "" : m_ecrans.back();
+}
+
+std::string Script::Journal() const {
+    std::string t;
+    for (std::size_t i = 0; i < m_ecrans.size(); ++i)
+        t += "--- screen " + std::to_string(i) + "\n" + m_ecrans[i];
+    return t;
+}
+
+} // namespace ecran

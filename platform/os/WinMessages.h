@@ -1,0 +1,174 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+// Win32 windows and message loop: window handles with parent and child
+// windows, focus, the active window, the thread's message queue.
+//
+// Keyboard input does not come from a device here: when the queue is empty,
+// GetMessageA and PeekMessageA ask the input source (os/InputSource.h) that
+// the screen back-end installs. The end of that input is the end of the
+// message stream: GetMessageA returns 0, and keeps returning 0, so every
+// nested modal loop ends too; PeekMessageA then reports WM_QUIT.
+
+using UINT = unsigned int;
+using DWORD = std::uint32_t;
+using BOOL = int;
+using WPARAM = std::uintptr_t;
+using LPARAM = std::intptr_t;
+using LRESULT = std::intptr_t;
+
+struct HWND__;
+using HWND = HWND__*;
+
+struct POINT {
+    long x;
+    long y;
+};
+
+struct MSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    POINT pt;
+};
+using LPMSG = MSG*;
+
+#ifndef TRUE
+#define TRUE 1
+#define FALSE 0
+#endif
+
+enum : UINT {
+    WM_NULL = 0x0000,
+    WM_CREATE = 0x0001,
+    WM_DESTROY = 0x0002,
+    WM_SETFOCUS = 0x0007,
+    WM_KILLFOCUS = 0x0008,
+    WM_PAINT = 0x000F,
+    WM_CLOSE = 0x0010,
+    WM_QUIT = 0x0012,
+    WM_SHOWWINDOW = 0x0018,
+    WM_KEYDOWN = 0x0100,
+    WM_KEYUP = 0x0101,
+    WM_CHAR = 0x0102,
+    WM_COMMAND = 0x0111,
+    WM_USER = 0x0400,
+};
+
+// Virtual-key codes of the keyboard.
+enum : int {
+    VK_BACK = 0x08,
+    VK_TAB = 0x09,
+    VK_RETURN = 0x0D,
+    VK_ESCAPE = 0x1B,
+    VK_SPACE = 0x20,
+    VK_PRIOR = 0x21,
+    VK_NEXT = 0x22,
+    VK_END = 0x23,
+    VK_HOME = 0x24,
+    VK_LEFT = 0x25,
+    VK_UP = 0x26,
+    VK_RIGHT = 0x27,
+    VK_DOWN = 0x28,
+    VK_DELETE = 0x2E,
+    VK_F1 = 0x70,
+    VK_F2 = 0x71,
+    VK_F3 = 0x72,
+    VK_F4 = 0x73,
+    VK_F5 = 0x74,
+    VK_F6 = 0x75,
+    VK_F7 = 0x76,
+    VK_F8 = 0x77,
+    VK_F9 = 0x78,
+    VK_F10 = 0x79,
+};
+
+enum : UINT { PM_NOREMOVE = 0x0000, PM_REMOVE = 0x0001 };
+enum : int { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOW = 5 };
+enum : DWORD { WS_OVERLAPPED = 0, WS_CHILD = 0x40000000u, WS_VISIBLE = 0x10000000u };
+
+// A window's message handler.
+using WNDPROC = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
+
+// Creates a window. A child window (WS_CHILD) lives inside its parent; any
+// other window is a top-level window that may have an owner (p_parent).
+// WM_CREATE is sent before the call returns.
+HWND CreateWindowA(const char* p_titre, DWORD p_style, HWND p_parent, WNDPROC p_proc);
+// Sends WM_DESTROY to the window, then destroys its children; the handle
+// is invalid afterwards. Messages still queued for it are dropped.
+BOOL DestroyWindow(HWND hwnd);
+BOOL IsWindow(HWND hwnd);
+HWND GetParent(HWND hwnd);
+BOOL IsChild(HWND parent, HWND hwnd);
+
+BOOL ShowWindow(HWND hwnd, int p_cmd);
+BOOL IsWindowVisible(HWND hwnd);
+// Marks the window for a WM_PAINT, delivered when the queue is empty.
+BOOL InvalidateRect(HWND hwnd, const void* p_rect, BOOL p_effacer);
+// Sends WM_PAINT to a visible window.
+BOOL UpdateWindow(HWND hwnd);
+BOOL SetWindowTextA(HWND hwnd, const char* p_texte);
+int GetWindowTextA(HWND hwnd, char* p_texte, int p_taille);
+
+// The active window: the top-level window shown or activated last that is
+// still visible; null when there is none.
+HWND GetActiveWindow();
+HWND SetActiveWindow(HWND hwnd);
+// The keyboard focus; keys go to the focus window, or to the active
+// window when nothing has the focus.
+HWND SetFocus(HWND hwnd);
+HWND GetFocus();
+
+LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+inline BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return PostMessageA(hwnd, msg, wParam, lParam);
+}
+inline LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return SendMessageA(hwnd, msg, wParam, lParam);
+}
+void PostQuitMessage(int p_code);
+
+// Waits for the next message: > 0 with a message, 0 at the end of the
+// message stream (WM_QUIT), -1 for a bad window filter. A non-null hwnd
+// filters the queued messages to that window and its children; keys
+// always come through.
+BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT p_min, UINT p_max);
+// Like GetMessageA without waiting: TRUE when a message was there.
+BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT p_min, UINT p_max, UINT p_remove);
+// A key down of a printable key (and of Enter, Tab, Backspace, Escape)
+// queues the WM_CHAR of its character, to come next.
+BOOL TranslateMessage(const MSG* msg);
+LRESULT DispatchMessageA(const MSG* msg);
+inline BOOL GetMessage(LPMSG msg, HWND hwnd, UINT a, UINT b) {
+    return GetMessageA(msg, hwnd, a, b);
+}
+inline BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT a, UINT b, UINT r) {
+    return PeekMessageA(msg, hwnd, a, b, r);
+}
+inline LRESULT DispatchMessage(const MSG* msg) {
+    return DispatchMessageA(msg);
+}
+LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// The character a key message carries (0 for a key without one).
+char CaractereTouche(LPARAM lParam);
+// lParam of a key message carrying that character.
+LPARAM LParamTouche(char p_caractere, bool p_relachee);
+
+// The OWL window object of a handle (null when the handle has none).
+class TWindow;
+TWindow* GetWindowPtr(HWND hwnd);
+void SetWindowPtr(HWND hwnd, TWindow* p_fenetre);
+
+namespace os {
+// Drops every window, queued message and the end-of-stream mark; for a host
+// or a test starting afresh.
+void ReinitialiserFenetres();
+// True once the input source reported its end.
+bool FinDuFluxDeMessages();
+} // namespace os
