@@ -33,3 +33,4 @@
 #include "trace/CTraceParTlcodValeur.h"
 #include "trace/CTraceParamTelecod.h"
 #include "trace/CTraceTelecodManuel.h"
+#include "ihm/PortailOrvex.h"

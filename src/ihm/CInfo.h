@@ -52,3 +52,6 @@ private:
 
 // "CInfo Nbr element = N" and one "Libelle = ... ; Valeur =  ..." line per element.
 DebugStream& operator<<(DebugStream& p_flux, const CInfo& p_info);
+inline DebugStream& operator<<(DebugStream&& p_flux, const CInfo& p_info) {
+    return p_flux << p_info;
+}
