@@ -35,6 +35,9 @@ bool Match(const char* name, const char* pattern) {
 std::vector<std::string> List(const std::string& motif, bool directories) {
     std::size_t sep = os::LastSeparator(motif);
     std::string dir = sep == std::string::npos ? std::string() : motif.substr(0, sep + 1);
+    for (char& c : dir)
+        if (c == '\\')
+            c = '/';
     std::string pattern = sep == std::string::npos ? motif : motif.substr(sep + 1);
     if (pattern.empty())
         pattern.push_back('*');

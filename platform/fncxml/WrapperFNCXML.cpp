@@ -62,6 +62,15 @@ static Doc ParseFile(const char* fichier, const char* operation) {
         const xmlError* err = xmlCtxtGetLastError(ctxt.get());
         SPY_DEBUG << "WrapperFNCXML::" << operation << " : fichier illisible " << fichier << " : "
                   << (err && err->message ? err->message : "?");
+        return doc;
+    }
+    // Entities are never expanded: a document that declares some is refused
+    // (the library's own files never do).
+    xmlDtd* dtd = doc->intSubset;
+    if (dtd && (dtd->entities || dtd->pentities)) {
+        SPY_DEBUG << "WrapperFNCXML::" << operation << " : declarations d'entites refusees "
+                  << fichier;
+        doc.reset();
     }
     return doc;
 }

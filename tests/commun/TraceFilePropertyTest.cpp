@@ -1,0 +1,191 @@
+// Random node trees holding any bytes are written into a trace file; the file
+// must parse, and every text and attribute value must come back.
+#include <gtest/gtest.h>
+
+#include <iconv.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "TestSupport.h"
+#include "commun/C_XmlTraceFile.h"
+#include "commun/FileSpec.h"
+#include "commun/WrapperFNCXMLOrvex.h"
+#include "trace/CTraceObjet.h"
+
+namespace {
+
+// UTF-8 of each Windows-1252 byte, from the system's converter. The five
+// bytes the code page leaves undefined stand for the C1 control of the same
+// value; the controls XML cannot carry come back as U+FFFD.
+std::vector<std::string> TableAttendue() {
+    std::vector<std::string> table(256);
+    iconv_t cd = iconv_open("UTF-8", "CP1252");
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    for (int b = 0; b < 256; ++b) {
+        if (b < 0x20 && b != '\t' && b != '\n' && b != '\r') {
+            table[b] = "\xef\xbf\xbd";
+            continue;
+        }
+        char in = static_cast<char>(b);
+        char out[8] = {};
+        char* pin = &in;
+        char* pout = out;
+        std::size_t nin = 1, nout = sizeof out;
+        if (iconv(cd, &pin, &nin, &pout, &nout) != static_cast<std::size_t>(-1)) {
+            table[b].assign(out, pout);
+        } else {
+            table[b] = {static_cast<char>(0xC2), static_cast<char>(b)};
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    iconv_close(cd);
+    return table;
+}
+
+// What a parser gives back: line ends normalised to LF; in attribute values,
+// tab and line ends become spaces.
+std::string Attendu(const std::vector<std::string>& table, const std::string& ansi, bool attribut) {
+    std::string utf8;
+    for (std::size_t i = 0; i < ansi.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(ansi[i]);
+        if (c == '\r') {
+            if (i + 1 < ansi.size() && ansi[i + 1] == '\n')
+                continue;
+            c = '\n';
+        }
+        if (attribut && (c == '\t' || c == '\n'))
+            utf8 += ' ';
+        else if (c == '\n')
+            utf8 += '\n';
+        else
+            utf8 += table[c];
+    }
+    return utf8;
+}
+
+struct Arbre {
+    std::vector<std::unique_ptr<CTraceObjet>> noeuds;
+    std::mt19937 alea;
+
+    std::string Octets() {
+        std::string s(std::uniform_int_distribution<int>(0, 24)(alea), '\0');
+        for (char& c : s)
+            c = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(alea));
+        return s;
+    }
+
+    CTraceObjet* Noeud(CTraceObjet* parent, int profondeur) {
+        auto n = std::make_unique<CTraceObjet>(
+            "n" + std::to_string(std::uniform_int_distribution<int>(0, 9)(alea)), parent, Octets());
+        int nbAttributs = std::uniform_int_distribution<int>(0, 15)(alea);
+        for (int i = 0; i < nbAttributs; ++i)
+            n->SetParam("a" + std::to_string(i), Octets());
+        CTraceObjet* brut = n.get();
+        noeuds.push_back(std::move(n));
+        if (profondeur < 3) {
+            int nbFils = std::uniform_int_distribution<int>(0, 4)(alea);
+            for (int i = 0; i < nbFils; ++i)
+                Noeud(brut, profondeur + 1);
+        }
+        return brut;
+    }
+};
+
+std::string Texte(xmlNode* n) {
+    xmlChar* c = xmlNodeGetContent(n);
+    std::string s = c ? reinterpret_cast<const char*>(c) : "";
+    xmlFree(c);
+    return s;
+}
+
+// Compares a parsed element with the node it was written from.
+void Comparer(const std::vector<std::string>& table, const CTraceObjet& attendu, xmlNode* lu) {
+    ASSERT_NE(lu, nullptr);
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(lu->name)), attendu.GetTagNom());
+    for (unsigned i = 0; i < attendu.GetParamNbr(); ++i) {
+        xmlChar* v =
+            xmlGetProp(lu, reinterpret_cast<const xmlChar*>(attendu.GetParamNom(i).c_str()));
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(v)),
+                  Attendu(table, attendu.GetParamValeur(i), true));
+        xmlFree(v);
+    }
+    // The text comes first; with children it is followed by a line end.
+    std::string texte;
+    xmlNode* c = lu->children;
+    for (; c && c->type != XML_ELEMENT_NODE; c = c->next)
+        texte += Texte(c);
+    std::string prevu = Attendu(table, attendu.GetPcData(), false);
+    if (attendu.GetNbrFils() > 0)
+        prevu += '\n';
+    EXPECT_EQ(texte, prevu);
+    for (unsigned i = 0; i < attendu.GetNbrFils(); ++i) {
+        while (c && c->type != XML_ELEMENT_NODE)
+            c = c->next;
+        Comparer(table, *attendu.GetFils(i), c);
+        if (c)
+            c = c->next;
+    }
+}
+
+xmlDoc* Lire(const std::string& nom) {
+    return xmlReadFile(nom.c_str(), nullptr,
+                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+}
+
+class TraceFilePropertyTest : public spytest::TempDirTest {};
+
+TEST_F(TraceFilePropertyTest, AnyBytesComeBackFromTheParser) {
+    const std::vector<std::string> table = TableAttendue();
+    WrapperFNCXMLOrvex xml;
+    FileSpec::SetWrapperFNCXML(&xml);
+    Arbre arbre{{}, std::mt19937(20240607)};
+    C_XmlTraceFile fichier(Path("TrcCour.xml"));
+    for (int essai = 0; essai < 150; ++essai) {
+        CTraceObjet chapitre("chapitre", nullptr);
+        int nb = std::uniform_int_distribution<int>(1, 3)(arbre.alea);
+        for (int i = 0; i < nb; ++i)
+            arbre.Noeud(&chapitre, 1);
+        if (essai % 3 == 0)
+            fichier.CloturerChapitre();
+        fichier.WriteChapitre(chapitre);
+
+        xmlDoc* doc = Lire(fichier.GetNomFichier());
+        ASSERT_NE(doc, nullptr) << "essai " << essai;
+        xmlNode* racine = xmlDocGetRootElement(doc);
+        xmlNode* dernier = nullptr;
+        for (xmlNode* c = racine->children; c; c = c->next)
+            if (c->type == XML_ELEMENT_NODE)
+                dernier = c;
+        SCOPED_TRACE("essai " + std::to_string(essai));
+        Comparer(table, chapitre, dernier);
+        xmlFreeDoc(doc);
+        if (HasFatalFailure())
+            break;
+    }
+    FileSpec::SetWrapperFNCXML(nullptr);
+}
+
+TEST_F(TraceFilePropertyTest, Utf8HostTextsAlwaysParse) {
+    WrapperFNCXML::SetEncodageSource(WrapperFNCXML::ENCODAGE_UTF8);
+    WrapperFNCXMLOrvex xml;
+    FileSpec::SetWrapperFNCXML(&xml);
+    Arbre arbre{{}, std::mt19937(7)};
+    C_XmlTraceFile fichier(Path("TrcCour.xml"));
+    for (int essai = 0; essai < 100; ++essai) {
+        CTraceObjet chapitre("chapitre", nullptr);
+        arbre.Noeud(&chapitre, 1);
+        fichier.WriteChapitre(chapitre);
+        xmlDoc* doc = Lire(fichier.GetNomFichier());
+        ASSERT_NE(doc, nullptr) << "essai " << essai;
+        xmlFreeDoc(doc);
+    }
+    FileSpec::SetWrapperFNCXML(nullptr);
+    WrapperFNCXML::SetEncodageSource(WrapperFNCXML::ENCODAGE_WINDOWS_1252);
+}
+
+} // namespace

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <unistd.h>
+
+#include "TestSupport.h"
+#include "commun/C_XmlTraceFile.h"
+#include "commun/FileSpec.h"
+#include "os/Errors.h"
+#include "os/Files.h"
+#include "os/LocalTime.h"
+#include "owl/TFile.h"
+#include "trace/CTraceObjet.h"
+
+namespace {
+
+class FilesTest : public spytest::TempDirTest {};
+
+TEST_F(FilesTest, TFileOpenReadWriteSeekTruncate) {
+    const std::string nom = Path("f.bin");
+    {
+        TFile f;
+        EXPECT_EQ(f.GetHandle(), -1);
+        EXPECT_FALSE(f.Open(nom, TFile::ReadOnly)); // absent, not created
+        EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+        ASSERT_TRUE(f.Open(nom, TFile::ReadWrite | TFile::CreateAlways));
+        EXPECT_GE(f.GetHandle(), 0);
+        EXPECT_TRUE(f.Write("hello world", 11));
+        EXPECT_EQ(f.Seek(6), 6);
+        EXPECT_TRUE(f.Write("WORLD", 5));
+        EXPECT_EQ(f.Length(), 11);
+        EXPECT_TRUE(f.Length(5));
+        EXPECT_TRUE(f.Flush());
+        EXPECT_EQ(f.Seek(0), 0);
+        char buf[16] = {};
+        EXPECT_EQ(f.Read(buf, sizeof buf), 5);
+        EXPECT_STREQ(buf, "hello");
+        EXPECT_EQ(f.Read(buf, sizeof buf), 0);
+        EXPECT_TRUE(f.Close());
+        EXPECT_EQ(f.GetHandle(), -1);
+        EXPECT_FALSE(f.Write("x", 1));
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    }
+    EXPECT_EQ(spytest::ReadFile(nom), "hello");
+
+    TFile exclusif;
+    EXPECT_FALSE(exclusif.Open(nom, TFile::WriteOnly | TFile::CreateNew));
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    TFile garde;
+    ASSERT_TRUE(garde.Open(nom, TFile::WriteOnly | TFile::OpenAlways));
+    EXPECT_EQ(garde.Length(), 5); // kept
+}
+
+TEST_F(FilesTest, CloseOnDestroyFlag) {
+    const std::string nom = Path("g.bin");
+    spytest::WriteFile(nom, "x");
+    int handle;
+    {
+        TFile f(nom, TFile::ReadOnly);
+        handle = f.GetHandle();
+        ASSERT_GE(handle, 0);
+    }
+    // Closed by the destructor: the handle is invalid now.
+    EXPECT_EQ(os::Files().Seek(handle, 0, os::SeekBegin), -1);
+
+    int brut = os::Files().Open(nom, os::OpenRead, os::PermRead);
+    ASSERT_GE(brut, 0);
+    { TFile emprunte(brut, false); }
+    EXPECT_EQ(os::Files().Seek(brut, 0, os::SeekBegin), 0); // still open
+    EXPECT_TRUE(os::Files().Close(brut));
+}
+
+TEST_F(FilesTest, PermissionOfCreatedFile) {
+    TFile f;
+    ASSERT_TRUE(f.Open(Path("ro"), TFile::WriteOnly | TFile::CreateAlways, TFile::PermRead));
+    f.Close();
+    TFile g;
+    if (::geteuid() != 0) {
+        EXPECT_FALSE(g.Open(Path("ro"), TFile::WriteOnly));
+        EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    }
+}
+
+TEST_F(FilesTest, DirectoriesAndErrors) {
+    EXPECT_TRUE(os::CreateDirectory(Path("a/b\\c/")));
+    EXPECT_TRUE(os::DirectoryExists(Path("a/b\\c")) || os::DirectoryExists(Path("a/b/c")));
+    EXPECT_TRUE(os::CreateDirectory(Path("x/y")));
+    EXPECT_TRUE(os::DirectoryExists(Path("x/y")));
+    spytest::WriteFile(Path("x/y/f"), "1");
+    EXPECT_FALSE(os::RemoveDirectory(Path("x/y")));
+    EXPECT_EQ(GetLastError(), ERROR_DIR_NOT_EMPTY);
+    EXPECT_FALSE(os::DeleteFile(Path("x/y")));
+    EXPECT_TRUE(os::DeleteFile(Path("x/y/f")));
+    EXPECT_FALSE(os::DeleteFile(Path("x/y/f")));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_TRUE(os::RemoveDirectory(Path("x/y")));
+    EXPECT_EQ(os::FileSize(Path("nope")), -1);
+
+    spytest::WriteFile(Path("m1"), "1");
+    spytest::WriteFile(Path("m2"), "2");
+    EXPECT_FALSE(os::MoveFile(Path("m1"), Path("m2"), false));
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    EXPECT_TRUE(os::MoveFile(Path("m1"), Path("m2"), true));
+    EXPECT_EQ(spytest::ReadFile(Path("m2")), "1");
+
+    std::vector<os::DirEntry> entries;
+    ASSERT_TRUE(os::ListDirectory(Dir(), entries));
+    ASSERT_EQ(entries.size(), 3u); // a, m2, x
+    EXPECT_EQ(entries[0].name, "a");
+    EXPECT_TRUE(entries[0].isDirectory);
+    EXPECT_FALSE(entries[1].isDirectory);
+    EXPECT_FALSE(os::ListDirectory(Path("nope"), entries));
+
+    EXPECT_EQ(os::LastSeparator("a/b\\c"), 3u);
+    EXPECT_EQ(os::LastSeparator("abc"), std::string::npos);
+    EXPECT_EQ(os::ErrorFromErrno(ENOSPC), ERROR_DISK_FULL);
+    EXPECT_EQ(os::ErrorFromErrno(EXDEV), ERROR_OS_ERRNO_BIT | EXDEV);
+}
+
+TEST_F(FilesTest, LocalTimeOverride) {
+    SYSTEMTIME fixe{2024, 3, 5, 15, 10, 20, 30, 0};
+    os::SetLocalTimeOverride(&fixe);
+    SYSTEMTIME t{};
+    GetLocalTime(&t);
+    EXPECT_EQ(t.wYear, 2024);
+    EXPECT_EQ(t.wSecond, 30);
+    os::SetLocalTimeOverride(nullptr);
+    GetLocalTime(&t);
+    EXPECT_GE(t.wYear, 2024);
+    EXPECT_GE(t.wMonth, 1);
+    EXPECT_LE(t.wMonth, 12);
+}
+
+// The fault-injection table fails exactly the call it is told to.
+TEST_F(FilesTest, FaultInjectionFailsTheNthCall) {
+    os::FaultInjectionFileOps fautes;
+    os::ScopedFileOps actif(fautes);
+    TFile f;
+    ASSERT_TRUE(f.Open(Path("h"), TFile::WriteOnly | TFile::CreateAlways));
+    fautes.FailWrite(2, ERROR_DISK_FULL);
+    EXPECT_TRUE(f.Write("a", 1));
+    EXPECT_FALSE(f.Write("b", 1));
+    EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+    EXPECT_TRUE(f.Write("c", 1));
+    fautes.FailSync(1, ERROR_WRITE_FAULT);
+    EXPECT_FALSE(f.Flush());
+    EXPECT_EQ(GetLastError(), ERROR_WRITE_FAULT);
+    EXPECT_TRUE(f.Flush());
+    fautes.ShortWrite(1, 2, ERROR_DISK_FULL);
+    EXPECT_FALSE(f.Write("defg", 4)); // only "de" reaches the file
+    f.Close();
+    EXPECT_EQ(spytest::ReadFile(Path("h")), "acde");
+    fautes.FailOpen(1, ERROR_ACCESS_DENIED, true);
+    EXPECT_FALSE(f.Open(Path("h"), TFile::ReadOnly));
+    EXPECT_FALSE(f.Open(Path("h"), TFile::ReadOnly));
+    fautes.Reset();
+    EXPECT_TRUE(f.Open(Path("h"), TFile::ReadOnly));
+}
+
+TEST_F(FilesTest, WriteErrorsAreLoggedWithTheirFormat) {
+    FileSpec plein;
+    ASSERT_TRUE(plein.Open("/dev/full", TFile::WriteOnly));
+    EXPECT_EQ(plein.Write("hello", 5, false), 5); // the result is not changed
+    ASSERT_EQ(log.Count("TFile::Write(5 bytes) returned error => GetLastError(): 00000070"), 1u)
+        << log.Text();
+    EXPECT_EQ(log.Lines()[0].rfind("Line: ", 0), 0u);
+
+    // The trace writer carries on piece by piece and keeps its offsets.
+    log.Clear();
+    C_XmlTraceFile trace("/dev/full");
+    EXPECT_TRUE(trace.InitFile());
+    CTraceObjet chapitre("chapitre", nullptr);
+    CTraceObjet item("item", &chapitre, "x");
+    trace.WriteChapitre(chapitre);
+    EXPECT_GE(log.Count("returned error => GetLastError(): 00000070"), 4u) << log.Text();
+    EXPECT_EQ(trace.GetPosEcriture(),
+              trace.GetFinValidee() +
+                  static_cast<long>(std::string("<chapitre>\r\n<item>x</item>\r\n"
+                                                "</chapitre>\r\n")
+                                        .size()));
+}
+
+TEST_F(FilesTest, InjectedFaultsInTheTraceWriter) {
+    os::FaultInjectionFileOps fautes;
+    os::ScopedFileOps actif(fautes);
+    C_XmlTraceFile trace(Path("TrcCour.xml"));
+    ASSERT_TRUE(trace.InitFile());
+    CTraceObjet chapitre("chapitre", nullptr);
+    CTraceObjet item("item", &chapitre, "x");
+
+    fautes.FailWrite(3, ERROR_DISK_FULL); // "<item"
+    trace.WriteChapitre(chapitre);
+    EXPECT_EQ(log.Count("TFile::Write(5 bytes) returned error => GetLastError(): 00000070"), 1u)
+        << log.Text();
+
+    fautes.FailSync(1, ERROR_WRITE_FAULT);
+    trace.WriteChapitre(chapitre);
+    EXPECT_TRUE(log.Contains("C_XmlTraceFile::WriteChapitre : echec de l'ecriture sur disque"));
+    // Once the faults are gone the file is whole again.
+    trace.WriteChapitre(chapitre);
+    EXPECT_EQ(spytest::ReadFile(trace.GetNomFichier()),
+              C_XmlTraceFile::ENTETE + "<chapitre>\r\n<item>x</item>\r\n</chapitre>\r\n</Trace>\n");
+
+    fautes.FailOpen(1, ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(trace.InitFile());
+    EXPECT_EQ(trace.GetFinValidee(), 0);
+    EXPECT_TRUE(log.Contains(
+        "C_XmlTraceFile::InitFile : ecriture de l'entete du fichier trace impossible:"));
+}
+
+} // namespace
