@@ -34,3 +34,4 @@
 #include "trace/CTraceParamTelecod.h"
 #include "trace/CTraceTelecodManuel.h"
 #include "ihm/PortailOrvex.h"
+#include "commun/InfosOutil.h"
