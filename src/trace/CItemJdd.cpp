@@ -39,7 +39,7 @@ void CItemJdd::SetLibelleR(const CTraceObjetPhrase& p_libelle) {
 }
 
 void CItemJdd::SetLibelleP(CTraceObjetPhrase* p_libelle) {
-    if (p_libelle)
+    if (NonNul(p_libelle, "CItemJdd::SetLibelleP"))
         RemplacerFils("phrase", p_libelle);
 }
 
@@ -48,7 +48,7 @@ void CItemJdd::SetSystemeR(const CTraceItemSys& p_systeme) {
 }
 
 void CItemJdd::SetSystemeP(CTraceItemSys* p_systeme) {
-    if (p_systeme)
+    if (NonNul(p_systeme, "CItemJdd::SetSystemeP"))
         RemplacerFils("systeme", p_systeme);
 }
 
@@ -65,7 +65,7 @@ void CItemJdd::AddDefautR(const CTraceItemDefaut& p_defaut) {
 }
 
 void CItemJdd::AddDefautP(CTraceItemDefaut* p_defaut) {
-    if (p_defaut)
+    if (NonNul(p_defaut, "CItemJdd::AddDefautP"))
         SetFils(p_defaut);
 }
 

@@ -35,7 +35,7 @@ void CItemMpm::SetLibelleR(const CTraceObjetPhrase& p_libelle) {
 }
 
 void CItemMpm::SetLibelleP(CTraceObjetPhrase* p_libelle) {
-    if (p_libelle)
+    if (NonNul(p_libelle, "CItemMpm::SetLibelleP"))
         RemplacerFils("phrase", p_libelle);
 }
 

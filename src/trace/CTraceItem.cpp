@@ -1,5 +1,7 @@
 #include "trace/CTraceItem.h"
 
+#include "debug/DebugStream.h"
+
 // AddTraceItem, ModTraceItem and ForcerCloture talk to the recorder and live
 // with it (CTraceItemRecording.cpp).
 
@@ -69,4 +71,10 @@ void CTraceItem::RemplacerFilsSous(const std::string& p_tag, const std::string& 
     if (CTraceObjet* l_ancien = l_noeud->GetFirstFils(p_tagFils))
         l_noeud->RemoveFils(l_ancien);
     l_noeud->SetFils(p_nouveau);
+}
+
+bool CTraceItem::NonNul(const void* p_objet, const char* p_operation) {
+    if (!p_objet)
+        SPY_DEBUG << p_operation << " : pointeur null";
+    return p_objet != nullptr;
 }

@@ -85,6 +85,9 @@ protected:
         m_possedes.emplace_back(p_noeud);
         return p_noeud;
     }
+    // False, with a log line naming the operation, for a null object given
+    // to be linked.
+    static bool NonNul(const void* p_objet, const char* p_operation);
     // Replaces the single child with this tag: the previous one is unlinked
     // (not destroyed) and the new one linked last.
     void RemplacerFils(const std::string& p_tag, CTraceObjet* p_nouveau);

@@ -39,7 +39,7 @@ void CTraceItemArbre::SetLibelleR(const CTraceObjetPhrase& p_libelle) {
 }
 
 void CTraceItemArbre::SetLibelleP(CTraceObjetPhrase* p_libelle) {
-    if (p_libelle)
+    if (NonNul(p_libelle, "CTraceItemArbre::SetLibelleP"))
         RemplacerFils("phrase", p_libelle);
 }
 
@@ -48,7 +48,7 @@ void CTraceItemArbre::SetConclusionR(const CTraceObjetPhrase& p_conclusion) {
 }
 
 void CTraceItemArbre::SetConclusionP(CTraceObjetPhrase* p_conclusion) {
-    if (p_conclusion)
+    if (NonNul(p_conclusion, "CTraceItemArbre::SetConclusionP"))
         RemplacerFilsSous("conclusion", "phrase", p_conclusion);
 }
 
@@ -93,7 +93,7 @@ void CTraceItemListeArbre::SetQuestionR(const CTraceObjetPhrase& p_question) {
 }
 
 void CTraceItemListeArbre::SetQuestionP(CTraceObjetPhrase* p_question) {
-    if (p_question)
+    if (NonNul(p_question, "CTraceItemListeArbre::SetQuestionP"))
         RemplacerFilsSous("question", "phrase", p_question);
 }
 
@@ -191,7 +191,7 @@ void CTraceItemCelArbre::SetQuestionR(const CTraceObjetPhrase& p_question) {
 }
 
 void CTraceItemCelArbre::SetQuestionP(CTraceObjetPhrase* p_question) {
-    if (p_question)
+    if (NonNul(p_question, "CTraceItemCelArbre::SetQuestionP"))
         RemplacerFilsSous("question", "phrase", p_question);
 }
 
@@ -200,7 +200,7 @@ void CTraceItemCelArbre::SetReponseR(const CTraceObjetPhrase& p_reponse) {
 }
 
 void CTraceItemCelArbre::SetReponseP(CTraceObjetPhrase* p_reponse) {
-    if (p_reponse)
+    if (NonNul(p_reponse, "CTraceItemCelArbre::SetReponseP"))
         RemplacerFilsSous("reponse", "phrase", p_reponse);
 }
 
@@ -209,6 +209,6 @@ void CTraceItemCelArbre::SetCommentaireR(const CTraceObjetPhrase& p_commentaire)
 }
 
 void CTraceItemCelArbre::SetCommentaireP(CTraceObjetPhrase* p_commentaire) {
-    if (p_commentaire)
+    if (NonNul(p_commentaire, "CTraceItemCelArbre::SetCommentaireP"))
         RemplacerFilsSous("commentaire", "phrase", p_commentaire);
 }

@@ -29,7 +29,7 @@ void CTraceItemCalculateur::SetSystemeR(const CTraceItemSys& p_systeme) {
 }
 
 void CTraceItemCalculateur::SetSystemeP(CTraceItemSys* p_systeme) {
-    if (p_systeme)
+    if (NonNul(p_systeme, "CTraceItemCalculateur::SetSystemeP"))
         RemplacerFils("systeme", p_systeme);
 }
 
@@ -38,6 +38,6 @@ void CTraceItemCalculateur::AddDefautsR(const CTraceItemDefaut& p_defaut) {
 }
 
 void CTraceItemCalculateur::AddDefautsP(CTraceItemDefaut* p_defaut) {
-    if (p_defaut)
+    if (NonNul(p_defaut, "CTraceItemCalculateur::AddDefautsP"))
         SetFils(p_defaut);
 }

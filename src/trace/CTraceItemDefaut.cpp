@@ -59,7 +59,7 @@ void CTraceItemDefaut::SetLibelleDefautR(const CTraceObjetPhrase& p_libelle) {
 }
 
 void CTraceItemDefaut::SetLibelleDefautP(CTraceObjetPhrase* p_libelle) {
-    if (p_libelle)
+    if (NonNul(p_libelle, "CTraceItemDefaut::SetLibelleDefautP"))
         RemplacerFilsSous("deflib", "phrase", p_libelle);
 }
 
@@ -68,7 +68,7 @@ void CTraceItemDefaut::SetLibelleCaracterisationR(const CTraceObjetPhrase& p_lib
 }
 
 void CTraceItemDefaut::SetLibelleCaracterisationP(CTraceObjetPhrase* p_libelle) {
-    if (p_libelle)
+    if (NonNul(p_libelle, "CTraceItemDefaut::SetLibelleCaracterisationP"))
         RemplacerFilsSous("defcarac", "phrase", p_libelle);
 }
 

@@ -24,7 +24,6 @@ void CTraceItemFamilleCalculo::AddFamilleR(const CTraceObjetPhrase& p_famille) {
 }
 
 void CTraceItemFamilleCalculo::AddFamilleP(CTraceObjetPhrase* p_famille) {
-    CTraceObjet* l_noeud = Posseder(new CTraceObjet("famille", this, ""));
-    if (p_famille)
-        l_noeud->SetFils(p_famille);
+    if (NonNul(p_famille, "CTraceItemFamilleCalculo::AddFamilleP"))
+        Posseder(new CTraceObjet("famille", this, ""))->SetFils(p_famille);
 }

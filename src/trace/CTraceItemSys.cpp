@@ -51,7 +51,7 @@ void CTraceItemSys::SetLibelleR(const CTraceObjetPhrase& p_libelle) {
 }
 
 void CTraceItemSys::SetLibelleP(CTraceObjetPhrase* p_libelle) {
-    if (p_libelle)
+    if (NonNul(p_libelle, "CTraceItemSys::SetLibelleP"))
         RemplacerFils("phrase", p_libelle);
 }
 

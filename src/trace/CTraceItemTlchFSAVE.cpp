@@ -47,7 +47,7 @@ void CTraceItemTlchFSAVE::SetSystemeR(const CTraceItemSys& p_systeme) {
 }
 
 void CTraceItemTlchFSAVE::SetSystemeP(CTraceItemSys* p_systeme) {
-    if (p_systeme)
+    if (NonNul(p_systeme, "CTraceItemTlchFSAVE::SetSystemeP"))
         RemplacerFils("systeme", p_systeme);
 }
 

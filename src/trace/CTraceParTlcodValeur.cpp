@@ -38,6 +38,6 @@ void CTraceParTlcodValeur::SetLibelleR(const CTraceObjetPhrase& p_libelle) {
 }
 
 void CTraceParTlcodValeur::SetLibelleP(CTraceObjetPhrase* p_libelle) {
-    if (p_libelle)
+    if (NonNul(p_libelle, "CTraceParTlcodValeur::SetLibelleP"))
         RemplacerFils("phrase", p_libelle);
 }

@@ -30,7 +30,7 @@ void CTraceParamTelecod::SetLibelleR(const CTraceObjetPhrase& p_libelle) {
 }
 
 void CTraceParamTelecod::SetLibelleP(CTraceObjetPhrase* p_libelle) {
-    if (p_libelle)
+    if (NonNul(p_libelle, "CTraceParamTelecod::SetLibelleP"))
         RemplacerFils("phrase", p_libelle);
 }
 
@@ -39,7 +39,7 @@ void CTraceParamTelecod::SetAncienneValeurR(const CTraceParTlcodValeur& p_valeur
 }
 
 void CTraceParamTelecod::SetAncienneValeurP(CTraceParTlcodValeur* p_valeur) {
-    if (p_valeur)
+    if (NonNul(p_valeur, "CTraceParamTelecod::SetAncienneValeurP"))
         SetValeurSous("ancval", p_valeur);
 }
 
@@ -48,7 +48,7 @@ void CTraceParamTelecod::SetNouvelleValeurR(const CTraceParTlcodValeur& p_valeur
 }
 
 void CTraceParamTelecod::SetNouvelleValeurP(CTraceParTlcodValeur* p_valeur) {
-    if (p_valeur)
+    if (NonNul(p_valeur, "CTraceParamTelecod::SetNouvelleValeurP"))
         SetValeurSous("nouvval", p_valeur);
 }
 

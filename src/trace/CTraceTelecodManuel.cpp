@@ -27,7 +27,7 @@ void CTraceTelecodManuel::SetSystemeR(const CTraceItemSys& p_systeme) {
 }
 
 void CTraceTelecodManuel::SetSystemeP(CTraceItemSys* p_systeme) {
-    if (p_systeme)
+    if (NonNul(p_systeme, "CTraceTelecodManuel::SetSystemeP"))
         RemplacerFils("systeme", p_systeme);
 }
 
@@ -36,7 +36,7 @@ void CTraceTelecodManuel::AddParametreR(const CTraceParamTelecod& p_parametre) {
 }
 
 void CTraceTelecodManuel::AddParametreP(CTraceParamTelecod* p_parametre) {
-    if (p_parametre)
+    if (NonNul(p_parametre, "CTraceTelecodManuel::AddParametreP"))
         SetFils(p_parametre);
 }
 

@@ -143,6 +143,15 @@ TEST_F(IdentificationTest, ASecondLabelReplacesTheFirstAndStandsLast) {
     l_sys.SetLibelleP(&l_lien);
     EXPECT_EQ(l_sys.GetFirstFils("phrase"), &l_lien) << "P links the object itself";
     l_sys.RemoveAllFils();
+
+    // A null object is refused and logged; the element stays as it was.
+    CTraceItemFamilleCalculo l_fam(kChap7);
+    l_fam.AddFamilleP(nullptr);
+    l_sys.SetLibelleP(nullptr);
+    EXPECT_EQ(Xml(l_fam), "<lisfam></lisfam>\r\n");
+    EXPECT_EQ(l_sys.GetNbrFils(), 0u);
+    EXPECT_TRUE(log.Contains("CTraceItemFamilleCalculo::AddFamilleP : pointeur null"));
+    EXPECT_TRUE(log.Contains("CTraceItemSys::SetLibelleP : pointeur null"));
 }
 
 TEST_F(IdentificationTest, EcuHoldsOneComdiagOneSystemAndItsFaults) {

@@ -74,6 +74,7 @@ TEST_F(ChapitreTest, AddItemAdoptsTheFirstChapterAndRefusesOthers) {
     ASSERT_TRUE(l_chap.AddItem(new CTraceItemOpr(7)));
     EXPECT_EQ(l_chap.GetIdChapitre(), kIdent);
 
+    EXPECT_FALSE(l_chap.AddItem(nullptr));
     auto l_vin = std::make_unique<CTraceItemCodeVin>("VF1");
     EXPECT_FALSE(l_chap.AddItem(l_vin.get())) << "another chapter's item is refused";
     EXPECT_EQ(l_chap.GetNbrItem(), 1u);
