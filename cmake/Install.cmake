@@ -20,6 +20,9 @@ write_basic_package_version_file("${PROJECT_BINARY_DIR}/SpyOrvexConfigVersion.cm
 install(FILES "${PROJECT_BINARY_DIR}/SpyOrvexConfig.cmake"
   "${PROJECT_BINARY_DIR}/SpyOrvexConfigVersion.cmake"
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/SpyOrvex)
+# The pkg-config file finds the prefix from its own place, so the package
+# works wherever `cmake --install --prefix` puts it.
+file(RELATIVE_PATH SPYORVEX_PC_TO_PREFIX "/p/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/p")
 configure_file("${PROJECT_SOURCE_DIR}/cmake/spyorvex.pc.in"
   "${PROJECT_BINARY_DIR}/spyorvex.pc" @ONLY)
 install(FILES "${PROJECT_BINARY_DIR}/spyorvex.pc"
