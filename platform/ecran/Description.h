@@ -12,6 +12,8 @@ struct ToucheBarre {
     std::string touche;
     std::string libelle;
     int id = 0;
+
+    bool operator==(const ToucheBarre&) const = default;
 };
 
 // What a window shows, as text: the back-ends draw only this.

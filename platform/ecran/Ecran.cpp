@@ -169,6 +169,20 @@ char CaractereDeTouche(int p_vk) {
     }
 }
 
+os::InputEvent EvenementCaractere(char c) {
+    os::InputEvent e;
+    e.kind = os::InputEvent::Touche;
+    e.ch = c;
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x80 && std::isalpha(u))
+        e.vk = std::toupper(u);
+    else if (u < 0x80 && std::isdigit(u))
+        e.vk = u;
+    else if (c == ' ')
+        e.vk = VK_SPACE;
+    return e;
+}
+
 std::unique_ptr<Pilote> CreerScript() {
     return std::make_unique<Script>();
 }

@@ -57,6 +57,9 @@ void Terminer();
 // "Escape", "Tab", "Up", "Down", "Left", "Right", "Backspace", "Space",
 // any case); 0 for an unknown name.
 int CodeTouche(const std::string& p_nom);
+// The key event of a typed character (letters and digits get their key's
+// virtual-key code).
+os::InputEvent EvenementCaractere(char p_caractere);
 // The character a key types by itself (Enter, Tab, Backspace, Escape,
 // Space), 0 for none.
 char CaractereDeTouche(int p_vk);

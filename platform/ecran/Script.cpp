@@ -50,21 +50,8 @@ int Script::Touches(const std::string& p_noms) {
 }
 
 void Script::Texte(const std::string& p_texte) {
-    for (char c : p_texte) {
-        os::InputEvent e;
-        e.kind = os::InputEvent::Touche;
-        e.ch = c;
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (std::isalpha(u) && u < 0x80)
-            e.vk = std::toupper(u);
-        else if (std::isdigit(u))
-            e.vk = u;
-        else if (c == ' ')
-            e.vk = VK_SPACE;
-        else
-            e.vk = 0;
-        m_file.push_back(e);
-    }
+    for (char c : p_texte)
+        m_file.push_back(EvenementCaractere(c));
 }
 
 std::string Script::DernierEcran() const {

@@ -1,10 +1,532 @@
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "debug/DebugStream.h"
 #include "ecran/Pilotes.h"
 
+// The full-screen back-end on ncurses:
+//   rows 0-1   header band (texts 1 and 2, then 3 and 4)
+//   rows 3..   body (a notification as a framed box), selection reversed
+//   row  -4    edit field with its caret
+//   row  -3    help line
+//   row  -2    other keys (Enter, arrows, Tab...)
+//   row  -1    function-key bar: ten slots, F1 to F10
+// Ctrl-C, a closed terminal, SIGINT, SIGTERM and SIGHUP end the input. The
+// terminal is restored on every way out: Terminer, exit, those signals, and
+// the fatal signals (which are then raised again).
 namespace ecran {
-bool TerminalDisponible() {
+namespace {
+
+volatile std::sig_atomic_t g_fin = 0;
+volatile std::sig_atomic_t g_actif = 0;
+
+void Restaurer() {
+    if (g_actif) {
+        g_actif = 0;
+        endwin();
+    }
+}
+
+void SurSignalFin(int) {
+    g_fin = 1;
+}
+
+void SurSignalFatal(int sig) {
+    Restaurer();
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+const int kSignauxFin[] = {SIGINT, SIGTERM, SIGHUP};
+const int kSignauxFatals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+
+// Windows-1252 0x80..0x9F as Unicode (0 = unused).
+const unsigned kHaut[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                            0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+void AjouterUtf8(std::string& out, unsigned cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+class Terminal : public Pilote {
+public:
+    explicit Terminal(SCREEN* p_ecran, std::string p_localeAvant, bool p_utf8)
+        : m_ecran(p_ecran), m_localeAvant(std::move(p_localeAvant)), m_utf8(p_utf8) {}
+    ~Terminal() override;
+    const char* Nom() const override { return "terminal"; }
+    void Dessiner(const Description* p_description) override;
+    os::InputEvent Lire(bool p_attendre) override;
+
+    void Demarrer();
+
+private:
+    std::string Affichable(const std::string& p_ansi, int p_largeur) const;
+    void Ecrire(int y, int x, const std::string& p_ansi, int p_largeur);
+    void Dessin(const Description& d);
+    bool Traduire(int c, os::InputEvent& e);
+
+    SCREEN* m_ecran;
+    std::string m_localeAvant;
+    bool m_utf8;
+    bool m_couleurs = false;
+    Description m_derniere;
+    bool m_aDerniere = false;
+    bool m_vide = true;
+    std::vector<struct sigaction> m_anciens;
+    std::string m_sequence; // UTF-8 bytes of a character being typed
+};
+
+void Terminal::Demarrer() {
+    g_fin = 0;
+    g_actif = 1;
+    static bool s_atexit = false;
+    if (!s_atexit) {
+        s_atexit = true;
+        std::atexit(Restaurer);
+    }
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    set_escdelay(25);
+    curs_set(0);
+    if (has_colors()) {
+        m_couleurs = true;
+        start_color();
+        use_default_colors();
+        init_pair(1, COLOR_BLACK, COLOR_CYAN);  // key labels
+        init_pair(2, COLOR_WHITE, COLOR_BLUE);  // header band
+        init_pair(3, COLOR_YELLOW, -1);         // help line
+        init_pair(4, COLOR_BLACK, COLOR_WHITE); // notification box
+    }
+    for (int s : kSignauxFin) {
+        struct sigaction a {
+        }, ancien{};
+        a.sa_handler = SurSignalFin;
+        sigemptyset(&a.sa_mask);
+        sigaction(s, &a, &ancien);
+        m_anciens.push_back(ancien);
+    }
+    for (int s : kSignauxFatals) {
+        struct sigaction a {
+        }, ancien{};
+        a.sa_handler = SurSignalFatal;
+        sigemptyset(&a.sa_mask);
+        a.sa_flags = SA_RESETHAND;
+        sigaction(s, &a, &ancien);
+        m_anciens.push_back(ancien);
+    }
+    erase();
+    refresh();
+}
+
+Terminal::~Terminal() {
+    Restaurer();
+    std::size_t i = 0;
+    for (int s : kSignauxFin)
+        if (i < m_anciens.size())
+            sigaction(s, &m_anciens[i++], nullptr);
+    for (int s : kSignauxFatals)
+        if (i < m_anciens.size())
+            sigaction(s, &m_anciens[i++], nullptr);
+    if (m_ecran)
+        delscreen(m_ecran);
+    std::setlocale(LC_CTYPE, m_localeAvant.c_str());
+}
+
+// Cuts to p_largeur characters (a Windows-1252 byte is one column), then
+// converts to the terminal's encoding.
+std::string Terminal::Affichable(const std::string& p_ansi, int p_largeur) const {
+    std::string out;
+    int n = 0;
+    for (char ch : p_ansi) {
+        if (n >= p_largeur)
+            break;
+        const unsigned char c = static_cast<unsigned char>(ch);
+        ++n;
+        if (c < 0x20) {
+            out.push_back(' ');
+        } else if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (m_utf8) {
+            const unsigned cp = c < 0xA0 ? kHaut[c - 0x80] : c;
+            AjouterUtf8(out, cp ? cp : '?');
+        } else {
+            out.push_back(c >= 0xA0 ? static_cast<char>(c) : '?');
+        }
+    }
+    return out;
+}
+
+void Terminal::Ecrire(int y, int x, const std::string& p_ansi, int p_largeur) {
+    if (y < 0 || y >= LINES || x >= COLS || p_largeur <= 0)
+        return;
+    if (x < 0)
+        x = 0;
+    if (x + p_largeur > COLS)
+        p_largeur = COLS - x;
+    mvaddstr(y, x, Affichable(p_ansi, p_largeur).c_str());
+}
+
+// Body lines cut at '\n' and wrapped to the width.
+std::vector<std::pair<std::string, int>> Deplier(const std::vector<std::string>& lignes,
+                                                 int largeur) {
+    std::vector<std::pair<std::string, int>> r;
+    if (largeur < 1)
+        largeur = 1;
+    for (std::size_t i = 0; i < lignes.size(); ++i) {
+        std::size_t debut = 0;
+        const std::string& l = lignes[i];
+        do {
+            std::size_t fin = l.find('\n', debut);
+            std::string morceau = l.substr(debut, fin == std::string::npos ? fin : fin - debut);
+            do {
+                r.emplace_back(morceau.substr(0, static_cast<std::size_t>(largeur)),
+                               static_cast<int>(i));
+                morceau = morceau.size() > static_cast<std::size_t>(largeur)
+                              ? morceau.substr(static_cast<std::size_t>(largeur))
+                              : std::string();
+            } while (!morceau.empty());
+            debut = fin == std::string::npos ? l.size() + 1 : fin + 1;
+        } while (debut <= l.size());
+    }
+    return r;
+}
+
+void Terminal::Dessin(const Description& d) {
+    erase();
+    const int H = LINES, W = COLS;
+    if (H < 8 || W < 20) {
+        Ecrire(0, 0, "Screen too small", W);
+        refresh();
+        return;
+    }
+    // Header band.
+    const int bande = m_couleurs ? COLOR_PAIR(2) | A_BOLD : A_REVERSE;
+    attron(bande);
+    mvhline(0, 0, ' ', W);
+    mvhline(1, 0, ' ', W);
+    const int demi = W / 2 - 2;
+    Ecrire(0, 1, d.entetes[0], demi);
+    Ecrire(1, 1, d.entetes[2], demi);
+    for (int r = 0; r < 2; ++r) {
+        const std::string& t = d.entetes[r == 0 ? 1 : 3];
+        const int n = static_cast<int>(std::min<std::size_t>(t.size(), demi));
+        Ecrire(r, W - 1 - n, t, n);
+    }
+    attroff(bande);
+
+    // Body.
+    const int haut = 3, bas = H - 5; // last body row
+    const int hauteur = bas - haut + 1;
+    if (d.fenetre == "Notification") {
+        const int largeur = std::min(W - 4, 70);
+        auto lignes = Deplier(d.lignes, largeur - 4);
+        const int h = std::min(static_cast<int>(lignes.size()) + 2, hauteur);
+        const int y0 = haut + (hauteur - h) / 2, x0 = (W - largeur) / 2;
+        const int boite = m_couleurs ? COLOR_PAIR(4) : A_REVERSE;
+        attron(boite);
+        for (int y = y0; y < y0 + h; ++y)
+            mvhline(y, x0, ' ', largeur);
+        attroff(boite);
+        attron(boite | A_BOLD);
+        for (int i = 0; i < h - 2 && i < static_cast<int>(lignes.size()); ++i) {
+            const std::string& l = lignes[static_cast<std::size_t>(i)].first;
+            Ecrire(y0 + 1 + i, x0 + (largeur - static_cast<int>(l.size())) / 2, l, largeur - 2);
+        }
+        attroff(boite | A_BOLD);
+    } else {
+        if (!d.colonnes.empty()) {
+            std::string t;
+            for (std::size_t i = 0; i < d.colonnes.size(); ++i)
+                t += (i ? " | " : "") + d.colonnes[i];
+            attron(A_UNDERLINE);
+            Ecrire(haut - 1, 2, t, W - 4);
+            attroff(A_UNDERLINE);
+        }
+        auto lignes = Deplier(d.lignes, W - 4);
+        // Keep the selected line in sight.
+        int premier = 0;
+        for (std::size_t i = 0; i < lignes.size(); ++i) {
+            if (lignes[i].second == d.selection) {
+                const int ligne = static_cast<int>(i);
+                if (ligne >= hauteur)
+                    premier = ligne - hauteur + 1;
+                break;
+            }
+        }
+        for (int r = 0; r < hauteur && premier + r < static_cast<int>(lignes.size()); ++r) {
+            const auto& [texte, source] = lignes[static_cast<std::size_t>(premier + r)];
+            const bool choisie = source == d.selection;
+            if (choisie) {
+                attron(A_REVERSE);
+                mvhline(haut + r, 1, ' ', W - 2);
+            }
+            Ecrire(haut + r, 2, texte, W - 4);
+            if (choisie)
+                attroff(A_REVERSE);
+        }
+    }
+
+    // Help line and keys.
+    attron(m_couleurs ? COLOR_PAIR(3) : A_BOLD);
+    Ecrire(H - 3, 1, d.aide, W - 2);
+    attroff(m_couleurs ? COLOR_PAIR(3) : A_BOLD);
+    std::string autres;
+    for (const ToucheBarre& t : d.touches) {
+        if (t.touche.size() >= 2 && t.touche[0] == 'F' &&
+            std::isdigit(static_cast<unsigned char>(t.touche[1])))
+            continue;
+        autres += (autres.empty() ? "" : "  ") + t.touche + " " + t.libelle;
+    }
+    Ecrire(H - 2, 1, autres, W - 2);
+    const int slot = W / 10;
+    for (int k = 1; k <= 10; ++k) {
+        const std::string nom = "F" + std::to_string(k);
+        std::string libelle;
+        for (const ToucheBarre& t : d.touches)
+            if (t.touche == nom)
+                libelle = t.libelle;
+        const int x = (k - 1) * slot;
+        const std::string num = std::to_string(k);
+        Ecrire(H - 1, x, num, 2);
+        attron(m_couleurs ? COLOR_PAIR(1) : A_REVERSE);
+        mvhline(H - 1, x + static_cast<int>(num.size()), ' ', slot - static_cast<int>(num.size()));
+        Ecrire(H - 1, x + static_cast<int>(num.size()), libelle,
+               slot - static_cast<int>(num.size()));
+        attroff(m_couleurs ? COLOR_PAIR(1) : A_REVERSE);
+    }
+
+    // Edit field last: the caret stays there.
+    if (d.edition) {
+        Ecrire(H - 4, 1, "> " + d.texteEdition, W - 2);
+        int c = std::max(0, std::min<int>(d.curseur, static_cast<int>(d.texteEdition.size())));
+        move(H - 4, std::min(W - 1, 3 + c));
+        curs_set(1);
+    } else {
+        curs_set(0);
+    }
+    refresh();
+}
+
+void Terminal::Dessiner(const Description* p_description) {
+    if (!g_actif)
+        return;
+    if (!p_description) {
+        if (!m_vide) {
+            erase();
+            refresh();
+            m_vide = true;
+            m_aDerniere = false;
+        }
+        return;
+    }
+    if (m_aDerniere && m_derniere == *p_description && !m_vide)
+        return;
+    m_derniere = *p_description;
+    m_aDerniere = true;
+    m_vide = false;
+    Dessin(m_derniere);
+}
+
+bool Terminal::Traduire(int c, os::InputEvent& e) {
+    e = os::InputEvent();
+    e.kind = os::InputEvent::Touche;
+    if (c >= KEY_F(1) && c <= KEY_F(10)) {
+        e.vk = VK_F1 + (c - KEY_F(1));
+        return true;
+    }
+    switch (c) {
+    case KEY_UP:
+        e.vk = VK_UP;
+        return true;
+    case KEY_DOWN:
+        e.vk = VK_DOWN;
+        return true;
+    case KEY_LEFT:
+        e.vk = VK_LEFT;
+        return true;
+    case KEY_RIGHT:
+        e.vk = VK_RIGHT;
+        return true;
+    case KEY_HOME:
+        e.vk = VK_HOME;
+        return true;
+    case KEY_END:
+        e.vk = VK_END;
+        return true;
+    case KEY_PPAGE:
+        e.vk = VK_PRIOR;
+        return true;
+    case KEY_NPAGE:
+        e.vk = VK_NEXT;
+        return true;
+    case KEY_DC:
+        e.vk = VK_DELETE;
+        return true;
+    case KEY_ENTER:
+    case '\r':
+    case '\n':
+        e.vk = VK_RETURN;
+        e.ch = '\r';
+        return true;
+    case '\t':
+        e.vk = VK_TAB;
+        e.ch = '\t';
+        return true;
+    case 27:
+        e.vk = VK_ESCAPE;
+        e.ch = '\x1B';
+        return true;
+    case KEY_BACKSPACE:
+    case 127:
+    case 8:
+        e.vk = VK_BACK;
+        e.ch = '\b';
+        return true;
+    default:
+        break;
+    }
+    if (c >= 32 && c < 127) {
+        e = EvenementCaractere(static_cast<char>(c));
+        return true;
+    }
+    if (c >= 0x80 && c <= 0xFF) {
+        if (!m_utf8) {
+            e = EvenementCaractere(static_cast<char>(c));
+            return true;
+        }
+        // Gather the bytes of one UTF-8 character.
+        m_sequence.push_back(static_cast<char>(c));
+        const unsigned char b0 = static_cast<unsigned char>(m_sequence[0]);
+        const std::size_t besoin = (b0 & 0xE0) == 0xC0   ? 2
+                                   : (b0 & 0xF0) == 0xE0 ? 3
+                                   : (b0 & 0xF8) == 0xF0 ? 4
+                                                         : 1;
+        if (m_sequence.size() < besoin)
+            return false;
+        unsigned cp = besoin == 2 ? (b0 & 0x1F) : besoin == 3 ? (b0 & 0x0F) : (b0 & 0x07);
+        for (std::size_t i = 1; i < m_sequence.size(); ++i)
+            cp = (cp << 6) | (static_cast<unsigned char>(m_sequence[i]) & 0x3F);
+        m_sequence.clear();
+        char ansi = 0;
+        if (cp >= 0xA0 && cp <= 0xFF)
+            ansi = static_cast<char>(cp);
+        for (unsigned k = 0; k < 32 && !ansi; ++k)
+            if (kHaut[k] == cp)
+                ansi = static_cast<char>(0x80 + k);
+        if (!ansi)
+            return false; // not in the code page
+        e = EvenementCaractere(ansi);
+        return true;
+    }
     return false;
 }
-std::unique_ptr<Pilote> CreerTerminal() {
-    return nullptr;
+
+os::InputEvent Terminal::Lire(bool p_attendre) {
+    os::InputEvent fin;
+    fin.kind = os::InputEvent::Fin;
+    if (!g_actif)
+        return fin;
+    int vides = 0;
+    for (;;) {
+        if (g_fin) {
+            SPY_DEBUG << "Terminal::Lire : fin demandee";
+            return fin;
+        }
+        nodelay(stdscr, TRUE);
+        const int c = wgetch(stdscr);
+        if (c != ERR) {
+            vides = 0;
+            if (c == 3) { // Ctrl-C
+                SPY_DEBUG << "Terminal::Lire : Ctrl-C";
+                g_fin = 1;
+                return fin;
+            }
+            if (c == KEY_RESIZE) {
+                if (m_aDerniere)
+                    Dessin(m_derniere);
+                continue;
+            }
+            os::InputEvent e;
+            if (Traduire(c, e))
+                return e;
+            continue;
+        }
+        if (!p_attendre)
+            return os::InputEvent();
+        struct pollfd p {};
+        p.fd = STDIN_FILENO;
+        p.events = POLLIN;
+        const int r = poll(&p, 1, 200);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0 ||
+            (r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p.revents & POLLIN))) {
+            SPY_DEBUG << "Terminal::Lire : terminal ferme";
+            return fin;
+        }
+        // Readable yet nothing to read: the terminal is gone.
+        if (r > 0 && ++vides > 3) {
+            SPY_DEBUG << "Terminal::Lire : terminal ferme";
+            return fin;
+        }
+        if (r == 0)
+            vides = 0;
+    }
 }
+
+} // namespace
+
+bool TerminalDisponible() {
+    const char* term = std::getenv("TERM");
+    return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && term && *term &&
+           std::strcmp(term, "dumb") != 0;
+}
+
+std::unique_ptr<Pilote> CreerTerminal() {
+    if (!TerminalDisponible()) {
+        SPY_DEBUG << "Terminal : pas de terminal";
+        return nullptr;
+    }
+    const char* avant = std::setlocale(LC_CTYPE, nullptr);
+    std::string localeAvant = avant ? avant : "C";
+    std::setlocale(LC_CTYPE, "");
+    const char* codeset = nl_langinfo(CODESET);
+    const bool utf8 =
+        codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+    SCREEN* s = newterm(nullptr, stdout, stdin);
+    if (!s) {
+        std::setlocale(LC_CTYPE, localeAvant.c_str());
+        SPY_DEBUG << "Terminal : initialisation impossible";
+        return nullptr;
+    }
+    set_term(s);
+    auto t = std::make_unique<Terminal>(s, localeAvant, utf8);
+    t->Demarrer();
+    return t;
+}
+
 } // namespace ecran

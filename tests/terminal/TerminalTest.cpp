@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "TestSupport.h"
+
+namespace {
+
+std::string Lancer(const std::string& commande) {
+    std::string sortie;
+    FILE* p = popen((commande + " 2>/dev/null").c_str(), "r");
+    if (!p)
+        return sortie;
+    char tampon[4096];
+    std::size_t n;
+    while ((n = std::fread(tampon, 1, sizeof tampon, p)) > 0)
+        sortie.append(tampon, n);
+    pclose(p);
+    return sortie;
+}
+
+bool TmuxPresent() {
+    return std::system("command -v tmux >/dev/null 2>&1") == 0;
+}
+
+// One tmux server of its own, killed at the end.
+class Tmux {
+public:
+    Tmux() : m_socket("spyorvex-test-" + std::to_string(getpid())) {}
+    ~Tmux() { Lancer(Cmd("kill-server")); }
+    std::string Cmd(const std::string& args) const {
+        return "tmux -u -L " + m_socket + " -f /dev/null " + args;
+    }
+    std::string Ecran() const { return Lancer(Cmd("capture-pane -p -t demo")); }
+    // Waits until the pane shows the text.
+    bool Attendre(const std::string& texte, int secondes = 10) const {
+        for (int i = 0; i < secondes * 20; ++i) {
+            if (Ecran().find(texte) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+private:
+    std::string m_socket;
+};
+
+class TerminalEcran : public spytest::TempDirTest {};
+
+TEST_F(TerminalEcran, QuestionDrawnAndAnsweredFromTheKeyboard) {
+    if (!TmuxPresent())
+        GTEST_SKIP() << "tmux is not installed";
+    const std::string gb = "Do you want to save the trace of the previous vehicle?";
+    struct Cas {
+        const char* langue;
+        std::string question; // as the terminal shows it, UTF-8
+        const char* aide;
+        const char* barre[2];
+        const char* touches;
+        const char* reponse;
+    } cas[] = {
+        {"GB", gb, "Answer Yes or No", {"1Yes", "2No"}, "F9 F2", "key=2"}, // F9 not offered
+        {"GB", gb, "Answer Yes or No", {"1Yes", "2No"}, "Enter", "key=1"}, // the default answer
+        {"GB", gb, "Answer Yes or No", {"1Yes", "2No"}, "C-c", "key=0"},   // Ctrl-C: end
+        {"FR",
+         "Voulez-vous sauvegarder la trace du v\xC3\xA9hicule pr\xC3\xA9"
+         "c\xC3\xA9"
+         "dent ?",
+         "R\xC3\xA9pondez par Oui ou par Non",
+         {"1Oui", "2Non"},
+         "F1",
+         "key=1"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.touches);
+        const std::string fichier = Path("reponse.txt");
+        std::remove(fichier.c_str());
+        Tmux tmux;
+        const std::string programme = std::string("env SPYORVEX_SCREEN=terminal TERM=screen "
+                                                  "LANG=C.UTF-8 LC_ALL=C.UTF-8 ") +
+                                      SPYORVEX_ECRAN_DEMO + " " + c.langue + " " + fichier;
+        Lancer(tmux.Cmd("new-session -d -s demo -x 100 -y 30 \"sh -c '" + programme +
+                        "; echo DEMO-EXIT $?; sleep 30'\""));
+        ASSERT_TRUE(tmux.Attendre(c.question)) << tmux.Ecran();
+        const std::string ecran = tmux.Ecran();
+        // Header band on top, help line and key bar at the bottom.
+        EXPECT_NE(ecran.find("Garage Dupont"), std::string::npos) << ecran;
+        EXPECT_NE(ecran.find("Poste 3"), std::string::npos) << ecran;
+        EXPECT_NE(ecran.find("VF7ABC123"), std::string::npos) << ecran;
+        EXPECT_NE(ecran.find("Diagnostic"), std::string::npos) << ecran;
+        EXPECT_NE(ecran.find(c.aide), std::string::npos) << ecran;
+        EXPECT_NE(ecran.find(c.barre[0]), std::string::npos) << ecran;
+        EXPECT_NE(ecran.find(c.barre[1]), std::string::npos) << ecran;
+        EXPECT_LT(ecran.find("Garage Dupont"), ecran.find(c.question));
+        EXPECT_LT(ecran.find(c.question), ecran.find(c.barre[0]));
+
+        Lancer(tmux.Cmd(std::string("send-keys -t demo ") + c.touches));
+        ASSERT_TRUE(tmux.Attendre("DEMO-EXIT 0")) << tmux.Ecran();
+        const std::string reponse = spytest::ReadFile(fichier);
+        EXPECT_NE(reponse.find("screen=terminal"), std::string::npos) << reponse;
+        EXPECT_NE(reponse.find(c.reponse), std::string::npos) << reponse;
+        // The terminal is back to its normal screen.
+        EXPECT_EQ(Lancer(tmux.Cmd("display-message -p -t demo '#{alternate_on}'")), "0\n");
+        EXPECT_EQ(tmux.Ecran().find(c.question), std::string::npos) << tmux.Ecran();
+    }
+}
+
+} // namespace
