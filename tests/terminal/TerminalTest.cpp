@@ -30,7 +30,8 @@ bool TmuxPresent() {
 // One tmux server of its own, killed at the end.
 class Tmux {
 public:
-    Tmux() : m_socket("spyorvex-test-" + std::to_string(getpid())) {}
+    // A fresh socket each time: a server being killed may still hold the last.
+    Tmux() : m_socket("spyorvex-test-" + std::to_string(getpid()) + "-" + std::to_string(++s_n)) {}
     ~Tmux() { Lancer(Cmd("kill-server")); }
     std::string Cmd(const std::string& args) const {
         return "tmux -u -L " + m_socket + " -f /dev/null " + args;
@@ -47,6 +48,7 @@ public:
     }
 
 private:
+    static inline int s_n = 0;
     std::string m_socket;
 };
 
