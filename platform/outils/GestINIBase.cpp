@@ -1,18 +1,16 @@
 #include "outils/GestINIBase.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "debug/DebugStream.h"
+#include "os/Errors.h"
+#include "os/Files.h"
 
 namespace {
 
@@ -116,14 +114,19 @@ std::vector<std::string_view> Decouper(std::string_view texte, bool* crlf = null
     return lignes;
 }
 
+// Reads the whole file through the system's file table.
 bool LireTout(const std::string& chemin, std::string& texte) {
-    std::ifstream in(chemin, std::ios::binary);
-    if (!in)
+    os::FileOps& ops = os::Files();
+    int fd = ops.Open(chemin, os::OpenRead, os::PermRead);
+    if (fd < 0)
         return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    texte = ss.str();
-    return true;
+    texte.clear();
+    char tampon[8192];
+    long n;
+    while ((n = ops.Read(fd, tampon, sizeof tampon)) > 0)
+        texte.append(tampon, static_cast<std::size_t>(n));
+    ops.Close(fd);
+    return n == 0;
 }
 
 std::string Repertoire(const std::string& chemin) {
@@ -134,40 +137,38 @@ std::string Repertoire(const std::string& chemin) {
 }
 
 // Writes the whole text to a temporary file beside the target, flushes it to
-// disk and renames it over the target.
+// disk and renames it over the target: the file is either the old one or the
+// new one, never a mix.
 bool RemplacerFichier(const std::string& chemin, const std::string& texte) {
-    std::string modele = chemin + ".XXXXXX";
-    int fd = ::mkstemp(modele.data());
+    static unsigned s_compteur = 0;
+    os::FileOps& ops = os::Files();
+    std::string temporaire;
+    int fd = -1;
+    for (int essai = 0; essai < 100 && fd < 0; ++essai) {
+        temporaire =
+            chemin + "." + std::to_string(::getpid()) + "." + std::to_string(++s_compteur) + ".tmp";
+        fd = ops.Open(temporaire, os::OpenWrite | os::OpenCreate | os::OpenExclusive,
+                      os::PermReadWrite);
+        if (fd < 0 && !os::PathExists(temporaire))
+            break;
+    }
     if (fd < 0) {
         SPY_DEBUG << "GestINIBase::EcrireFichierINI : creation du fichier temporaire impossible "
-                  << modele << " : " << std::strerror(errno);
+                  << temporaire << " erreur " << GetLastError();
         return false;
     }
-    mode_t mode = 0644;
+    // The new file keeps the permissions of the one it replaces.
     struct stat st {};
     if (::stat(chemin.c_str(), &st) == 0)
-        mode = st.st_mode & 07777;
-    bool ok = ::fchmod(fd, mode) == 0;
-    const char* p = texte.data();
-    std::size_t reste = texte.size();
-    while (ok && reste > 0) {
-        ssize_t n = ::write(fd, p, reste);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        p += n;
-        reste -= static_cast<std::size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(modele.c_str(), chemin.c_str()) == 0;
+        ::chmod(temporaire.c_str(), st.st_mode & 07777);
+    bool ok = ops.Write(fd, texte.data(), texte.size()) == static_cast<long>(texte.size());
+    ok = ok && ops.Sync(fd);
+    ok = ops.Close(fd) && ok;
+    ok = ok && os::MoveFile(temporaire, chemin, true);
     if (!ok) {
-        SPY_DEBUG << "GestINIBase::EcrireFichierINI : ecriture impossible " << chemin << " : "
-                  << std::strerror(errno);
-        ::unlink(modele.c_str());
+        SPY_DEBUG << "GestINIBase::EcrireFichierINI : ecriture impossible " << chemin << " erreur "
+                  << GetLastError();
+        os::DeleteFile(temporaire);
         return false;
     }
     // The rename itself must survive a crash.

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "TestSupport.h"
+#include "os/Files.h"
 #include "outils/GestINIBase.h"
 
 namespace {
@@ -150,13 +149,25 @@ TEST_F(GestINIBaseTest, WriteReplacesTheFileWholeOrNotAtAll) {
     EXPECT_EQ(n, 1u);
     EXPECT_EQ(std::filesystem::status(Path("t.ini")).permissions(), avant);
 
-    // A directory where no temporary file can be made: the old file stays whole.
-    if (::geteuid() != 0) {
-        ::chmod(Dir().c_str(), 0555);
-        EXPECT_FALSE(ini.EcrireFichierINI("A", "k", "lost"));
-        ::chmod(Dir().c_str(), 0755);
-        EXPECT_EQ(spytest::ReadFile(Path("t.ini")), "[A]\nk=new\n");
+    // A failed or torn write, or a failed flush, leaves the old file whole
+    // and nothing beside it.
+    for (int cas = 0; cas < 3; ++cas) {
+        os::FaultInjectionFileOps pannes;
+        if (cas == 0)
+            pannes.FailWrite(1, 28 /* disk full */);
+        else if (cas == 1)
+            pannes.ShortWrite(1, 3, 28);
+        else
+            pannes.FailSync(1, 5);
+        os::ScopedFileOps installe(pannes);
+        EXPECT_FALSE(ini.EcrireFichierINI("A", "k", "lost")) << cas;
+        EXPECT_EQ(spytest::ReadFile(Path("t.ini")), "[A]\nk=new\n") << cas;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir()),
+                                std::filesystem::directory_iterator()),
+                  1)
+            << cas;
     }
+    EXPECT_TRUE(log.Contains("GestINIBase::EcrireFichierINI : ecriture impossible"));
 }
 
 } // namespace
