@@ -1,5 +1,7 @@
 #include "outils/VecteurDynamique.h"
 
+#include "debug/DebugStream.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
@@ -7,20 +9,20 @@
 
 namespace vecteurdynamique {
 
-std::string NomDeType(const std::type_info& type) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> nom(
-        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-    return status == 0 && nom ? std::string(nom.get()) : std::string(type.name());
+std::string NomDeType(const std::type_info& p_type) {
+    int l_status = 0;
+    std::unique_ptr<char, void (*)(void*)> l_nom(
+        abi::__cxa_demangle(p_type.name(), nullptr, nullptr, &l_status), std::free);
+    return l_status == 0 && l_nom ? std::string(l_nom.get()) : std::string(p_type.name());
 }
 
-void SignalerHorsLimite(const std::string& nomType, std::size_t index, std::size_t taille) {
-    char ligne[512];
-    std::snprintf(ligne, sizeof ligne,
+void SignalerHorsLimite(const std::string& p_nomType, std::size_t p_index, std::size_t p_taille) {
+    char l_ligne[512];
+    std::snprintf(l_ligne, sizeof l_ligne,
                   "VecteurDynamique<%s>::operator[%d] : Accès hors limite. Taille=%d. "
                   "Allocation en secours !!",
-                  nomType.c_str(), static_cast<int>(index), static_cast<int>(taille));
-    SPY_DEBUG << ligne;
+                  p_nomType.c_str(), static_cast<int>(p_index), static_cast<int>(p_taille));
+    SPY_DEBUG << l_ligne;
 }
 
 } // namespace vecteurdynamique

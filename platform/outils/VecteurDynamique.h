@@ -5,13 +5,15 @@
 #include <typeinfo>
 #include <vector>
 
-#include "debug/DebugStream.h"
+#include "SpyOrvexExport.h"
 
+// Hosts instantiate the vector in their own code, so its helpers are exported.
 namespace vecteurdynamique {
 // Readable name of a type for the out-of-range line.
-std::string NomDeType(const std::type_info& type);
+SPYORVEX_API std::string NomDeType(const std::type_info& p_type);
 // Logs an out-of-range access; the caller then grows to serve it.
-void SignalerHorsLimite(const std::string& nomType, std::size_t index, std::size_t taille);
+SPYORVEX_API void SignalerHorsLimite(const std::string& p_nomType, std::size_t p_index,
+                                     std::size_t p_taille);
 } // namespace vecteurdynamique
 
 // Growable vector of the tools library. Indexing never fails: an index past
@@ -22,28 +24,28 @@ public:
     VecteurDynamique() = default;
 
     // Appends a copy of the element; returns its index.
-    std::size_t Ajouter(const T& element) {
-        m_elements.push_back(element);
+    std::size_t Ajouter(const T& p_element) {
+        m_elements.push_back(p_element);
         return m_elements.size() - 1;
     }
-    void push_back(const T& element) { m_elements.push_back(element); }
+    void push_back(const T& p_element) { m_elements.push_back(p_element); }
 
     std::size_t GetTaille() const { return m_elements.size(); }
     std::size_t size() const { return m_elements.size(); }
     bool EstVide() const { return m_elements.empty(); }
     void Vider() { m_elements.clear(); }
 
-    T& operator[](std::size_t index) {
-        if (index >= m_elements.size()) {
-            vecteurdynamique::SignalerHorsLimite(vecteurdynamique::NomDeType(typeid(T)), index,
+    T& operator[](std::size_t p_index) {
+        if (p_index >= m_elements.size()) {
+            vecteurdynamique::SignalerHorsLimite(vecteurdynamique::NomDeType(typeid(T)), p_index,
                                                  m_elements.size());
-            m_elements.resize(index + 1);
+            m_elements.resize(p_index + 1);
         }
-        return m_elements[index];
+        return m_elements[p_index];
     }
     // Read-only access: null out of range (a const vector cannot grow).
-    const T* Element(std::size_t index) const {
-        return index < m_elements.size() ? &m_elements[index] : nullptr;
+    const T* Element(std::size_t p_index) const {
+        return p_index < m_elements.size() ? &m_elements[p_index] : nullptr;
     }
 
 private:

@@ -4,6 +4,10 @@
 
 #include "outils/toString.h"
 
+// Hosts fill this vector in their own code: instantiating it here brings its
+// exported helpers into the shared library.
+template class VecteurDynamique<VariableAssociee>;
+
 CTraceItemDefaut::CTraceItemDefaut(E_ID_CHAPITRE p_chapitre)
     : CTraceItem(p_chapitre, ID_ITEM_DEFAUT, "def", "") {
     SetParam("codedef", "error");
