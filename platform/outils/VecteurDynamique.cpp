@@ -7,16 +7,15 @@
 #include <cxxabi.h>
 #include <memory>
 
-namespace vecteurdynamique {
-
-std::string NomDeType(const std::type_info& p_type) {
+std::string VecteurDynamiqueOutils::NomDeType(const std::type_info& p_type) {
     int l_status = 0;
     std::unique_ptr<char, void (*)(void*)> l_nom(
         abi::__cxa_demangle(p_type.name(), nullptr, nullptr, &l_status), std::free);
     return l_status == 0 && l_nom ? std::string(l_nom.get()) : std::string(p_type.name());
 }
 
-void SignalerHorsLimite(const std::string& p_nomType, std::size_t p_index, std::size_t p_taille) {
+void VecteurDynamiqueOutils::SignalerHorsLimite(const std::string& p_nomType, std::size_t p_index,
+                                                std::size_t p_taille) {
     char l_ligne[512];
     std::snprintf(l_ligne, sizeof l_ligne,
                   "VecteurDynamique<%s>::operator[%d] : Accès hors limite. Taille=%d. "
@@ -24,5 +23,3 @@ void SignalerHorsLimite(const std::string& p_nomType, std::size_t p_index, std::
                   p_nomType.c_str(), static_cast<int>(p_index), static_cast<int>(p_taille));
     SPY_DEBUG << l_ligne;
 }
-
-} // namespace vecteurdynamique

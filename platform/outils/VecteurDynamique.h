@@ -7,14 +7,15 @@
 
 #include "SpyOrvexExport.h"
 
-// Hosts instantiate the vector in their own code, so its helpers are exported.
-namespace vecteurdynamique {
-// Readable name of a type for the out-of-range line.
-SPYORVEX_API std::string NomDeType(const std::type_info& p_type);
-// Logs an out-of-range access; the caller then grows to serve it.
-SPYORVEX_API void SignalerHorsLimite(const std::string& p_nomType, std::size_t p_index,
-                                     std::size_t p_taille);
-} // namespace vecteurdynamique
+// Helpers of the vector. Hosts instantiate the vector in their own code, so
+// these are exported.
+struct SPYORVEX_API VecteurDynamiqueOutils {
+    // Readable name of a type for the out-of-range line.
+    static std::string NomDeType(const std::type_info& p_type);
+    // Logs an out-of-range access; the caller then grows to serve it.
+    static void SignalerHorsLimite(const std::string& p_nomType, std::size_t p_index,
+                                   std::size_t p_taille);
+};
 
 // Growable vector of the tools library. Indexing never fails: an index past
 // the end is logged and the vector grows with default elements to serve it,
@@ -37,8 +38,8 @@ public:
 
     T& operator[](std::size_t p_index) {
         if (p_index >= m_elements.size()) {
-            vecteurdynamique::SignalerHorsLimite(vecteurdynamique::NomDeType(typeid(T)), p_index,
-                                                 m_elements.size());
+            VecteurDynamiqueOutils::SignalerHorsLimite(VecteurDynamiqueOutils::NomDeType(typeid(T)),
+                                                       p_index, m_elements.size());
             m_elements.resize(p_index + 1);
         }
         return m_elements[p_index];
