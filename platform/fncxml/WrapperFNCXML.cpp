@@ -117,6 +117,18 @@ WrapperFNCXML* WrapperFNCXML::CreerInstanceFncXML(const char* path) {
     return new WrapperFNCXML(dir);
 }
 
+std::string WrapperFNCXML::TrouverFichier(const std::string& nom) const {
+    std::string dir = m_repertoire;
+    if (!dir.empty() && dir.back() != '/' && dir.back() != '\\')
+        dir.push_back('/');
+    for (const std::string& base : {dir, std::string(SPYORVEX_INSTALL_DATA_DIR) + "/XML/",
+                                    std::string(SPYORVEX_SOURCE_DATA_DIR) + "/XML/"}) {
+        if (os::FileExists(base + nom))
+            return base + nom;
+    }
+    return {};
+}
+
 void WrapperFNCXML::DetruireInstanceFncXML() {
     SPY_DEBUG << "WrapperFNCXML::DetruireInstanceFncXML";
     delete this;

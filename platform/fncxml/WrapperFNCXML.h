@@ -82,6 +82,10 @@ public:
                           const ModifChampsXML* modifs);
 
     const std::string& GetRepertoire() const { return m_repertoire; }
+    // Path of a data file (style sheet, language file): in the instance's
+    // directory first, then in the installed data, then in the source tree's
+    // data; empty when none has it.
+    std::string TrouverFichier(const std::string& nom) const;
     // The library's state is process-wide: every instance sees the same
     // initialisation and language.
     static const std::string& GetLangueIso();

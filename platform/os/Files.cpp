@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 #include "os/Errors.h"
 
@@ -185,12 +187,41 @@ void FaultInjectionFileOps::Reset() {
     m_shortAt = 0;
 }
 
+namespace {
+std::optional<std::string> Contents(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+} // namespace
+
 int FaultInjectionFileOps::Open(const std::string& path, unsigned flags, unsigned permission) {
     if (m_open.Hits(++m_opens)) {
         SetLastError(m_open.error);
         return -1;
     }
-    return m_target.Open(path, flags, permission);
+    if (!m_durable.count(path))
+        m_durable[path] = Contents(path);
+    int handle = m_target.Open(path, flags, permission);
+    if (handle >= 0)
+        m_paths[handle] = path;
+    return handle;
+}
+
+void FaultInjectionFileOps::DropUnsyncedData() {
+    for (const auto& [path, content] : m_durable) {
+        if (content) {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out << *content;
+        } else {
+            ::unlink(path.c_str());
+        }
+    }
+    m_durable.clear();
 }
 
 long FaultInjectionFileOps::Read(int handle, void* buffer, std::size_t size) {
@@ -220,7 +251,12 @@ bool FaultInjectionFileOps::Sync(int handle) {
         SetLastError(m_sync.error);
         return false;
     }
-    return m_target.Sync(handle);
+    if (!m_target.Sync(handle))
+        return false;
+    auto it = m_paths.find(handle);
+    if (it != m_paths.end())
+        m_durable[it->second] = Contents(it->second);
+    return true;
 }
 
 bool FaultInjectionFileOps::Truncate(int handle, long long length) {

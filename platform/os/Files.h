@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,12 @@ public:
     void ShortWrite(int nth, std::size_t bytes, unsigned long error);
     void Reset();
 
+    // Simulates a crash of the machine: every file opened through this table
+    // goes back to what its last successful Sync made durable (its content
+    // when first opened here, or no file at all, if it was never synced).
+    // Renames and deletions count as durable. Close the files first.
+    void DropUnsyncedData();
+
     int Writes() const { return m_writes; }
     int Syncs() const { return m_syncs; }
     int Opens() const { return m_opens; }
@@ -102,6 +110,8 @@ private:
     std::size_t m_shortBytes = 0;
     unsigned long m_shortError = 0;
     int m_writes = 0, m_syncs = 0, m_opens = 0;
+    std::map<int, std::string> m_paths;                          // open handles
+    std::map<std::string, std::optional<std::string>> m_durable; // path -> durable content
 };
 
 // Installs a table for the lifetime of the object.

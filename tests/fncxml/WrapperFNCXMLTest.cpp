@@ -137,6 +137,13 @@ TEST_F(WrapperFNCXMLTest, InstanceCreationAndLanguage) {
     EXPECT_FALSE(WrapperFNCXML::EstInitialise());
 }
 
+TEST_F(WrapperFNCXMLTest, DataFilesAreLookedUpInTheBaseDirectoryFirst) {
+    Instance w = Creer();
+    EXPECT_EQ(w->TrouverFichier("absent.xsl"), "");
+    spytest::WriteFile(Path("XML/trace.xsl"), "<x/>");
+    EXPECT_EQ(w->TrouverFichier("trace.xsl"), Path("XML/trace.xsl"));
+}
+
 class XPathTest : public WrapperFNCXMLTest {};
 
 TEST_F(XPathTest, StringAndIntQueries) {

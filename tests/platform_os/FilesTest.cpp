@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <memory>
 #include <unistd.h>
+#include <vector>
 
 #include "TestSupport.h"
 #include "commun/C_XmlTraceFile.h"
@@ -206,6 +208,58 @@ TEST_F(FilesTest, InjectedFaultsInTheTraceWriter) {
     EXPECT_EQ(trace.GetFinValidee(), 0);
     EXPECT_TRUE(log.Contains(
         "C_XmlTraceFile::InitFile : ecriture de l'entete du fichier trace impossible:"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FilesTest, CrashKeepsOnlySyncedData) {
+    spytest::WriteFile(Path("ancien"), "avant");
+    os::FaultInjectionFileOps fautes;
+    {
+        os::ScopedFileOps actif(fautes);
+        TFile synchro(Path("synchro"), TFile::WriteOnly | TFile::CreateAlways);
+        synchro.Write("durable", 7);
+        synchro.Flush();
+        synchro.Write(" perdu", 6);
+        synchro.Close();
+        TFile jamais(Path("jamais"), TFile::WriteOnly | TFile::CreateAlways);
+        jamais.Write("x", 1);
+        jamais.Close();
+        TFile ancien(Path("ancien"), TFile::WriteOnly | TFile::CreateAlways);
+        ancien.Write("apres", 5);
+        ancien.Close();
+    }
+    fautes.DropUnsyncedData();
+    EXPECT_EQ(spytest::ReadFile(Path("synchro")), "durable");
+    EXPECT_FALSE(spytest::FileExists(Path("jamais")));
+    EXPECT_EQ(spytest::ReadFile(Path("ancien")), "avant");
+}
+
+// A crash right after a change loses nothing: the change was made durable.
+TEST_F(FilesTest, TraceSurvivesACrashAfterEveryChange) {
+    CTraceObjet chapitre("chapitre", nullptr);
+    std::vector<std::unique_ptr<CTraceObjet>> items;
+    for (int n = 1; n <= 5; ++n) {
+        os::FaultInjectionFileOps fautes;
+        os::ScopedFileOps actif(fautes);
+        C_XmlTraceFile trace(Path("TrcCour.xml"));
+        ASSERT_TRUE(trace.InitFile());
+        std::string corps;
+        for (int i = 0; i < n; ++i) {
+            std::string texte = std::string(static_cast<std::size_t>(10 * (n - i)), 'a' + i);
+            corps += "<item>" + texte + "</item>\r\n";
+            if (static_cast<int>(items.size()) <= i)
+                items.push_back(std::make_unique<CTraceObjet>("item", &chapitre));
+            items[static_cast<std::size_t>(i)]->SetPcData(texte);
+        }
+        trace.WriteChapitre(chapitre);
+        const std::string attendu =
+            C_XmlTraceFile::ENTETE + "<chapitre>\r\n" + corps + "</chapitre>\r\n</Trace>\n";
+        fautes.DropUnsyncedData();
+        EXPECT_EQ(spytest::ReadFile(trace.GetNomFichier()), attendu) << n;
+    }
 }
 
 } // namespace
