@@ -35,3 +35,4 @@
 #include "trace/CTraceTelecodManuel.h"
 #include "ihm/PortailOrvex.h"
 #include "commun/InfosOutil.h"
+#include "trace/C_GestTraceCour.h"

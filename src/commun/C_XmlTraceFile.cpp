@@ -1,11 +1,15 @@
 #include "commun/C_XmlTraceFile.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "commun/FileSpec.h"
 #include "commun/WrapperFNCXMLOrvex.h"
 #include "debug/DebugStream.h"
 #include "fichiers/GestionFichier32.h"
 #include "os/Errors.h"
 #include "os/Files.h"
+#include "trace/CTraceChapitre.h"
 #include "trace/CTraceObjet.h"
 
 const std::string C_XmlTraceFile::ENTETE =
@@ -45,6 +49,7 @@ C_XmlTraceFile::C_XmlTraceFile(const std::string& p_nom) : C_XmlFile(p_nom) {}
 
 bool C_XmlTraceFile::InitFile() {
     m_FinValidee = 0;
+    OublierChapitreEcrit();
     SPY_DEBUG << "C_XmlTraceFile::InitFile : ecriture de l'entete du fichier trace : "
               << m_NomFichier;
     FileSpec l_fichier;
@@ -57,6 +62,7 @@ bool C_XmlTraceFile::InitFile() {
     Ecrire(l_fichier, CLOTURE, false);
     m_PosEcriture = m_FinValidee;
     Terminer(l_fichier, "InitFile");
+    m_TailleFichier = static_cast<long>(ENTETE.size() + CLOTURE.size());
     m_Is_Initialise = true;
     return true;
 }
@@ -71,6 +77,7 @@ void C_XmlTraceFile::WriteChapitre(const CTraceObjet& p_chapitre) {
         SPY_DEBUG << "C_XmlTraceFile::WriteChapitre - fichier non ouvert :" << m_NomFichier;
         return;
     }
+    OublierChapitreEcrit();
     m_PosEcriture = m_FinValidee;
     l_fichier.Seek(m_FinValidee, TFile::beg);
     // The chapter overwrites its previous text and the old closing line.
@@ -80,10 +87,77 @@ void C_XmlTraceFile::WriteChapitre(const CTraceObjet& p_chapitre) {
     Terminer(l_fichier, "WriteChapitre");
 }
 
+void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_premier) {
+    SPY_DEBUG << "C_XmlTraceFile::WriteChapitre";
+    if (!m_Is_Initialise)
+        InitFile();
+    FileSpec l_fichier;
+    if (!l_fichier.Open(m_NomFichier, TFile::WriteOnly | TFile::OpenExisting,
+                        TFile::PermReadWrite)) {
+        SPY_DEBUG << "C_XmlTraceFile::WriteChapitre - fichier non ouvert :" << m_NomFichier;
+        return;
+    }
+    // Start at the first item that changed or is not on disk yet; a chapter
+    // of another id is written again from its start tag.
+    const unsigned l_nb = p_chapitre.GetNbrItem();
+    std::size_t l_premier = std::min<std::size_t>({p_premier, l_nb, m_FinItems.size()});
+    if (m_IdEcrit != static_cast<long long>(p_chapitre.GetIdChapitre()))
+        l_premier = 0;
+    const long l_debut = l_premier == 0 ? m_FinValidee : m_FinItems[l_premier - 1];
+
+    // The tail is built in memory with the chapter's own text, then written at once.
+    std::string l_queue;
+    l_fichier.SetTampon(&l_queue);
+    long l_pos = l_debut;
+    if (l_premier == 0) {
+        char l_entete[48];
+        const int l_n = std::snprintf(l_entete, sizeof l_entete, "<chapitre code=\"%03u\">\r\n",
+                                      static_cast<unsigned>(p_chapitre.GetIdChapitre()));
+        l_pos += l_fichier.Write(l_entete, l_n, true);
+    }
+    m_FinItems.resize(l_premier);
+    for (std::size_t i = l_premier; i < l_nb; ++i) {
+        if (const CTraceItem* l_item = p_chapitre.GetItemIndex(static_cast<unsigned>(i)))
+            l_item->EcritureTrace(l_fichier, l_pos);
+        m_FinItems.push_back(l_pos);
+    }
+    static const char l_fin[] = "</chapitre>\r\n";
+    l_pos += l_fichier.Write(l_fin, sizeof l_fin - 1, true);
+    m_PosEcriture = l_pos;
+    Ecrire(l_fichier, CLOTURE, true);
+    l_fichier.SetTampon(nullptr);
+
+    const long l_taille = l_debut + static_cast<long>(l_queue.size());
+    const bool l_ecrit =
+        l_fichier.Seek(l_debut, TFile::beg) == l_debut &&
+        l_fichier.Write(l_queue.data(), static_cast<std::uint32_t>(l_queue.size()));
+    if (!l_ecrit) {
+        // What the file holds is unknown now: the next write repeats the chapter.
+        SPY_DEBUG << "C_XmlTraceFile::WriteChapitre : echec de l'ecriture de " << l_queue.size()
+                  << " octets, erreur " << GetLastError();
+        OublierChapitreEcrit();
+    } else {
+        if (m_TailleFichier < 0 || l_taille < m_TailleFichier)
+            CouperIci(l_fichier, "WriteChapitre");
+        m_IdEcrit = static_cast<long long>(p_chapitre.GetIdChapitre());
+        m_TailleFichier = l_taille;
+    }
+    Terminer(l_fichier, "WriteChapitre");
+}
+
+void C_XmlTraceFile::OublierChapitreEcrit() {
+    m_IdEcrit = -1;
+    m_FinItems.clear();
+    m_TailleFichier = -1;
+}
+
 void C_XmlTraceFile::CloturerChapitre() {
     if (!m_Is_Initialise)
         InitFile();
     m_FinValidee = m_PosEcriture;
+    // The closed chapter stays as it is; only the file's size is still known.
+    m_IdEcrit = -1;
+    m_FinItems.clear();
 }
 
 void C_XmlTraceFile::CopieContenu(const C_XmlTraceFile& p_source) {
@@ -92,6 +166,7 @@ void C_XmlTraceFile::CopieContenu(const C_XmlTraceFile& p_source) {
         InitFile();
     }
     CloturerChapitre();
+    OublierChapitreEcrit();
     const long l_debut = p_source.GetPosFinTag("/XML_InfosGenerales");
 
     FileSpec l_cible;

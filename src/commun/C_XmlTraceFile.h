@@ -1,10 +1,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "SpyOrvexExport.h"
 #include "commun/C_XmlFile.h"
 
+class CTraceChapitre;
 class CTraceObjet;
 
 // A trace file: the header line, the closed chapters, the open chapter and
@@ -24,6 +26,11 @@ public:
     // Rewrites the open chapter (a chapter node) behind the committed end,
     // then the closing line, and cuts the file there.
     void WriteChapitre(const CTraceObjet& p_chapitre);
+    // Same bytes as WriteChapitre, but what the file already holds of the
+    // open chapter before its item p_premier (and before any item not on
+    // disk yet) is left as it is: only the rest, the closing lines included,
+    // is written, in one write followed by one flush to disk.
+    void WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_premier);
     // The open chapter becomes closed: committed end = write offset.
     void CloturerChapitre();
     // Appends the chapters and the closing line of p_source behind this
@@ -43,7 +50,16 @@ public:
     bool IsInitialise() const { return m_Is_Initialise; }
 
 private:
+    // Forgets where the open chapter's items lie: the next write starts
+    // again at the chapter's start tag.
+    void OublierChapitreEcrit();
+
     long m_FinValidee = 0;  // where the open chapter starts
     long m_PosEcriture = 0; // end of the open chapter after the last write
     bool m_Is_Initialise = false;
+    // The open chapter as the file holds it: its id (-1: unknown) and the
+    // end offset of each of its items; the file's size (-1: unknown).
+    long long m_IdEcrit = -1;
+    std::vector<long> m_FinItems;
+    long m_TailleFichier = -1;
 };

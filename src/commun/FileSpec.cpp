@@ -22,11 +22,18 @@ void LogEchec(int p_ligne, int p_octets) {
 
 } // namespace
 
+bool FileSpec::Deposer(const char* p_octets, std::uint32_t p_taille) {
+    if (!m_tampon)
+        return TFile::Write(p_octets, p_taille);
+    m_tampon->append(p_octets, p_taille);
+    return true;
+}
+
 int FileSpec::Write(const char* p_texte, int p_longueur, bool p_convertir) {
     if (p_longueur <= 0 || !p_texte)
         return 0;
     if (!p_convertir || !m_xmlObj) {
-        if (!TFile::Write(p_texte, static_cast<std::uint32_t>(p_longueur)))
+        if (!Deposer(p_texte, static_cast<std::uint32_t>(p_longueur)))
             LogEchec(__LINE__, p_longueur);
         return p_longueur;
     }
@@ -47,12 +54,12 @@ int FileSpec::Write(const char* p_texte, int p_longueur, bool p_convertir) {
         SPY_DEBUG << " Erreur m_xmlObj.Ansi_To_UTF8()  IN = "
                   << std::string(p_texte, static_cast<std::size_t>(p_longueur))
                   << " OUT = " << std::string(s_tampon.data(), static_cast<std::size_t>(produit));
-        if (!TFile::Write(p_texte, static_cast<std::uint32_t>(p_longueur)))
+        if (!Deposer(p_texte, static_cast<std::uint32_t>(p_longueur)))
             LogEchec(__LINE__, p_longueur);
         return p_longueur;
     }
     const int octets = static_cast<int>(produit);
-    if (octets > 0 && !TFile::Write(s_tampon.data(), static_cast<std::uint32_t>(octets)))
+    if (octets > 0 && !Deposer(s_tampon.data(), static_cast<std::uint32_t>(octets)))
         LogEchec(__LINE__, octets);
     return octets;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "owl/TFile.h"
 
 class WrapperFNCXMLOrvex;
@@ -21,6 +24,14 @@ public:
     int Write(const char* p_texte, int p_longueur, bool p_convertir);
     using TFile::Write;
 
+    // While a buffer is given, Write appends to it the bytes it would write
+    // (converted the same way) and leaves the file alone, so that a caller
+    // can write many pieces with one system call. Null writes to the file.
+    void SetTampon(std::string* p_tampon) { m_tampon = p_tampon; }
+
 private:
+    bool Deposer(const char* p_octets, std::uint32_t p_taille);
+
+    std::string* m_tampon = nullptr;
     static WrapperFNCXMLOrvex* m_xmlObj;
 };

@@ -1,0 +1,321 @@
+#include "trace/C_GestTraceCour.h"
+
+#include <cstring>
+
+#include "commun/FileSpec.h"
+#include "commun/SpyIni.h"
+#include "commun/WrapperFNCXMLOrvex.h"
+#include "debug/DebugStream.h"
+#include "os/DebugOutput.h"
+#include "os/Files.h"
+#include "phrases/DicoMap.h"
+#include "phrases/Langue.h"
+#include "trace/CItemMpm.h"
+#include "trace/CTraceItemCodeVin.h"
+#include "trace/CTraceItemVehicule.h"
+
+C_GestTraceCour* C_GestTraceCour::TraceGestion = nullptr;
+bool C_GestTraceCour::m_Active = false;
+
+namespace {
+
+std::string CheminTraceCourante() {
+    return SpyIni().RepTraceCourante() + C_GestTraceCour::kNomFichierTrace;
+}
+
+std::string LangueCourante() {
+    const MiradoLangue* langue = SM_GlobalExternalData::gObj()->GetLangueCourante();
+    if (!langue) {
+        OutputDebugStringA("langue_courante == NULL\n");
+        return "";
+    }
+    OutputDebugStringA("langue_courante != NULL\n");
+    return langue->GetCodeLangue();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- lifecycle
+
+bool C_GestTraceCour::InitGestionnaireCourante() {
+    SPY_DEBUG << "C_GestTraceCour::InitGestionnaireCourante";
+    if (!TraceGestion)
+        TraceGestion = new C_GestTraceCour();
+    return true;
+}
+
+C_GestTraceCour* C_GestTraceCour::GetGestionTrace() {
+    if (!TraceGestion)
+        TraceGestion = new C_GestTraceCour();
+    return TraceGestion;
+}
+
+void C_GestTraceCour::CloseGestionnaireCourante() {
+    SPY_DEBUG << "C_GestTraceCour::CloseGestionnaireCourante";
+    SetActiveStatus(false);
+    delete TraceGestion;
+    TraceGestion = nullptr;
+    m_Active = false;
+}
+
+bool C_GestTraceCour::GetActiveStatus() {
+    return m_Active;
+}
+
+void C_GestTraceCour::SetActiveStatus(bool p_actif) {
+    m_Active = p_actif;
+    CTraceItem::SetActiveStatus(p_actif);
+    if (p_actif)
+        return;
+    GetGestionTrace()->OublierChapitre();
+    SpyIni().ArreterApplic();
+}
+
+C_GestTraceCour::C_GestTraceCour() : m_FichierTrace(CheminTraceCourante()) {
+    SPY_DEBUG << "C_GestTraceCour::C_GestTraceCour path : " << m_FichierTrace.GetNomFichier();
+    m_Active = false;
+    m_VehiculActif = " ";
+    m_xmlObj = std::make_unique<WrapperFNCXMLOrvex>();
+    m_xmlObj->InitModule(LangueCourante());
+    FileSpec::SetWrapperFNCXML(m_xmlObj.get());
+    InitNewVehicul();
+}
+
+C_GestTraceCour::~C_GestTraceCour() {
+    OublierChapitre();
+    LibererItems();
+    m_Active = false;
+    // No trace write may use the converter once it is gone.
+    FileSpec::SetWrapperFNCXML(nullptr);
+    m_xmlObj.reset();
+}
+
+// ---------------------------------------------------------------- recording
+
+bool C_GestTraceCour::AjouterItem(CTraceItem* p_item) {
+    if (!p_item) {
+        SPY_DEBUG << "C_GestTraceCour::AjouterItem : ALERTE pointeur null";
+        return false;
+    }
+    std::unique_ptr<CTraceItem> item(p_item);
+
+    if (item->GetIdItem() == CTraceItem::ID_ITEM_VEHICULE) {
+        if (auto* veh = dynamic_cast<CTraceItemVehicule*>(item.get())) {
+            const std::string vehicule = veh->GetVehicule();
+            SPY_DEBUG << "C_GestTraceCour::AjouterItem, l_tps->GetVehicule()"
+                      << " - veh = " << vehicule;
+            const unsigned long opr = veh->GetOpr();
+            const std::string thesau = veh->GetVehiculeThesau();
+
+            if (!m_Active) {
+                DemarrerTrace(item.release(), vehicule, thesau, opr);
+                return false;
+            }
+            if (vehicule == m_VehiculActif) {
+                if (m_ChapitreActif.GetIdChapitre() != item->GetIdChapitre())
+                    ChangerChapitre(item->GetIdChapitre());
+                const unsigned position = m_ChapitreActif.GetNbrItem();
+                if (!m_ChapitreActif.AddItem(item.get()))
+                    return false;
+                item.release();
+                EcrireChapitre(position);
+                return true;
+            }
+            // Another vehicle: the previous trace is saved when the user wants it.
+            TWindow* parent = nullptr;
+            if (DemanderSauvegarde(parent))
+                SaveTraceCour(nullptr, parent);
+            DemarrerTrace(item.release(), vehicule, thesau, opr);
+            return false;
+        }
+        SPY_DEBUG << "C_GestTraceCour::AjouterItem : item vehicule d'une autre classe, enregistre "
+                     "comme un autre item";
+    }
+
+    if (!m_Active) {
+        SPY_DEBUG << "C_GestTraceCour::AjouterItem : pas de trace ouverte, item ignore";
+        return false;
+    }
+
+    if (item->GetIdItem() == CTraceItem::ID_ITEM_VIN) {
+        if (auto* vin = dynamic_cast<CTraceItemCodeVin*>(item.get())) {
+            m_Vin = vin->GetNumVin();
+            if (!m_Vin.empty())
+                CTraceItemCodeVin::SetVinIsDone(true);
+        }
+    }
+
+    if (m_ChapitreActif.GetIdChapitre() != item->GetIdChapitre())
+        ChangerChapitre(item->GetIdChapitre());
+
+    bool ecrire = true;
+    if (item->GetIdItem() == CTraceItem::ID_ITEM_MPM) {
+        if (auto* mesure = dynamic_cast<CItemMpm*>(item.get()))
+            ecrire = mesure->EcritureFichierAutoriser();
+    }
+
+    const unsigned position = m_ChapitreActif.GetNbrItem();
+    if (!m_ChapitreActif.AddItem(item.get()))
+        return false;
+    item.release();
+    if (ecrire)
+        EcrireChapitre(position);
+    return true;
+}
+
+bool C_GestTraceCour::ModifierItem(CTraceItem* p_item) {
+    if (!p_item)
+        return false;
+    if (p_item->GetIdChapitre() != m_ChapitreActif.GetIdChapitre()) {
+        SPY_DEBUG << " C_GestTraceCour::ModifierItem() : item ID != ChapitreActif Id ";
+        delete p_item;
+        return false;
+    }
+    // The record replaced is the first with the same reference; everything
+    // before it is on disk already.
+    unsigned position = 0;
+    const unsigned nb = m_ChapitreActif.GetNbrItem();
+    while (position < nb) {
+        const CTraceItem* stocke = m_ChapitreActif.GetItemIndex(position);
+        if (stocke && stocke->GetRefCreation() == p_item->GetRefCreation())
+            break;
+        ++position;
+    }
+    m_ChapitreActif.ModifierItem(p_item);
+    EcrireChapitre(position);
+    return false;
+}
+
+CTraceItem* C_GestTraceCour::GetItem(long p_ref) const {
+    if (p_ref < 0)
+        return nullptr;
+    return m_ChapitreActif.GetItem(p_ref);
+}
+
+void C_GestTraceCour::ResetChapitre() {
+    m_ChapitreActif.ResetIdChapitre();
+}
+
+void C_GestTraceCour::InitNewVehicul() {
+    CTraceItemCodeVin::SetVinIsDone(false);
+    m_Vin.clear();
+    m_NumOpr = 0;
+}
+
+void C_GestTraceCour::DemarrerTrace(CTraceItem* p_item, const std::string& p_vehicule,
+                                    const std::string& p_thesau, unsigned long p_opr) {
+    std::unique_ptr<CTraceItem> item(p_item);
+    InitNewVehicul();
+    OublierChapitre();
+    LibererItems();
+    m_Active = true;
+    CTraceItem::SetActiveStatus(true);
+    m_ChapitreActif.Init(item->GetIdChapitre());
+    m_ChapitreActif.AddItem(item.release());
+    m_VehiculActif = p_vehicule;
+    m_VehiculActifThesau = p_thesau;
+    m_NumOpr = p_opr;
+    PreparerRepertoire();
+    m_FichierTrace.InitFile();
+    EcrireChapitre(0);
+    SpyIni().LancerApplic();
+}
+
+void C_GestTraceCour::ChangerChapitre(CTraceItem::E_ID_CHAPITRE p_id) {
+    m_FichierTrace.CloturerChapitre();
+    OublierChapitre();
+    m_ChapitreActif.Init(p_id);
+}
+
+void C_GestTraceCour::OublierChapitre() {
+    for (CTraceItem* item : m_ChapitreActif.RendreItems())
+        m_ItemsOublies.emplace_back(item);
+}
+
+void C_GestTraceCour::LibererItems() {
+    m_ItemsOublies.clear();
+    m_ItemsOublies.shrink_to_fit();
+}
+
+void C_GestTraceCour::EcrireChapitre(unsigned p_premier) {
+    m_FichierTrace.WriteChapitre(m_ChapitreActif, p_premier);
+}
+
+bool C_GestTraceCour::PreparerRepertoire() {
+    const std::string& nom = m_FichierTrace.GetNomFichier();
+    const std::size_t sep = os::LastSeparator(nom);
+    if (sep == std::string::npos || sep == 0)
+        return true;
+    const std::string repertoire = nom.substr(0, sep);
+    if (os::DirectoryExists(repertoire))
+        return true;
+    if (!os::CreateDirectory(repertoire)) {
+        SPY_DEBUG << "C_GestTraceCour::PreparerRepertoire : impossible de creer le repertoire de "
+                     "la trace courante : "
+                  << repertoire;
+        return false;
+    }
+    SPY_DEBUG << "C_GestTraceCour::PreparerRepertoire : creation du repertoire de la trace "
+                 "courante : "
+              << repertoire;
+    return true;
+}
+
+// ---------------------------------------------------------------- crash
+
+C_ReparationTrace::E_ETAT C_GestTraceCour::ReparerTraceCourante() {
+    return C_ReparationTrace::ReparerFichier(m_FichierTrace.GetNomFichier());
+}
+
+void C_GestTraceCour::TesterCrash() {
+    if (!SpyIni().LectureCrash())
+        return;
+    const std::string& nom = m_FichierTrace.GetNomFichier();
+    SPY_DEBUG << "C_GestTraceCour::TesterCrash : trace laissee par un arret brutal : " << nom;
+    if (ReparerTraceCourante() == C_ReparationTrace::E_IRREPARABLE) {
+        SPY_DEBUG << "C_GestTraceCour::TesterCrash : pas de trace lisible a sauvegarder : " << nom;
+        return;
+    }
+    char vehicule[256];
+    std::memset(vehicule, 0, sizeof vehicule);
+    if (m_xmlObj->XPath_GetString(nom.c_str(), "//vehicule/@lcdv", vehicule,
+                                  static_cast<int>(sizeof vehicule - 1)) == 1)
+        m_VehiculActif = vehicule;
+    const std::string libelle = "Trace " + GetDicoMapPhrase(1870, "THESAU");
+    SaveTraceCour(libelle.c_str(), nullptr);
+}
+
+// ---------------------------------------------------------------- saving
+
+bool C_GestTraceCour::SaveTraceCourRapide(const std::string& p_fichier, const std::string& p_nom) {
+    SPY_DEBUG << "C_GestTraceCour::SaveTraceCourRapide  DEBUT";
+    (void)p_fichier;
+    (void)p_nom;
+    bool resultat = false;
+    if (m_Active) {
+        // The client information chapter that heads the copy is not built yet.
+        SPY_DEBUG << "C_GestTraceCour::SaveTraceCourRapide : chapitre d'information client "
+                     "indisponible";
+    }
+    SPY_DEBUG << "C_GestTraceCour::SaveTraceCourRapide  FIN";
+    return resultat;
+}
+
+int C_GestTraceCour::SaveTraceCour(const char* p_nom, TWindow* p_parent) {
+    (void)p_parent;
+    SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : sauvegarde dans l'archive indisponible : "
+              << (p_nom ? p_nom : "");
+    return false;
+}
+
+// ---------------------------------------------------------------- host windows
+
+bool C_GestTraceCour::DemanderSauvegarde(TWindow* p_parent) {
+    (void)p_parent;
+    return false;
+}
+
+void C_GestTraceCour::GetHeaders(std::string& p_l1, std::string& p_l2, std::string& p_l3,
+                                 std::string& p_l4) {
+    p_l1.clear(), p_l2.clear(), p_l3.clear(), p_l4.clear();
+}

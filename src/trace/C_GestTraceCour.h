@@ -1,0 +1,101 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SpyOrvexExport.h"
+#include "commun/C_XmlTraceFile.h"
+#include "trace/CTraceChapitre.h"
+#include "trace/CTraceItem.h"
+#include "trace/C_ReparationTrace.h"
+
+class TWindow;
+class WrapperFNCXMLOrvex;
+
+// The recorder of the diagnosis in progress, a single process-wide instance.
+// Items reach it as heap copies (CTraceItem::AddTraceItem, ModTraceItem) and
+// become its own. A vehicle item opens a trace; an item of another chapter
+// closes the open chapter; the current trace file "TrcCour.xml" is brought up
+// to date after every item, and only the bytes that changed are written.
+class SPYORVEX_API C_GestTraceCour {
+public:
+    // The file name of the current trace, in the current-trace directory.
+    static constexpr const char* kNomFichierTrace = "TrcCour.xml";
+
+    static bool InitGestionnaireCourante();
+    // The instance, created on first use.
+    static C_GestTraceCour* GetGestionTrace();
+    static void CloseGestionnaireCourante();
+    static bool GetActiveStatus();
+    // False stops recording: the open chapter is forgotten and the crash
+    // flag cleared; the trace file stays as it is.
+    static void SetActiveStatus(bool p_actif);
+
+    // Both take the item over, whatever they return.
+    bool AjouterItem(CTraceItem* p_item);
+    // Replaces the record of the open chapter with the same creation
+    // reference; always false.
+    bool ModifierItem(CTraceItem* p_item);
+
+    // The open chapter's item with this creation reference; null when absent
+    // or negative. It stays valid until the next trace starts.
+    CTraceItem* GetItem(long p_ref) const;
+    CTraceChapitre* GetChapitreActif() { return &m_ChapitreActif; }
+    // The next item opens a new chapter element.
+    void ResetChapitre();
+    void InitNewVehicul();
+
+    // Saves the trace a crashed run left behind (mended first).
+    void TesterCrash();
+    // Mends "TrcCour.xml" when a crash left it half written.
+    C_ReparationTrace::E_ETAT ReparerTraceCourante();
+
+    // A copy of the current trace headed by the client information.
+    bool SaveTraceCourRapide(const std::string& p_fichier, const std::string& p_nom);
+    // The full save into the archive: 1 saved or nothing done, 2 or 3 when the
+    // user left the entry window with F9 or F7.
+    int SaveTraceCour(const char* p_nom, TWindow* p_parent);
+    bool AfficherTraceCourante() { return true; }
+    // The four header lines of the host's main window.
+    void GetHeaders(std::string& p_l1, std::string& p_l2, std::string& p_l3, std::string& p_l4);
+
+    const std::string& GetVehiculActif() const { return m_VehiculActif; }
+    const std::string& GetVehiculActifThesau() const { return m_VehiculActifThesau; }
+    const std::string& GetVin() const { return m_Vin; }
+    unsigned long GetNumOpr() const { return m_NumOpr; }
+    const C_XmlTraceFile& GetFichierTrace() const { return m_FichierTrace; }
+
+private:
+    C_GestTraceCour();
+    ~C_GestTraceCour();
+    C_GestTraceCour(const C_GestTraceCour&) = delete;
+    C_GestTraceCour& operator=(const C_GestTraceCour&) = delete;
+
+    // Opens a new trace in "TrcCour.xml" with the vehicle item.
+    void DemarrerTrace(CTraceItem* p_item, const std::string& p_vehicule,
+                       const std::string& p_thesau, unsigned long p_opr);
+    // The open chapter becomes closed in the file; a new one of this id starts.
+    void ChangerChapitre(CTraceItem::E_ID_CHAPITRE p_id);
+    // Forgets the open chapter's items; they are kept until the trace ends.
+    void OublierChapitre();
+    // Releases the items of the trace that ends.
+    void LibererItems();
+    // Writes the open chapter from its p_premier-th item on.
+    void EcrireChapitre(unsigned p_premier);
+    bool PreparerRepertoire();
+    bool DemanderSauvegarde(TWindow* p_parent);
+
+    std::string m_VehiculActif;
+    std::string m_VehiculActifThesau;
+    std::string m_Vin;
+    unsigned long m_NumOpr = 0;
+    CTraceChapitre m_ChapitreActif;
+    C_XmlTraceFile m_FichierTrace;
+    std::unique_ptr<WrapperFNCXMLOrvex> m_xmlObj;
+    // Items of the chapters closed in this trace.
+    std::vector<std::unique_ptr<CTraceItem>> m_ItemsOublies;
+
+    static C_GestTraceCour* TraceGestion;
+    static bool m_Active;
+};

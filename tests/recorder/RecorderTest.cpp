@@ -1,0 +1,284 @@
+// The current trace recorder, seen through the bytes of "TrcCour.xml", the
+// crash flag and what the host gets back.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "TestSupport.h"
+#include "TraceXml.h"
+#include "commun/C_XmlTraceFile.h"
+#include "commun/FileSpec.h"
+#include "outils/GestINIBase.h"
+#include "phrases/DicoMap.h"
+#include "trace/CItemMpm.h"
+#include "trace/CTraceItem.h"
+#include "trace/CTraceItemCodeVin.h"
+#include "trace/CTraceItemVehicule.h"
+#include "trace/C_GestTraceCour.h"
+
+namespace {
+
+using Chap = CTraceItem::E_ID_CHAPITRE;
+
+class Recorder : public spytest::TempDirTest {
+protected:
+    void TearDown() override {
+        C_GestTraceCour::CloseGestionnaireCourante();
+        spytest::TempDirTest::TearDown();
+    }
+
+    std::string Trace() const { return spytest::ReadFile(Path("Trace/Temp/TrcCour.xml")); }
+
+    static std::string CrashFlag() {
+        GestINIBase ini;
+        ini.fixerNomFichierINI(GestINIBase::cheminCourant() + "SpyDll.ini");
+        return ini.LireFichierINI("START_STOP", "CrashFlag", "absent");
+    }
+
+    // A chapter element as the file holds it.
+    static std::string Chapitre(unsigned p_code, const std::string& p_items) {
+        char debut[40];
+        std::snprintf(debut, sizeof debut, "<chapitre code=\"%03u\">\r\n", p_code);
+        return debut + p_items + "</chapitre>\r\n";
+    }
+    static std::string Document(const std::string& p_chapitres) {
+        return C_XmlTraceFile::ENTETE + p_chapitres + C_XmlTraceFile::CLOTURE;
+    }
+
+    static CTraceItem Item(int p_chapitre, const std::string& p_tag, const std::string& p_texte) {
+        return CTraceItem(static_cast<Chap>(p_chapitre), CTraceItem::ID_ITEM_AUTRE, p_tag, p_texte);
+    }
+
+    static constexpr const char* kBerline = "<vehicule lcdv=\"Berline\"></vehicule>\r\n";
+};
+
+TEST_F(Recorder, FirstVehicleOpensTheTraceInADirectoryItCreates) {
+    ASSERT_FALSE(spytest::FileExists(Path("Trace")));
+    CTraceItemVehicule vehicule("Berline");
+    vehicule.SetOpr(7);
+    EXPECT_FALSE(vehicule.AddTraceItem());
+
+    EXPECT_EQ(Trace(), Document(Chapitre(2, kBerline)));
+    EXPECT_TRUE(log.Contains(
+        "C_GestTraceCour::PreparerRepertoire : creation du repertoire de la trace courante : " +
+        Path("Trace/Temp")));
+    EXPECT_EQ(CrashFlag(), "1");
+    EXPECT_TRUE(C_GestTraceCour::GetActiveStatus());
+    EXPECT_TRUE(CTraceItem::GetActiveStatus());
+    C_GestTraceCour* recorder = C_GestTraceCour::GetGestionTrace();
+    EXPECT_EQ(recorder->GetVehiculActif(), "Berline");
+    EXPECT_EQ(recorder->GetNumOpr(), 7u);
+    EXPECT_TRUE(log.Contains("C_GestTraceCour::AjouterItem, l_tps->GetVehicule() - veh = Berline"));
+}
+
+TEST_F(Recorder, EachRunOfAChapterIdIsOneChapterElement) {
+    C_GestTraceCour::InitGestionnaireCourante();
+    CTraceItemVehicule("Berline").AddTraceItem();
+    EXPECT_TRUE(Item(2, "opr", "42").AddTraceItem());
+    EXPECT_TRUE(Item(5, "ecu", "Injection").AddTraceItem());
+    EXPECT_TRUE(Item(2, "opr", "43").AddTraceItem());
+    // The same vehicle again is one more item of its chapter.
+    EXPECT_TRUE(CTraceItemVehicule("Berline").AddTraceItem());
+
+    EXPECT_EQ(Trace(), Document(Chapitre(2, std::string(kBerline) + "<opr>42</opr>\r\n") +
+                                Chapitre(5, "<ecu>Injection</ecu>\r\n") +
+                                Chapitre(2, "<opr>43</opr>\r\n" + std::string(kBerline))));
+    EXPECT_EQ(tracexml::Lire(Trace()).Codes(), (std::vector<std::string>{"002", "005", "002"}));
+}
+
+TEST_F(Recorder, ForcerClotureStartsAnotherElementOfTheSameCode) {
+    CTraceItemVehicule("Berline").AddTraceItem();
+    CTraceItem::ForcerCloture();
+    EXPECT_EQ(C_GestTraceCour::GetGestionTrace()->GetChapitreActif()->GetIdChapitre(), 0);
+    Item(2, "opr", "42").AddTraceItem();
+    EXPECT_EQ(Trace(), Document(Chapitre(2, kBerline) + Chapitre(2, "<opr>42</opr>\r\n")));
+}
+
+TEST_F(Recorder, NothingIsRecordedBeforeAVehicle) {
+    const std::string ancienne = Document(Chapitre(19, "<arbre></arbre>\r\n"));
+    spytest::WriteFile(Path("Trace/Temp/TrcCour.xml"), ancienne);
+    CTraceItem item = Item(2, "opr", "42");
+    EXPECT_FALSE(item.AddTraceItem());
+    EXPECT_FALSE(item.ModTraceItem());
+    EXPECT_TRUE(log.Contains(" Trace::ModTraceItem() : m_Active = false "));
+    CTraceItem::ForcerCloture();
+    EXPECT_EQ(Trace(), ancienne);
+    EXPECT_EQ(CrashFlag(), "absent");
+    EXPECT_FALSE(C_GestTraceCour::GetActiveStatus());
+}
+
+TEST_F(Recorder, AMeasureNotAllowedToWriteWaitsForTheNextItem) {
+    CTraceItemVehicule("Berline").AddTraceItem();
+    CItemMpm mesure(static_cast<Chap>(2));
+    mesure.SetEcritureFichier(false);
+    const std::string avant = Trace();
+    EXPECT_TRUE(mesure.AddTraceItem());
+    EXPECT_EQ(Trace(), avant);
+    EXPECT_NE(C_GestTraceCour::GetGestionTrace()->GetItem(mesure.GetRefCreation()), nullptr);
+
+    Item(2, "opr", "42").AddTraceItem();
+    EXPECT_EQ(Trace(), Document(Chapitre(2, std::string(kBerline) + "<mpm></mpm>\r\n" +
+                                                "<opr>42</opr>\r\n")));
+
+    // Allowed, it writes at once.
+    mesure.SetEcritureFichier(true);
+    EXPECT_TRUE(mesure.AddTraceItem());
+    EXPECT_EQ(tracexml::Lire(Trace()).Items().size(), 4u);
+
+    // The first item of a chapter: the closed chapter stays, nothing new appears.
+    CItemMpm autre(static_cast<Chap>(7));
+    autre.SetEcritureFichier(false);
+    const std::string avantAutre = Trace();
+    EXPECT_TRUE(autre.AddTraceItem());
+    EXPECT_EQ(Trace(), avantAutre);
+}
+
+TEST_F(Recorder, ModifierItemReplacesTheRecordOfTheOpenChapterOnly) {
+    CTraceItemVehicule("Berline").AddTraceItem();
+    CTraceItem opr = Item(2, "opr", "42");
+    opr.AddTraceItem();
+    Item(2, "ecu", "Injection").AddTraceItem();
+
+    opr.SetPcData("Operateur 4242");
+    EXPECT_FALSE(opr.ModTraceItem()); // always false
+    EXPECT_EQ(Trace(),
+              Document(Chapitre(2, std::string(kBerline) + "<opr>Operateur 4242</opr>\r\n" +
+                                       "<ecu>Injection</ecu>\r\n")));
+    // Shorter: nothing of the longer text stays behind the closing line.
+    opr.SetPcData("1");
+    opr.ModTraceItem();
+    const std::string ouvert =
+        Document(Chapitre(2, std::string(kBerline) + "<opr>1</opr>\r\n<ecu>Injection</ecu>\r\n"));
+    EXPECT_EQ(Trace(), ouvert);
+    EXPECT_EQ(C_GestTraceCour::GetGestionTrace()->GetItem(opr.GetRefCreation())->GetPcData(), "1");
+
+    // Once its chapter is closed, the record cannot change any more.
+    Item(5, "jdd", "").AddTraceItem();
+    const std::string ferme = Trace();
+    opr.SetPcData("trop tard");
+    EXPECT_FALSE(opr.ModTraceItem());
+    EXPECT_TRUE(log.Contains(" C_GestTraceCour::ModifierItem() : item ID != ChapitreActif Id "));
+    EXPECT_EQ(Trace(), ferme);
+
+    // An item of the open chapter that was never added is appended.
+    CTraceItem nouveau = Item(5, "defaut", "P0100");
+    nouveau.ModTraceItem();
+    EXPECT_EQ(tracexml::Lire(Trace()).chapitres.back().items.size(), 2u);
+}
+
+TEST_F(Recorder, GetItemFindsTheOpenChapterAndPointersOutliveTheChapter) {
+    C_GestTraceCour* recorder = C_GestTraceCour::GetGestionTrace();
+    EXPECT_EQ(recorder->GetItem(-1), nullptr);
+    CTraceItemVehicule("Berline").AddTraceItem();
+    CTraceItem opr = Item(2, "opr", "42");
+    opr.AddTraceItem();
+    EXPECT_EQ(recorder->GetItem(-1), nullptr);
+    EXPECT_EQ(recorder->GetItem(opr.GetRefCreation() + 1000), nullptr);
+    CTraceItem* garde = recorder->GetItem(opr.GetRefCreation());
+    ASSERT_NE(garde, nullptr);
+    EXPECT_NE(garde, &opr); // the recorder keeps its own copy
+
+    // A new chapter: the record is no longer found, but the pointer still
+    // holds it until the trace ends.
+    Item(5, "jdd", "").AddTraceItem();
+    EXPECT_EQ(recorder->GetItem(opr.GetRefCreation()), nullptr);
+    EXPECT_EQ(garde->GetPcData(), "42");
+    C_GestTraceCour::SetActiveStatus(false);
+    EXPECT_EQ(garde->GetTagNom(), "opr");
+}
+
+TEST_F(Recorder, TheVinIsKeptWhenItHasANumber) {
+    CTraceItemVehicule("Berline").AddTraceItem();
+    C_GestTraceCour* recorder = C_GestTraceCour::GetGestionTrace();
+    CTraceItemCodeVin("").AddTraceItem();
+    EXPECT_FALSE(CTraceItemCodeVin::GetVinIsDone());
+    EXPECT_EQ(recorder->GetVin(), "");
+    CTraceItemCodeVin("VF1AB000123456789").AddTraceItem();
+    EXPECT_TRUE(CTraceItemCodeVin::GetVinIsDone());
+    EXPECT_EQ(recorder->GetVin(), "VF1AB000123456789");
+    EXPECT_EQ(tracexml::Lire(Trace()).Codes(), (std::vector<std::string>{"002", "003"}));
+    recorder->InitNewVehicul();
+    EXPECT_FALSE(CTraceItemCodeVin::GetVinIsDone());
+    EXPECT_EQ(recorder->GetVin(), "");
+    EXPECT_EQ(recorder->GetVehiculActif(), "Berline");
+}
+
+TEST_F(Recorder, StoppingKeepsTheFileAndClearsTheFlags) {
+    CTraceItemVehicule("Berline").AddTraceItem();
+    Item(2, "opr", "42").AddTraceItem();
+    const std::string trace = Trace();
+    C_GestTraceCour::SetActiveStatus(false);
+    EXPECT_EQ(CrashFlag(), "0");
+    EXPECT_FALSE(C_GestTraceCour::GetActiveStatus());
+    EXPECT_FALSE(CTraceItem::GetActiveStatus());
+    EXPECT_FALSE(Item(2, "opr", "43").AddTraceItem());
+    EXPECT_EQ(Trace(), trace);
+
+    // A vehicle starts the file over.
+    CTraceItemVehicule("Coupe").AddTraceItem();
+    EXPECT_EQ(Trace(), Document(Chapitre(2, "<vehicule lcdv=\"Coupe\"></vehicule>\r\n")));
+    EXPECT_EQ(CrashFlag(), "1");
+
+    C_GestTraceCour::CloseGestionnaireCourante();
+    EXPECT_EQ(CrashFlag(), "0");
+    EXPECT_FALSE(C_GestTraceCour::GetActiveStatus());
+    EXPECT_EQ(FileSpec::GetWrapperFNCXML(), nullptr);
+    EXPECT_TRUE(log.Contains("C_GestTraceCour::CloseGestionnaireCourante"));
+}
+
+TEST_F(Recorder, ADirectoryThatCannotBeMadeIsReportedAndNothingBreaks) {
+    spytest::WriteFile(Path("bloque"), "un fichier");
+    spytest::WriteFile(Path("SpyDll.ini"), "[TRACE]\nRepTraceCour=bloque/Temp/\n");
+    CTraceItemVehicule vehicule("Berline");
+    EXPECT_FALSE(vehicule.AddTraceItem());
+    EXPECT_TRUE(log.Contains("C_GestTraceCour::PreparerRepertoire : impossible de creer le "
+                             "repertoire de la trace courante : " +
+                             Path("bloque/Temp")));
+    EXPECT_TRUE(log.Contains("C_XmlTraceFile::InitFile : ecriture de l'entete du fichier trace "
+                             "impossible:"));
+    // Recording goes on in memory.
+    EXPECT_TRUE(Item(2, "opr", "42").AddTraceItem());
+    EXPECT_EQ(C_GestTraceCour::GetGestionTrace()->GetChapitreActif()->GetNbrItem(), 2u);
+}
+
+// ------------------------------------------------------------ crash
+
+class RecorderCrash : public Recorder {};
+
+TEST_F(RecorderCrash, NoFlagNoRecovery) {
+    spytest::WriteFile(Path("SpyDll.ini"), "[START_STOP]\nCrashFlag=0\n");
+    const std::string trace = Document(Chapitre(2, kBerline));
+    spytest::WriteFile(Path("Trace/Temp/TrcCour.xml"), trace.substr(0, trace.size() - 20));
+    C_GestTraceCour::InitGestionnaireCourante();
+    C_GestTraceCour::GetGestionTrace()->TesterCrash();
+    EXPECT_FALSE(log.Contains("TesterCrash"));
+    EXPECT_FALSE(log.Contains("SaveTraceCour"));
+    EXPECT_EQ(Trace(), trace.substr(0, trace.size() - 20));
+}
+
+TEST_F(RecorderCrash, AHalfWrittenTraceIsMendedThenSaved) {
+    spytest::WriteFile(Path("SpyDll.ini"), "[START_STOP]\nCrashFlag=1\n");
+    const std::string entiere =
+        Document(Chapitre(2, "<vehicule lcdv=\"B9&amp;X\"></vehicule>\r\n<opr>42</opr>\r\n"));
+    spytest::WriteFile(Path("Trace/Temp/TrcCour.xml"), entiere.substr(0, entiere.size() - 35));
+    C_GestTraceCour::InitGestionnaireCourante();
+    C_GestTraceCour* recorder = C_GestTraceCour::GetGestionTrace();
+    recorder->TesterCrash();
+
+    EXPECT_EQ(Trace(), Document(Chapitre(2, "<vehicule lcdv=\"B9&amp;X\"></vehicule>\r\n")));
+    EXPECT_EQ(recorder->GetVehiculActif(), "B9&X");
+    EXPECT_TRUE(log.Contains("C_GestTraceCour::SaveTraceCour : sauvegarde dans l'archive "
+                             "indisponible : Trace " +
+                             GetDicoMapPhrase(1870, "THESAU")));
+    EXPECT_FALSE(C_GestTraceCour::GetActiveStatus());
+}
+
+TEST_F(RecorderCrash, WithoutAReadableTraceThereIsNothingToSave) {
+    spytest::WriteFile(Path("SpyDll.ini"), "[START_STOP]\nCrashFlag=1\n");
+    C_GestTraceCour::GetGestionTrace()->TesterCrash();
+    EXPECT_TRUE(log.Contains("C_GestTraceCour::TesterCrash : pas de trace lisible a sauvegarder"));
+    EXPECT_FALSE(log.Contains("SaveTraceCour"));
+}
+
+} // namespace
