@@ -77,9 +77,25 @@ TEST_F(CTraceObjetTest, CounterCountsConvertedBytes) {
     EXPECT_EQ(octets, "<n x=\"\xc3\xa0\">\xc3\xa9t\xc3\xa9 \xe2\x82\xac</n>\r\n");
     EXPECT_EQ(compteur, static_cast<long>(octets.size()));
 
-    std::string enMemoire;
+    std::string enMemoire = "avant|";
     n.GetStringNodeUTF8(enMemoire, xml.GetWrapperFNCXML());
-    EXPECT_EQ(enMemoire, octets);
+    EXPECT_EQ(enMemoire, "avant|" + octets);
+
+    // A tree: the in-memory text is the file text.
+    CTraceObjet racine("r", nullptr, "\xe9");
+    racine.SetParam("k", "\xe8");
+    CTraceObjet vide("v", &racine);
+    CTraceObjet sansTexte("s", &racine);
+    CTraceObjet feuille("f", &sansTexte, "<\xe0>");
+    racine.SetFils(&n);
+    const std::string arbre = Ecrire(racine, &compteur);
+    EXPECT_EQ(arbre, "<r k=\"\xc3\xa8\">\xc3\xa9\r\n<v></v>\r\n<s>\r\n<f>&lt;\xc3\xa0&gt;</f>\r\n"
+                     "</s>\r\n" +
+                         octets + "</r>\r\n");
+    EXPECT_EQ(compteur, static_cast<long>(arbre.size()));
+    std::string arbreEnMemoire;
+    racine.GetStringNodeUTF8(arbreEnMemoire, xml.GetWrapperFNCXML());
+    EXPECT_EQ(arbreEnMemoire, arbre);
     FileSpec::SetWrapperFNCXML(nullptr);
 }
 
