@@ -48,6 +48,14 @@ int FileSpec::Write(const char* p_texte, int p_longueur, bool p_convertir) {
         SPY_DEBUG << "FileSpec::Write - Echec allocation tableau";
         return p_longueur;
     }
+    // A very large block (a whole file) does not keep its buffer afterwards.
+    struct Liberation {
+        std::vector<char>& tampon;
+        ~Liberation() {
+            if (tampon.size() > (1u << 20))
+                std::vector<char>().swap(tampon);
+        }
+    } l_liberation{s_tampon};
     long produit = 0;
     if (!m_xmlObj->Ansi_To_UTF8(p_texte, p_longueur, s_tampon.data(), produit,
                                 static_cast<long>(capacite))) {
