@@ -14,11 +14,11 @@ public:
     InfosOutilBase& operator=(const InfosOutilBase& p_autre);
     ~InfosOutilBase() override = default;
 
+    // No serial number, box type 0, no measurement module.
+    void ChargerValDft() override;
     // Loads the three values; when the file is missing or a value is not
     // valid, logs it, sets the defaults and returns false.
     bool Charger() override;
-    // No serial number, box type 0, no measurement module.
-    void ChargerValDft() override;
     void Cloner(const InfosOutilBase& p_autre);
 
     bool operator==(const InfosOutilBase& p_autre) const;

@@ -7,7 +7,7 @@
 class SPYORVEX_API SerialisationBase {
 public:
     virtual ~SerialisationBase() = default;
+    virtual void ChargerValDft() = 0;
     // Loads from the object's file; false (and the defaults) when it cannot.
     virtual bool Charger() = 0;
-    virtual void ChargerValDft() = 0;
 };
