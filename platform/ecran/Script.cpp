@@ -37,6 +37,7 @@ bool Script::Touche(const std::string& p_nom) {
     e.vk = vk;
     e.ch = CaractereDeTouche(vk);
     m_file.push_back(e);
+    os::ReprendreFluxDeMessages();
     return true;
 }
 
@@ -52,6 +53,8 @@ int Script::Touches(const std::string& p_noms) {
 void Script::Texte(const std::string& p_texte) {
     for (char c : p_texte)
         m_file.push_back(EvenementCaractere(c));
+    if (!p_texte.empty())
+        os::ReprendreFluxDeMessages();
 }
 
 std::string Script::DernierEcran() const {

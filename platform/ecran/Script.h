@@ -10,7 +10,7 @@ namespace ecran {
 
 // The headless back-end: keys come from a queue filled by name, every
 // screen drawn is recorded as text (EnTexte). When the queue is empty, the
-// message stream ends.
+// message stream ends; queuing keys after that starts it again.
 class Script : public Pilote {
 public:
     const char* Nom() const override { return "script"; }

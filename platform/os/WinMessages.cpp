@@ -483,4 +483,8 @@ bool FinDuFluxDeMessages() {
     return E().fin;
 }
 
+void ReprendreFluxDeMessages() {
+    E().fin = false;
+}
+
 } // namespace os

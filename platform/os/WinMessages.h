@@ -171,4 +171,7 @@ namespace os {
 void ReinitialiserFenetres();
 // True once the input source reported its end.
 bool FinDuFluxDeMessages();
+// Lets the loops read the input source again after its end (new keys were
+// queued); windows and queued messages stay.
+void ReprendreFluxDeMessages();
 } // namespace os

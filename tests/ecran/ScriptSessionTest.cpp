@@ -134,6 +134,9 @@ TEST_F(Session, EndOfStreamInsideNestedModalLoops) {
     EXPECT_EQ(questions, 1);
     EXPECT_TRUE(reponse.IsNone());
     EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), 0);
+    // New keys start the stream again.
+    script->Touches("F1");
+    EXPECT_EQ(Question({Key::YES, Key::NO}, Key::NONE, reponse), Key::YES);
 }
 
 // A window recording what the framework hands to its handler.
