@@ -116,19 +116,16 @@ void Parcourir(xmlNode* p_noeud, Attributs& p_vus) {
     }
 }
 
-// One diagnosis touching every item class, recorded chapter by chapter.
-void EcrireSession(C_XmlTraceFile& p_trace) {
-    CTraceChapitre l_chap;
-    const auto l_chapitre = [&](std::vector<CTraceItem*> p_items) {
-        l_chap.Init(p_items.front()->GetIdChapitre());
+using Chapitres = std::vector<std::vector<std::unique_ptr<CTraceItem>>>;
+
+// One diagnosis touching every item class, chapter by chapter.
+Chapitres Session() {
+    Chapitres l_session;
+    const auto l_chapitre = [&](std::initializer_list<CTraceItem*> p_items) {
+        l_session.emplace_back();
         for (CTraceItem* l_item : p_items)
-            ASSERT_TRUE(l_chap.AddItem(l_item)) << l_item->GetTagNom();
-        p_trace.WriteChapitre(l_chap);
-        p_trace.CloturerChapitre();
-        for (CTraceItem* l_item : l_chap.RendreItems())
-            delete l_item;
+            l_session.back().emplace_back(l_item);
     };
-    ASSERT_TRUE(p_trace.InitFile());
 
     P l_dico(P::DICO_ZENTA, 12, 3);
     l_dico.AddVariable("5");
@@ -211,6 +208,24 @@ void EcrireSession(C_XmlTraceFile& p_trace) {
     auto* l_cel = new CTraceItemCelArbre("Voyant ?|Oui|@T12 V", "FR");
     l_cel->SetNumero(4);
     l_chapitre({l_arbre, l_liste, l_cel});
+    return l_session;
+}
+
+// Writes the chapters straight through the trace file, as the recorder's
+// full rewrite would.
+void EcrireSession(C_XmlTraceFile& p_trace, const Chapitres& p_session) {
+    ASSERT_TRUE(p_trace.InitFile());
+    CTraceChapitre l_chap;
+    for (const auto& l_items : p_session) {
+        l_chap.Init(l_items.front()->GetIdChapitre());
+        for (const auto& l_item : l_items)
+            ASSERT_TRUE(l_chap.AddItem(static_cast<CTraceItem*>(l_item->GetCTraceObjet())))
+                << l_item->GetTagNom();
+        p_trace.WriteChapitre(l_chap);
+        p_trace.CloturerChapitre();
+        for (CTraceItem* l_item : l_chap.RendreItems())
+            delete l_item;
+    }
 }
 
 } // namespace
@@ -225,7 +240,7 @@ TEST_F(TraceFormatTest, ATraceOfEveryItemClassMatchesTheDocument) {
     ASSERT_GT(l_index.size(), 40u) << "the element index was not read";
 
     C_XmlTraceFile l_trace(Path("TrcCour.xml"));
-    EcrireSession(l_trace);
+    EcrireSession(l_trace, Session());
     if (HasFatalFailure())
         return;
 
