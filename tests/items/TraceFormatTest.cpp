@@ -29,6 +29,7 @@
 #include "trace/CTraceItemVehicule.h"
 #include "trace/CTraceParamTelecod.h"
 #include "trace/CTraceTelecodManuel.h"
+#include "trace/C_GestTraceCour.h"
 
 using P = CTraceObjetPhrase;
 using Attributs = std::map<std::string, std::set<std::string>>;
@@ -278,4 +279,33 @@ TEST_F(TraceFormatTest, ATraceOfEveryItemClassMatchesTheDocument) {
             EXPECT_TRUE(l_vu->second.count(l_a))
                 << "documented attribute never written: " << l_a << " of " << l_element;
     }
+}
+
+// The recorder writes only the changed tail of the open chapter: its file must
+// hold exactly the bytes of the full rewrite, for every item class.
+TEST_F(TraceFormatTest, RecordingEveryItemClassGivesTheBytesOfTheFullRewrite) {
+    Chapitres l_session = Session();
+    C_XmlTraceFile l_reference(Path("reference.xml"));
+    EcrireSession(l_reference, l_session);
+    if (HasFatalFailure())
+        return;
+
+    ASSERT_TRUE(C_GestTraceCour::InitGestionnaireCourante());
+    for (const auto& l_items : l_session)
+        for (const auto& l_item : l_items)
+            l_item->AddTraceItem();
+    const std::string l_fichier =
+        C_GestTraceCour::GetGestionTrace()->GetFichierTrace().GetNomFichier();
+    EXPECT_EQ(spytest::ReadFile(l_fichier), spytest::ReadFile(Path("reference.xml")));
+
+    // The host keeps its items: changing one of the open chapter and sending
+    // it again replaces the record in place, found by its creation reference.
+    auto* l_cel = dynamic_cast<CTraceItemCelArbre*>(l_session.back().back().get());
+    ASSERT_NE(l_cel, nullptr);
+    l_cel->SetCommentaireR(P("Remplace", "FR"));
+    EXPECT_FALSE(l_cel->ModTraceItem());
+    C_XmlTraceFile l_modifiee(Path("modifiee.xml"));
+    EcrireSession(l_modifiee, l_session);
+    EXPECT_EQ(spytest::ReadFile(l_fichier), spytest::ReadFile(Path("modifiee.xml")));
+    C_GestTraceCour::CloseGestionnaireCourante();
 }
