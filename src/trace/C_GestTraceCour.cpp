@@ -6,8 +6,12 @@
 #include "commun/SpyIni.h"
 #include "commun/WrapperFNCXMLOrvex.h"
 #include "debug/DebugStream.h"
+#include "ihmbase/Key.h"
+#include "notification/Notification.h"
 #include "os/DebugOutput.h"
 #include "os/Files.h"
+#include "os/HostWindow.h"
+#include "os/WinMessages.h"
 #include "phrases/DicoMap.h"
 #include "phrases/Langue.h"
 #include "trace/CItemMpm.h"
@@ -74,7 +78,7 @@ void C_GestTraceCour::SetActiveStatus(bool p_actif) {
 C_GestTraceCour::C_GestTraceCour() : m_FichierTrace(CheminTraceCourante()) {
     SPY_DEBUG << "C_GestTraceCour::C_GestTraceCour path : " << m_FichierTrace.GetNomFichier();
     m_Active = false;
-    m_VehiculActif = " ";
+    m_VehiculActif.assign(1, ' '); // no vehicle yet
     m_xmlObj = std::make_unique<WrapperFNCXMLOrvex>();
     m_xmlObj->InitModule(LangueCourante());
     FileSpec::SetWrapperFNCXML(m_xmlObj.get());
@@ -122,7 +126,7 @@ bool C_GestTraceCour::AjouterItem(CTraceItem* p_item) {
                 return true;
             }
             // Another vehicle: the previous trace is saved when the user wants it.
-            TWindow* parent = nullptr;
+            TWindow* parent = GetWindowPtr(GetActiveWindow());
             if (DemanderSauvegarde(parent))
                 SaveTraceCour(nullptr, parent);
             DemarrerTrace(item.release(), vehicule, thesau, opr);
@@ -281,7 +285,8 @@ void C_GestTraceCour::TesterCrash() {
     if (m_xmlObj->XPath_GetString(nom.c_str(), "//vehicule/@lcdv", vehicule,
                                   static_cast<int>(sizeof vehicule - 1)) == 1)
         m_VehiculActif = vehicule;
-    const std::string libelle = "Trace " + GetDicoMapPhrase(1870, "THESAU");
+    std::string libelle = "Trace ";
+    libelle += GetDicoMapPhrase(1870, "THESAU");
     SaveTraceCour(libelle.c_str(), nullptr);
 }
 
@@ -311,11 +316,23 @@ int C_GestTraceCour::SaveTraceCour(const char* p_nom, TWindow* p_parent) {
 // ---------------------------------------------------------------- host windows
 
 bool C_GestTraceCour::DemanderSauvegarde(TWindow* p_parent) {
-    (void)p_parent;
-    return false;
+    Key touche;
+    AfficheNotification(p_parent, "", "", "", "", GetDicoMapPhrase(23391, "VELZEN"),
+                        SetOfKey{Key::YES, Key::NO}, Key::YES, touche, "", NOTIF_STANDARD, true);
+    SPY_DEBUG << "C_GestTraceCour::AjouterItem : changement de vehicule, touche " << touche.GetId();
+    return touche.GetId() == Key::YES;
 }
 
 void C_GestTraceCour::GetHeaders(std::string& p_l1, std::string& p_l2, std::string& p_l3,
                                  std::string& p_l4) {
-    p_l1.clear(), p_l2.clear(), p_l3.clear(), p_l4.clear();
+    char lignes[4][WM_LIGNE_ENTETE_TAILLE];
+    std::memset(lignes, 0, sizeof lignes);
+    if (HWND principale = IHMBASE_GlobalExternalData::gObj()->GetMainWindow()) {
+        for (int i = 0; i < 4; ++i) {
+            SendMessageA(principale, WM_LIGNE_ENTETE, static_cast<WPARAM>(i),
+                         reinterpret_cast<LPARAM>(lignes[i]));
+            lignes[i][WM_LIGNE_ENTETE_TAILLE - 1] = '\0'; // whatever the host wrote
+        }
+    }
+    p_l1 = lignes[0], p_l2 = lignes[1], p_l3 = lignes[2], p_l4 = lignes[3];
 }

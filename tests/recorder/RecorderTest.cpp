@@ -9,6 +9,8 @@
 #include "TraceXml.h"
 #include "commun/C_XmlTraceFile.h"
 #include "commun/FileSpec.h"
+#include "ecran/Script.h"
+#include "os/HostWindow.h"
 #include "outils/GestINIBase.h"
 #include "phrases/DicoMap.h"
 #include "trace/CItemMpm.h"
@@ -240,6 +242,54 @@ TEST_F(Recorder, ADirectoryThatCannotBeMadeIsReportedAndNothingBreaks) {
     // Recording goes on in memory.
     EXPECT_TRUE(Item(2, "opr", "42").AddTraceItem());
     EXPECT_EQ(C_GestTraceCour::GetGestionTrace()->GetChapitreActif()->GetNbrItem(), 2u);
+}
+
+// Another vehicle: the user is asked whether the previous trace is saved
+// (key 1) or not (key 2, or no answer); a new trace starts either way.
+TEST_F(Recorder, AnotherVehicleAsksWhetherToSaveThePreviousTrace) {
+    ecran::Script& script = ecran::UtiliserScript();
+    CTraceItemVehicule("Berline").AddTraceItem();
+    Item(2, "opr", "42").AddTraceItem();
+    struct Cas {
+        const char* touches;
+        const char* vehicule;
+        bool sauve;
+    };
+    const Cas cas[] = {{"F2", "Coupe", false}, {"F1", "Berline", true}, {"", "Break", false}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.touches);
+        log.Clear();
+        script.EffacerEcrans();
+        script.Touches(c.touches);
+        CTraceItemVehicule vehicule(c.vehicule);
+        EXPECT_FALSE(vehicule.AddTraceItem());
+        ASSERT_EQ(script.Ecrans().size(), 1u);
+        EXPECT_NE(script.Ecrans()[0].find(GetDicoMapPhrase(23391, "VELZEN")), std::string::npos)
+            << script.Journal();
+        EXPECT_NE(script.Ecrans()[0].find("Keys: F1 Oui | F2 Non"), std::string::npos);
+        EXPECT_EQ(log.Contains("C_GestTraceCour::SaveTraceCour"), c.sauve) << log.Text();
+        EXPECT_EQ(Trace(), Document(Chapitre(2, "<vehicule lcdv=\"" + std::string(c.vehicule) +
+                                                    "\"></vehicule>\r\n")));
+        EXPECT_EQ(C_GestTraceCour::GetGestionTrace()->GetVehiculActif(), c.vehicule);
+        EXPECT_EQ(CrashFlag(), "1");
+        EXPECT_TRUE(C_GestTraceCour::GetActiveStatus());
+    }
+}
+
+TEST_F(Recorder, HeaderLinesComeFromTheHostMainWindow) {
+    C_GestTraceCour* recorder = C_GestTraceCour::GetGestionTrace();
+    std::string l[4] = {"x", "x", "x", "x"};
+    recorder->GetHeaders(l[0], l[1], l[2], l[3]);
+    for (const std::string& ligne : l)
+        EXPECT_EQ(ligne, "");
+
+    const std::string longue(100, 'L');
+    os::CreerFenetrePrincipaleHote("Garage Dupont", "Poste 1", "", longue);
+    recorder->GetHeaders(l[0], l[1], l[2], l[3]);
+    EXPECT_EQ(l[0], "Garage Dupont");
+    EXPECT_EQ(l[1], "Poste 1");
+    EXPECT_EQ(l[2], "");
+    EXPECT_EQ(l[3], longue.substr(0, 63)); // a 64-byte buffer
 }
 
 // ------------------------------------------------------------ crash
