@@ -132,6 +132,13 @@ Fichier Charger(const std::string& chemin) {
 
 } // namespace
 
+static bool FichierPresent(const std::string& p_iso, const std::string& p_dico) {
+    std::string t;
+    Chercher(p_iso, p_dico, "", t); // loads the file when the names are sound
+    auto it = TheStore().fichiers.find(Majuscules(Trim(p_iso)) + "/" + Majuscules(Trim(p_dico)));
+    return it != TheStore().fichiers.end() && !it->second.empty();
+}
+
 bool Chercher(const std::string& p_iso, const std::string& p_dico, const std::string& p_cle,
               std::string& p_texte) {
     const std::string iso = Majuscules(Trim(p_iso));
@@ -164,10 +171,16 @@ std::string Absente(const std::string& p_dico, const std::string& p_cle) {
 }
 
 std::string Texte(const char* p_appelant, const std::string& p_dico, const std::string& p_cle) {
-    const std::string iso = SM_GlobalExternalData::gObj()->GetIsoDictionnaires();
+    std::string iso = SM_GlobalExternalData::gObj()->GetIsoDictionnaires();
     std::string texte;
     if (Chercher(iso, p_dico, p_cle, texte))
         return texte;
+    // A language without a file of this dictionary reads the English one.
+    if (!FichierPresent(iso, p_dico) && Majuscules(iso) != "GB") {
+        iso = "GB";
+        if (Chercher(iso, p_dico, p_cle, texte))
+            return texte;
+    }
     SPY_DEBUG << p_appelant << " : phrase absente " << Majuscules(p_dico) << " " << p_cle
               << " langue " << (iso.empty() ? std::string("?") : iso);
     return Absente(p_dico, p_cle);

@@ -13,11 +13,17 @@ struct LangueConnue {
 };
 
 // Host language names and their ISO codes. The dictionaries shipped cover
-// French and English; the others show their phrases as missing.
+// French and English; a language without dictionaries reads the English ones.
 const LangueConnue kLangues[] = {
-    {"FRANCAIS", "FR", false}, {"ANGLAIS", "GB", false}, {"ALLEMAND", "DE", false},
-    {"ESPAGNOL", "ES", false}, {"ITALIEN", "IT", false}, {"PORTUGAIS", "PT", false},
-    {"ARABE", "AR", true},     {"HEBREU", "HE", true},
+    {"FRANCAIS", "FR", false},    {"ANGLAIS", "GB", false},  {"ALLEMAND", "DE", false},
+    {"ESPAGNOL", "ES", false},    {"ITALIEN", "IT", false},  {"PORTUGAIS", "PT", false},
+    {"NEERLANDAIS", "NL", false}, {"POLONAIS", "PL", false}, {"TCHEQUE", "CZ", false},
+    {"SUEDOIS", "SE", false},     {"DANOIS", "DK", false},   {"FINNOIS", "FI", false},
+    {"NORVEGIEN", "NO", false},   {"GREC", "GR", false},     {"TURC", "TR", false},
+    {"RUSSE", "RU", false},       {"HONGROIS", "HU", false}, {"ROUMAIN", "RO", false},
+    {"SLOVAQUE", "SK", false},    {"SLOVENE", "SI", false},  {"CROATE", "HR", false},
+    {"BRESILIEN", "BR", false},   {"JAPONAIS", "JP", false}, {"CHINOIS", "CN", false},
+    {"COREEN", "KR", false},      {"ARABE", "AR", true},     {"HEBREU", "HE", true},
 };
 
 std::string Majuscules(std::string s) {

@@ -59,8 +59,13 @@ TEST_F(Phrases, MissingPhraseShowsPlaceholderAndIsLogged) {
 
 TEST_F(Phrases, UnknownOrClearedLanguage) {
     SM_GlobalExternalData* g = SM_GlobalExternalData::gObj();
+    // A language without dictionaries reads the English ones.
     EXPECT_FALSE(g->SetLangueCourante("KLINGON"));
-    EXPECT_EQ(GetDicoMapPhrase(3180, "VELZEN"), "[VELZEN:3180]");
+    EXPECT_EQ(GetDicoMapPhrase(3180, "VELZEN"), "Yes");
+    EXPECT_TRUE(g->SetLangueCourante("NEERLANDAIS"));
+    EXPECT_EQ(g->GetLangueCourante()->GetCodeIso(), "NL");
+    EXPECT_EQ(GetDicoMapPhrase(3181, "VELZEN"), "No");
+    EXPECT_EQ(GetDicoMapPhrase(99999, "VELZEN"), "[VELZEN:99999]");
     EXPECT_TRUE(g->SetLangueCourante(""));
     EXPECT_EQ(g->GetLangueCourante(), nullptr);
     // Without a current language the French dictionaries answer.
