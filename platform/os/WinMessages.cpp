@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "debug/DebugStream.h"
@@ -27,7 +27,7 @@ struct Fenetre {
 // The windows of the thread and its message queue. Handles are never
 // reused, so a stale handle is always recognised as such.
 struct Etat {
-    std::unordered_map<HWND, std::shared_ptr<Fenetre>> fenetres;
+    std::map<HWND, std::shared_ptr<Fenetre>> fenetres; // by creation order
     std::vector<HWND> ordre; // top-level windows by activation, last = active
     std::deque<MSG> file;
     HWND focus = nullptr;

@@ -247,6 +247,39 @@ TEST_F(Session, ScriptKeyNamesAndTypedText) {
     EXPECT_EQ(texte, "\r\x1B\t\bAb1 ");
 }
 
+// A form row being edited, as a subclass describes it.
+class Saisie : public C_RTWndBase {
+public:
+    Saisie() : C_RTWndBase(nullptr, "Saisie") {}
+
+protected:
+    void DecrireCorps(ecran::Description& d) const override {
+        C_RTWndBase::DecrireCorps(d);
+        d.colonnes = {"Champ", "Valeur"};
+        d.edition = true;
+        d.texteEdition = "Martin";
+        d.curseur = 3;
+    }
+};
+
+TEST_F(Session, EditFieldColumnsAndMultiLineBody) {
+    Saisie s;
+    ASSERT_TRUE(s.InitWindow(1));
+    s.SetLignes({"Client : Martin", "Note : ligne 1\nligne 2"});
+    s.SetSelection(1);
+    s.Show(SW_SHOW);
+    s.Refresh();
+    EXPECT_EQ(script->DernierEcran(), "== Saisie\n"
+                                      "Header:  |  |  | \n"
+                                      "  Champ | Valeur\n"
+                                      "  Client : Martin\n"
+                                      "> Note : ligne 1\n"
+                                      "  ligne 2\n"
+                                      "Edit: [Mar|tin]\n"
+                                      "Help: \n"
+                                      "Keys:\n");
+}
+
 TEST_F(Session, NonModalNoticeIsShownOnce) {
     Key k(3);
     EXPECT_EQ(AfficheNotification(nullptr, "", "", "", "", "Info", {Key::F9}, 0, k, "", 0, false),
