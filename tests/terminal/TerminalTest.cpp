@@ -112,4 +112,36 @@ TEST_F(TerminalEcran, QuestionDrawnAndAnsweredFromTheKeyboard) {
     }
 }
 
+TEST_F(TerminalEcran, ArrowsAndTypedTextReachTheWindow) {
+    if (!TmuxPresent())
+        GTEST_SKIP() << "tmux is not installed";
+    const std::string fichier = Path("saisie.txt");
+    Tmux tmux;
+    const std::string programme =
+        std::string("env SPYORVEX_SCREEN=terminal TERM=screen LANG=C.UTF-8 LC_ALL=C.UTF-8 ") +
+        SPYORVEX_ECRAN_DEMO + " GB " + fichier + " saisie";
+    Lancer(tmux.Cmd("new-session -d -s demo -x 80 -y 30 \"sh -c '" + programme +
+                    "; echo DEMO-EXIT $?; sleep 30'\""));
+    ASSERT_TRUE(tmux.Attendre("Do you want to save")) << tmux.Ecran();
+    Lancer(tmux.Cmd("send-keys -t demo F1"));
+    ASSERT_TRUE(tmux.Attendre("Ligne 0")) << tmux.Ecran();
+    // Up on the first line stays there; 25 times Down scrolls the body.
+    std::string bas = "send-keys -t demo Up";
+    for (int i = 0; i < 25; ++i)
+        bas += " Down";
+    Lancer(tmux.Cmd(bas));
+    ASSERT_TRUE(tmux.Attendre("Ligne 25")) << tmux.Ecran();
+    Lancer(tmux.Cmd("send-keys -t demo -l 'Ab \xC3\xA9x'"));
+    Lancer(tmux.Cmd("send-keys -t demo BSpace"));
+    ASSERT_TRUE(tmux.Attendre("> Ab \xC3\xA9")) << tmux.Ecran();
+    const std::string ecran = tmux.Ecran();
+    EXPECT_EQ(ecran.find("Ligne 0"), std::string::npos) << ecran;
+    EXPECT_NE(ecran.find("Enter Confirm  Up Up  Down Down"), std::string::npos) << ecran;
+    EXPECT_NE(ecran.find("9Leave"), std::string::npos) << ecran;
+    Lancer(tmux.Cmd("send-keys -t demo Enter"));
+    ASSERT_TRUE(tmux.Attendre("DEMO-EXIT 0")) << tmux.Ecran();
+    const std::string r = spytest::ReadFile(fichier);
+    EXPECT_NE(r.find("key=1\nselection=25\ntexte=416220E9\nfin=20\n"), std::string::npos) << r;
+}
+
 } // namespace
