@@ -1,18 +1,35 @@
 #include "ecran/Script.h"
 
 #include <cctype>
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 #include "debug/DebugStream.h"
 
 namespace ecran {
 
+Script::Script() {
+    if (const char* touches = std::getenv("SPYORVEX_SCREEN_KEYS"))
+        Touches(touches);
+    if (const char* journal = std::getenv("SPYORVEX_SCREEN_LOG"))
+        m_journal = journal;
+}
+
 void Script::Dessiner(const Description* p_description) {
     if (!p_description)
         return;
     std::string t = EnTexte(*p_description);
-    if (m_ecrans.empty() || m_ecrans.back() != t)
-        m_ecrans.push_back(std::move(t));
+    if (!m_ecrans.empty() && m_ecrans.back() == t)
+        return;
+    if (!m_journal.empty()) {
+        std::ofstream out(m_journal, std::ios::binary | std::ios::app);
+        if (out)
+            out << t << "\n";
+        else
+            SPY_DEBUG << "Script::Dessiner : journal impossible a ecrire " << m_journal;
+    }
+    m_ecrans.push_back(std::move(t));
 }
 
 os::InputEvent Script::Lire(bool) {

@@ -11,8 +11,15 @@ namespace ecran {
 // The headless back-end: keys come from a queue filled by name, every
 // screen drawn is recorded as text (EnTexte). When the queue is empty, the
 // message stream ends; queuing keys after that starts it again.
+//
+// For programs that do not fill the queue themselves, the environment can:
+// SPYORVEX_SCREEN_KEYS holds key names separated by blanks, queued when the
+// back-end starts; SPYORVEX_SCREEN_LOG names a file each recorded screen is
+// appended to.
 class Script : public Pilote {
 public:
+    Script();
+
     const char* Nom() const override { return "script"; }
     void Dessiner(const Description* p_description) override;
     os::InputEvent Lire(bool p_attendre) override;
@@ -36,6 +43,7 @@ public:
 private:
     std::deque<os::InputEvent> m_file;
     std::vector<std::string> m_ecrans;
+    std::string m_journal; // file of SPYORVEX_SCREEN_LOG
 };
 
 // Makes the script back-end current (creating it when needed) and

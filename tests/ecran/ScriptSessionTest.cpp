@@ -294,6 +294,19 @@ TEST_F(Session, VersionVisuFromSettingsWithDefault) {
     EXPECT_EQ(GetVersionVisu(), "V12.04");
 }
 
+TEST_F(Session, KeysAndScreenLogFromTheEnvironment) {
+    setenv("SPYORVEX_SCREEN_KEYS", "F9 F2", 1);
+    setenv("SPYORVEX_SCREEN_LOG", Path("ecrans.txt").c_str(), 1);
+    ecran::Terminer();
+    ecran::Script& s = ecran::UtiliserScript();
+    EXPECT_EQ(s.EnAttente(), 2u);
+    Key k;
+    EXPECT_EQ(Question({Key::YES, Key::NO}, Key::NONE, k), Key::NO);
+    unsetenv("SPYORVEX_SCREEN_KEYS");
+    unsetenv("SPYORVEX_SCREEN_LOG");
+    EXPECT_EQ(spytest::ReadFile(Path("ecrans.txt")), s.Ecrans().at(0) + "\n");
+}
+
 TEST(KeyTable, OneMeaningPerIdentifier) {
     const int ids[] = {Key::YES,  Key::NO,    Key::ENTER, Key::F4,     Key::F7,
                        Key::F9,   Key::F1,    Key::F2,    Key::F3,     Key::F5,
