@@ -30,7 +30,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kNbItems = 1200;
+constexpr int kNbItems = 1000;
 constexpr int kNbKills = 100;
 constexpr int kFin = -1; // sent when the whole session was recorded
 
@@ -66,11 +66,15 @@ void Signaler(int p_fd, int p_valeur) {
     vehicule.AddTraceItem();
     Signaler(p_fd, 0);
     for (int i = 1; i <= kNbItems; ++i) {
+        // Now and then a long one (a data set dump): its write spans many
+        // pages, so a kill can tear it.
+        std::string texte = i % 3 ? "Valeur lue " + std::to_string(i * 7)
+                                  : "Pi\xE8"
+                                    "ce <A&B>";
+        if (i % 125 == 0)
+            texte.append(16 * 1024, 'x');
         CTraceItem item(static_cast<CTraceItem::E_ID_CHAPITRE>(chapitres[i]),
-                        CTraceItem::ID_ITEM_AUTRE, "item",
-                        i % 3 ? "Valeur lue " + std::to_string(i * 7)
-                              : "Pi\xE8"
-                                "ce <A&B>");
+                        CTraceItem::ID_ITEM_AUTRE, "item", texte);
         item.SetParam("seq", std::to_string(i));
         std::optional<CTraceObjet> libelle;
         if (i % 5 == 0)
@@ -152,6 +156,13 @@ std::string RepertoireDeTravail() {
 TEST(TraceKill, EveryReportedItemSurvivesSigkill) {
     const std::string dir = RepertoireDeTravail();
     ASSERT_FALSE(dir.empty());
+    struct Nettoyage {
+        std::string dir;
+        ~Nettoyage() {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+    } nettoyage{dir};
     const std::string fichier = dir + "Trace/Temp/TrcCour.xml";
     const std::vector<int> chapitres = Chapitres();
 
@@ -221,8 +232,6 @@ TEST(TraceKill, EveryReportedItemSurvivesSigkill) {
     std::cout << "[          ] " << kNbKills << " kills, session of " << duree.count() << " us, "
               << mendes << " mended, " << intacts << " intact, in "
               << std::chrono::duration_cast<std::chrono::milliseconds>(ecoule).count() << " ms\n";
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }
 
 } // namespace
