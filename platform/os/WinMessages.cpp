@@ -35,6 +35,10 @@ struct Etat {
     os::InputSource* source = nullptr;
     bool fin = false;
     bool quitter = false;
+    // The last PeekMessageA found the queue empty. Input only comes on the
+    // next one: a loop draining the queue stops at that first FALSE and
+    // leaves the user's keys to the loop that waits for them.
+    bool peekVide = false;
 };
 
 Etat& E() {
@@ -364,6 +368,7 @@ BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT p_min, UINT p_max) {
     if (hwnd && !Trouver(hwnd))
         return -1;
     Etat& e = E();
+    e.peekVide = false;
     for (;;) {
         if (e.fin) {
             *msg = Message(nullptr, WM_QUIT, 0, 0);
@@ -388,17 +393,26 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT p_min, UINT p_max, UINT p_remove) {
         return FALSE;
     Etat& e = E();
     const bool retirer = (p_remove & PM_REMOVE) != 0;
+    if (!e.fin && DepuisFile(*msg, hwnd, p_min, p_max, retirer)) {
+        e.peekVide = false;
+        return TRUE;
+    }
+    if (!e.peekVide) {
+        e.peekVide = true;
+        return FALSE;
+    }
     if (e.fin) {
+        e.peekVide = false;
         *msg = Message(nullptr, WM_QUIT, 0, 0);
         return TRUE;
     }
-    if (DepuisFile(*msg, hwnd, p_min, p_max, retirer))
-        return TRUE;
     switch (DepuisSource(*msg, false, retirer)) {
     case Lu::Message:
+        e.peekVide = false;
         return TRUE;
     case Lu::Fin:
         if (e.fin) {
+            e.peekVide = false;
             *msg = Message(nullptr, WM_QUIT, 0, 0);
             return TRUE;
         }
@@ -477,6 +491,7 @@ void ReinitialiserFenetres() {
     e.focus = nullptr;
     e.fin = false;
     e.quitter = false;
+    e.peekVide = false;
 }
 
 bool FinDuFluxDeMessages() {

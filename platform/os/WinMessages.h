@@ -10,7 +10,13 @@
 // GetMessageA and PeekMessageA ask the input source (os/InputSource.h) that
 // the screen back-end installs. The end of that input is the end of the
 // message stream: GetMessageA returns 0, and keeps returning 0, so every
-// nested modal loop ends too; PeekMessageA then reports WM_QUIT.
+// nested modal loop ends too.
+//
+// PeekMessageA reports an empty queue once (FALSE) before it asks the input
+// source: a loop that drains the waiting messages stops there and leaves the
+// user's keys to the next loop, while a polling loop, which peeks again, gets
+// them. After the end of the stream a polling loop gets WM_QUIT (TRUE) on
+// every second call: it must stop on it.
 
 using UINT = unsigned int;
 using DWORD = std::uint32_t;

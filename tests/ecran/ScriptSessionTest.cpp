@@ -82,6 +82,7 @@ TEST_F(Session, NoticeKeysAndEnglishLabels) {
 }
 
 TEST_F(Session, WaitingNotificationShownAndClosed) {
+    script->Touches("F2");
     {
         Notification attente(SetOfKey(), nullptr, CThesauRes(2105, "VELZEN").GetText(), 2);
         ASSERT_TRUE(attente.InitWindow(1));
@@ -103,6 +104,8 @@ TEST_F(Session, WaitingNotificationShownAndClosed) {
         EXPECT_FALSE(attente.IsWindow());
         EXPECT_EQ(ecran::VueDuDessus(), nullptr);
     }
+    // The drain left the user's key to the next window.
+    EXPECT_EQ(script->EnAttente(), 1u);
     ASSERT_EQ(script->Ecrans().size(), 1u) << script->Journal();
     EXPECT_EQ(script->Ecrans()[0], "== Notification (type 2)\n"
                                    "Header: A | B | C | D\n"
@@ -137,6 +140,31 @@ TEST_F(Session, EndOfStreamInsideNestedModalLoops) {
     // New keys start the stream again.
     script->Touches("F1");
     EXPECT_EQ(Question({Key::YES, Key::NO}, Key::NONE, reponse), Key::YES);
+}
+
+TEST_F(Session, PollingLoopGetsKeysAndSeesTheEnd) {
+    C_RTWndBase liste(nullptr, "Liste");
+    ASSERT_TRUE(liste.InitWindow(1));
+    liste.SetAvailableVkey({Key::F4, Key::F7});
+    liste.Show(SW_SHOW);
+    liste.SetFocus();
+    script->Touches("F4 F7");
+    std::vector<int> lues;
+    int tours = 0;
+    for (; tours < 100; ++tours) {
+        liste.ResetKey();
+        MSG msg;
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT)
+                break;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        if (liste.GetKey() != Key::NONE)
+            lues.push_back(liste.GetKey());
+    }
+    EXPECT_LT(tours, 100);
+    EXPECT_EQ(lues, (std::vector<int>{Key::F4, Key::F7}));
 }
 
 // A window recording what the framework hands to its handler.

@@ -83,10 +83,13 @@ TEST_F(Messages, QueueThenKeysThenEndOfStream) {
     const std::vector<std::string> attendu = {"w:1024:1", "w:1024:7",  "w:256:65", "w:258:97",
                                               "w:257:65", "w:256:113", "w:257:113"};
     EXPECT_EQ(trace.lignes, attendu);
-    // The end sticks: nested loops all end, polling sees WM_QUIT.
+    // The end sticks: nested loops all end; a drain stops, polling sees
+    // WM_QUIT.
     EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), 0);
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_TRUE(os::FinDuFluxDeMessages());
     EXPECT_TRUE(log.Contains("GetMessageA : fin du flux de messages"));
 }
@@ -99,6 +102,9 @@ TEST_F(Messages, PeekWithoutRemovalKeepsTheKey) {
     EXPECT_EQ(p.message, static_cast<UINT>(WM_PAINT));
     clavier.Ajouter(VK_F7);
     MSG a, b;
+    // Draining the queue stops at the first empty answer, before any key.
+    EXPECT_FALSE(PeekMessageA(&a, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(clavier.lectures, 0);
     ASSERT_TRUE(PeekMessageA(&a, nullptr, 0, 0, PM_NOREMOVE));
     ASSERT_TRUE(PeekMessageA(&b, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(a.message, static_cast<UINT>(WM_KEYDOWN));
