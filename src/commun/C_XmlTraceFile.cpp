@@ -11,6 +11,7 @@
 #include "os/Files.h"
 #include "trace/CTraceChapitre.h"
 #include "trace/CTraceObjet.h"
+#include "trace/C_ReparationTrace.h"
 
 const std::string C_XmlTraceFile::ENTETE =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Trace><XML_InfosGenerales><application>Orvex"
@@ -50,6 +51,8 @@ C_XmlTraceFile::C_XmlTraceFile(const std::string& p_nom) : C_XmlFile(p_nom) {}
 bool C_XmlTraceFile::InitFile() {
     m_FinValidee = 0;
     OublierChapitreEcrit();
+    // A journal left by a crash belongs to the content that goes now.
+    C_ReparationTrace::SupprimerJournal(m_NomFichier);
     SPY_DEBUG << "C_XmlTraceFile::InitFile : ecriture de l'entete du fichier trace : "
               << m_NomFichier;
     FileSpec l_fichier;
@@ -104,6 +107,10 @@ void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_
     if (m_IdEcrit != static_cast<long long>(p_chapitre.GetIdChapitre()))
         l_premier = 0;
     const long l_debut = l_premier == 0 ? m_FinValidee : m_FinItems[l_premier - 1];
+    // Items already on disk lie before the end tag of the chapter written last.
+    static const char l_fin[] = "</chapitre>\r\n";
+    const bool l_ecrase = m_PosEcriture > m_FinValidee &&
+                          l_debut < m_PosEcriture - static_cast<long>(sizeof l_fin - 1);
 
     // The tail is built in memory with the chapter's own text, then written at once.
     std::string l_queue;
@@ -121,13 +128,15 @@ void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_
             l_item->EcritureTrace(l_fichier, l_pos);
         m_FinItems.push_back(l_pos);
     }
-    static const char l_fin[] = "</chapitre>\r\n";
     l_pos += l_fichier.Write(l_fin, sizeof l_fin - 1, true);
     m_PosEcriture = l_pos;
     Ecrire(l_fichier, CLOTURE, true);
     l_fichier.SetTampon(nullptr);
 
     const long l_taille = l_debut + static_cast<long>(l_queue.size());
+    // Replacing complete records: a kill in the middle must not lose them.
+    const bool l_journal =
+        l_ecrase && C_ReparationTrace::EcrireJournal(m_NomFichier, l_debut, l_queue);
     const bool l_ecrit =
         l_fichier.Seek(l_debut, TFile::beg) == l_debut &&
         l_fichier.Write(l_queue.data(), static_cast<std::uint32_t>(l_queue.size()));
@@ -143,6 +152,8 @@ void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_
         m_TailleFichier = l_taille;
     }
     Terminer(l_fichier, "WriteChapitre");
+    if (l_journal && l_ecrit)
+        C_ReparationTrace::SupprimerJournal(m_NomFichier);
 }
 
 void C_XmlTraceFile::OublierChapitreEcrit() {

@@ -90,7 +90,8 @@ C_GestTraceCour::~C_GestTraceCour() {
     LibererItems();
     m_Active = false;
     // No trace write may use the converter once it is gone.
-    FileSpec::SetWrapperFNCXML(nullptr);
+    if (FileSpec::GetWrapperFNCXML() == m_xmlObj.get())
+        FileSpec::SetWrapperFNCXML(nullptr);
     m_xmlObj.reset();
 }
 

@@ -417,7 +417,102 @@ bool LireTout(const std::string& p_chemin, std::string& p_octets) {
 
 } // namespace
 
+namespace {
+
+constexpr std::string_view kDebutJournal = "SPYORVEX-JOURNAL ";
+constexpr std::string_view kFinJournal = "\nFIN-JOURNAL\n";
+
+// Reads "<offset> <length>\n" at p; false when it is not there.
+bool LireEnteteJournal(std::string_view p_octets, long long& p_offset, long long& p_longueur,
+                       std::size_t& p_debut) {
+    if (p_octets.substr(0, kDebutJournal.size()) != kDebutJournal)
+        return false;
+    std::size_t i = kDebutJournal.size();
+    auto nombre = [&](long long& v, char fin) {
+        const std::size_t debut = i;
+        v = 0;
+        while (i < p_octets.size() && p_octets[i] >= '0' && p_octets[i] <= '9' && i - debut < 18)
+            v = v * 10 + (p_octets[i++] - '0');
+        if (i == debut || i >= p_octets.size() || p_octets[i] != fin)
+            return false;
+        ++i;
+        return true;
+    };
+    if (!nombre(p_offset, ' ') || !nombre(p_longueur, '\n'))
+        return false;
+    p_debut = i;
+    return true;
+}
+
+} // namespace
+
+bool C_ReparationTrace::EcrireJournal(const std::string& p_chemin, long p_offset,
+                                      std::string_view p_octets) {
+    std::string journal(kDebutJournal);
+    journal += std::to_string(p_offset) + " " + std::to_string(p_octets.size()) + "\n";
+    journal.append(p_octets);
+    journal.append(kFinJournal);
+    os::FileOps& f = os::Files();
+    const int h = f.Open(NomJournal(p_chemin), os::OpenWrite | os::OpenCreate | os::OpenTruncate,
+                         os::PermReadWrite);
+    bool ok = h >= 0;
+    if (ok) {
+        ok = f.Write(h, journal.data(), journal.size()) == static_cast<long>(journal.size()) &&
+             f.Sync(h);
+        f.Close(h);
+    }
+    if (!ok)
+        SPY_DEBUG << "C_ReparationTrace::EcrireJournal : ecriture du journal impossible : "
+                  << NomJournal(p_chemin);
+    return ok;
+}
+
+void C_ReparationTrace::SupprimerJournal(const std::string& p_chemin) {
+    const std::string journal = NomJournal(p_chemin);
+    if (os::FileExists(journal) && !os::DeleteFile(journal))
+        SPY_DEBUG << "C_ReparationTrace::SupprimerJournal : suppression impossible : " << journal;
+}
+
+C_ReparationTrace::E_ETAT C_ReparationTrace::RejouerJournal(const std::string& p_chemin) {
+    const std::string nom = NomJournal(p_chemin);
+    if (!os::FileExists(nom))
+        return E_INTACTE;
+    std::string journal;
+    long long offset = 0, longueur = 0;
+    std::size_t debut = 0;
+    const long long taille = os::FileSize(p_chemin);
+    if (!LireTout(nom, journal) || !LireEnteteJournal(journal, offset, longueur, debut) ||
+        journal.size() != debut + static_cast<std::size_t>(longueur) + kFinJournal.size() ||
+        journal.substr(debut + static_cast<std::size_t>(longueur)) != kFinJournal || taille < 0 ||
+        offset > taille) {
+        // Torn while it was written: the file itself was not touched yet.
+        SPY_DEBUG << "C_ReparationTrace::RejouerJournal : journal incomplet, ignore : " << nom;
+        SupprimerJournal(p_chemin);
+        return E_INTACTE;
+    }
+    os::FileOps& f = os::Files();
+    const int h = f.Open(p_chemin, os::OpenWrite, os::PermReadWrite);
+    bool ok = h >= 0;
+    if (ok) {
+        ok = f.Seek(h, offset, os::SeekBegin) == offset &&
+             f.Write(h, journal.data() + debut, static_cast<std::size_t>(longueur)) == longueur &&
+             f.Truncate(h, offset + longueur) && f.Sync(h);
+        f.Close(h);
+    }
+    if (!ok) {
+        SPY_DEBUG << "C_ReparationTrace::RejouerJournal : ecriture impossible : " << p_chemin;
+        return E_IRREPARABLE;
+    }
+    SPY_DEBUG << "C_ReparationTrace::RejouerJournal : journal rejoue : " << nom
+              << " offset=" << offset << " octets=" << longueur;
+    SupprimerJournal(p_chemin);
+    return E_REPAREE;
+}
+
 C_ReparationTrace::E_ETAT C_ReparationTrace::ReparerFichier(const std::string& p_chemin) {
+    const E_ETAT journal = RejouerJournal(p_chemin);
+    if (journal == E_IRREPARABLE)
+        return journal;
     std::string octets;
     if (!LireTout(p_chemin, octets)) {
         SPY_DEBUG << "C_ReparationTrace::ReparerFichier : lecture impossible : " << p_chemin;
@@ -426,7 +521,7 @@ C_ReparationTrace::E_ETAT C_ReparationTrace::ReparerFichier(const std::string& p
     std::string repare;
     const E_ETAT etat = Reparer(octets, repare);
     if (etat == E_INTACTE)
-        return etat;
+        return journal;
     if (etat == E_IRREPARABLE) {
         SPY_DEBUG << "C_ReparationTrace::ReparerFichier : pas un document trace, laisse tel quel : "
                   << p_chemin;

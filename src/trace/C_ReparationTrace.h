@@ -23,9 +23,27 @@ public:
     // the rest in place and cutting it (ReparerFichier).
     static E_ETAT Reparer(std::string_view p_octets, std::string& p_repare);
 
-    // Reads the file, mends it in place when needed (the kept bytes are never
+    // Replays the file's journal when a complete one is there, then reads
+    // the file and mends it in place when needed (the kept bytes are never
     // rewritten, only the new end is written, the file is cut and flushed to
     // disk). Returns E_IRREPARABLE, with a log line, when the file cannot be
     // read or written.
     static E_ETAT ReparerFichier(const std::string& p_chemin);
+
+    // A write that replaces bytes already on disk (an item modified, items
+    // moved) can tear records that were complete. Such a write is journaled:
+    // the new end of the file, from p_offset on, is written to a journal
+    // beside the file and flushed before the file itself is touched, and the
+    // journal is removed once the file is flushed. A repair replays a
+    // complete journal and drops a torn one (the file was not touched then).
+    static bool EcrireJournal(const std::string& p_chemin, long p_offset,
+                              std::string_view p_octets);
+    static void SupprimerJournal(const std::string& p_chemin);
+    static std::string NomJournal(const std::string& p_chemin) { return p_chemin + ".jnl"; }
+
+private:
+    // E_REPAREE: a journal was replayed; E_INTACTE: the file was not changed
+    // (no journal, or a torn one, dropped); E_IRREPARABLE: the journal could
+    // not be replayed and is kept for the next try.
+    static E_ETAT RejouerJournal(const std::string& p_chemin);
 };

@@ -15,6 +15,7 @@
 #include "os/Files.h"
 #include "trace/CTraceChapitre.h"
 #include "trace/CTraceItem.h"
+#include "trace/C_ReparationTrace.h"
 
 namespace {
 
@@ -169,7 +170,8 @@ TEST_F(EcritureQueue, AppendWritesOnlyTheNewItem) {
         const std::size_t reecrit = i == 0 ? C_XmlTraceFile::CLOTURE.size() : fin;
         ASSERT_EQ(compteur.octets, apres - avant + reecrit) << i;
     }
-    // A replaced item: written from it on, and the file cut when shorter.
+    // A replaced item: written from it on, through the journal, and the file
+    // cut when shorter.
     CTraceItem* court = static_cast<CTraceItem*>(chapitre.GetItemIndex(100)->GetCTraceObjet());
     court->SetPcData("");
     court->FlushParam();
@@ -177,7 +179,8 @@ TEST_F(EcritureQueue, AppendWritesOnlyTheNewItem) {
     chapitre.ModifierItem(court);
     compteur.Zero();
     f.WriteChapitre(chapitre, 100);
-    EXPECT_EQ(compteur.ecritures, 1);
+    EXPECT_EQ(compteur.ecritures, 2);
+    EXPECT_EQ(compteur.flushs, 2);
     EXPECT_EQ(compteur.coupes, 1);
     const tracexml::Trace lu = tracexml::Lire(spytest::ReadFile(f.GetNomFichier()));
     ASSERT_TRUE(lu.ok) << lu.erreur;
@@ -211,6 +214,63 @@ TEST_F(EcritureQueue, AfterAFailedWriteTheChapterIsWrittenAgain) {
     f.WriteChapitre(chapitre, chapitre.GetNbrItem() - 1);
     reference.WriteChapitre(static_cast<const CTraceObjet&>(chapitre));
     EXPECT_EQ(spytest::ReadFile(f.GetNomFichier()), spytest::ReadFile(reference.GetNomFichier()));
+}
+
+} // namespace
+
+namespace {
+
+// Replacing records already on disk goes through a journal: a write torn at
+// any byte is put right by the repair, and the items after the replaced one
+// survive.
+TEST_F(EcritureQueue, ATornReplacementIsReplayedFromItsJournal) {
+    std::mt19937 gen(11);
+    const std::string chemin = Path("TrcCour.xml");
+    const std::string journal = C_ReparationTrace::NomJournal(chemin);
+    for (std::size_t coupe :
+         {std::size_t{0}, std::size_t{1}, std::size_t{17}, std::size_t{60}, std::size_t{150}}) {
+        SCOPED_TRACE("torn after " + std::to_string(coupe) + " bytes");
+        C_XmlTraceFile f(chemin), reference(Path("ref.xml"));
+        ASSERT_TRUE(f.InitFile());
+        ASSERT_TRUE(reference.InitFile());
+        CTraceChapitre chapitre;
+        chapitre.Init(static_cast<CTraceItem::E_ID_CHAPITRE>(2));
+        for (int i = 0; i < 6; ++i) {
+            chapitre.AddItem(Item(gen, chapitre.GetIdChapitre()));
+            f.WriteChapitre(chapitre, chapitre.GetNbrItem() - 1);
+        }
+        EXPECT_FALSE(spytest::FileExists(journal)); // appends need none
+        CTraceItem* nouveau = static_cast<CTraceItem*>(chapitre.GetItemIndex(1)->GetCTraceObjet());
+        nouveau->SetPcData(Texte(gen, 60) + "longer than before");
+        chapitre.ModifierItem(nouveau);
+        {
+            os::FaultInjectionFileOps pannes;
+            pannes.ShortWrite(2, coupe, 28); // the journal is write 1
+            os::ScopedFileOps avec(pannes);
+            f.WriteChapitre(chapitre, 1);
+        }
+        ASSERT_TRUE(spytest::FileExists(journal));
+        reference.WriteChapitre(static_cast<const CTraceObjet&>(chapitre));
+        EXPECT_EQ(C_ReparationTrace::ReparerFichier(chemin), C_ReparationTrace::E_REPAREE);
+        EXPECT_EQ(spytest::ReadFile(chemin), spytest::ReadFile(reference.GetNomFichier()));
+        EXPECT_FALSE(spytest::FileExists(journal));
+        for (CTraceItem* i : chapitre.RendreItems())
+            delete i;
+    }
+    // A replacement that went through leaves no journal behind.
+    C_XmlTraceFile f(chemin);
+    ASSERT_TRUE(f.InitFile());
+    CTraceChapitre chapitre;
+    chapitre.Init(static_cast<CTraceItem::E_ID_CHAPITRE>(2));
+    for (int i = 0; i < 3; ++i) {
+        chapitre.AddItem(Item(gen, chapitre.GetIdChapitre()));
+        f.WriteChapitre(chapitre, chapitre.GetNbrItem() - 1);
+    }
+    chapitre.ModifierItem(static_cast<CTraceItem*>(chapitre.GetItemIndex(0)->GetCTraceObjet()));
+    f.WriteChapitre(chapitre, 0);
+    EXPECT_FALSE(spytest::FileExists(journal));
+    for (CTraceItem* i : chapitre.RendreItems())
+        delete i;
 }
 
 } // namespace

@@ -3,14 +3,18 @@
 // as it stands or once mended by the library.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -32,21 +36,52 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kNbItems = 1000;
 constexpr int kNbKills = 100;
-constexpr int kFin = -1; // sent when the whole session was recorded
+constexpr int kVehicule = -2; // sent once the vehicle item was recorded
+constexpr int kFin = -1;      // sent when the whole session was recorded
 
-// The scripted session: chapter of each item (1..kNbItems), runs of 1 to 40
-// items over a handful of chapter ids, the same for every child.
-std::vector<int> Chapitres() {
+// One step of the scripted session: item p_seq added (version 0) or changed
+// to another version through ModTraceItem.
+struct Evenement {
+    int seq;
+    int version;
+    int chapitre;
+};
+
+// The session, the same for every child: at least kNbItems items in runs of
+// 1 to 40 over a handful of chapter ids; now and then an item of the open
+// chapter is changed, its text growing or shrinking.
+std::vector<Evenement> Script() {
     std::mt19937 gen(1234);
     const int ids[] = {2, 3, 5, 7, 14, 19, 31};
-    std::vector<int> r(kNbItems + 1, 2);
-    int i = 1;
-    while (i <= kNbItems) {
+    std::vector<Evenement> r;
+    std::vector<int> versions(kNbItems + 1, 0);
+    int seq = 0;
+    while (seq < kNbItems) {
         const int id = ids[gen() % 7];
-        for (int n = 1 + static_cast<int>(gen() % 40); n > 0 && i <= kNbItems; --n)
-            r[i++] = id;
+        const int debut = seq + 1;
+        for (int n = 1 + static_cast<int>(gen() % 40); n > 0 && seq < kNbItems; --n) {
+            r.push_back({++seq, 0, id});
+            if (gen() % 10 == 0) {
+                const int cible = debut + static_cast<int>(gen() % (seq - debut + 1));
+                r.push_back({cible, ++versions[cible], id});
+            }
+        }
     }
     return r;
+}
+
+std::string Texte(int p_seq, int p_version) {
+    if (p_version > 0)
+        return "Modifie " + std::to_string(p_version) +
+               std::string(static_cast<std::size_t>((p_seq * 13 + p_version * 29) % 70), 'm');
+    // Now and then a long one (a data set dump): its write spans many pages,
+    // so a kill can tear it.
+    std::string texte = p_seq % 3 ? "Valeur lue " + std::to_string(p_seq * 7)
+                                  : "Pi\xE8"
+                                    "ce <A&B>";
+    if (p_seq % 125 == 0)
+        texte.append(8 * 1024, 'x');
+    return texte;
 }
 
 void Signaler(int p_fd, int p_valeur) {
@@ -54,43 +89,69 @@ void Signaler(int p_fd, int p_valeur) {
     }
 }
 
-// Runs in the child: records the session, reporting each returned call.
+// Runs in the child: records the session, reporting each call that returned
+// by the index of its step.
 [[noreturn]] void Enregistrer(const std::string& p_dir, int p_fd) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::chdir(p_dir.c_str()) != 0)
         ::_exit(2);
     ::setenv("SPYORVEX_BASE", p_dir.c_str(), 1);
-    const std::vector<int> chapitres = Chapitres();
+    const std::vector<Evenement> script = Script();
     C_GestTraceCour::InitGestionnaireCourante();
     CTraceItemVehicule vehicule("Berline 1.6");
     vehicule.AddTraceItem();
-    Signaler(p_fd, 0);
-    for (int i = 1; i <= kNbItems; ++i) {
-        // Now and then a long one (a data set dump): its write spans many
-        // pages, so a kill can tear it.
-        std::string texte = i % 3 ? "Valeur lue " + std::to_string(i * 7)
-                                  : "Pi\xE8"
-                                    "ce <A&B>";
-        if (i % 125 == 0)
-            texte.append(16 * 1024, 'x');
-        CTraceItem item(static_cast<CTraceItem::E_ID_CHAPITRE>(chapitres[i]),
-                        CTraceItem::ID_ITEM_AUTRE, "item", texte);
-        item.SetParam("seq", std::to_string(i));
-        std::optional<CTraceObjet> libelle;
-        if (i % 5 == 0)
-            libelle.emplace("libelle", &item,
-                            "D\xE9"
-                            "faut");
-        item.AddTraceItem();
-        Signaler(p_fd, i);
+    Signaler(p_fd, kVehicule);
+    // The host keeps the items of the open chapter to change them later.
+    std::map<int, std::unique_ptr<CTraceItem>> ouverts;
+    std::vector<std::unique_ptr<CTraceObjet>> libelles;
+    int chapitre = -1;
+    for (std::size_t k = 0; k < script.size(); ++k) {
+        const Evenement& e = script[k];
+        if (e.chapitre != chapitre)
+            ouverts.clear(), libelles.clear(), chapitre = e.chapitre;
+        if (e.version == 0) {
+            auto item =
+                std::make_unique<CTraceItem>(static_cast<CTraceItem::E_ID_CHAPITRE>(e.chapitre),
+                                             CTraceItem::ID_ITEM_AUTRE, "item", Texte(e.seq, 0));
+            item->SetParam("seq", std::to_string(e.seq));
+            item->SetParam("v", "0");
+            if (e.seq % 5 == 0)
+                libelles.push_back(std::make_unique<CTraceObjet>("libelle", item.get(),
+                                                                 "D\xE9"
+                                                                 "faut"));
+            item->AddTraceItem();
+            ouverts[e.seq] = std::move(item);
+        } else {
+            CTraceItem& item = *ouverts.at(e.seq);
+            item.SetParam("v", std::to_string(e.version));
+            item.SetPcData(Texte(e.seq, e.version));
+            item.ModTraceItem();
+        }
+        Signaler(p_fd, static_cast<int>(k));
     }
     Signaler(p_fd, kFin);
     for (;;)
         ::pause();
 }
 
+// Items (sequence number, version, chapter) after the first p_nb steps.
+std::vector<std::array<int, 3>> Etat(const std::vector<Evenement>& p_script, int p_nb) {
+    std::vector<std::array<int, 3>> r;
+    for (int k = 0; k < p_nb && k < static_cast<int>(p_script.size()); ++k) {
+        const Evenement& e = p_script[static_cast<std::size_t>(k)];
+        if (e.version == 0)
+            r.push_back({e.seq, 0, e.chapitre});
+        else
+            for (auto& i : r)
+                if (i[0] == e.seq)
+                    i[1] = e.version;
+    }
+    return r;
+}
+
 struct Resultat {
-    int dernier = -1; // last sequence number reported
+    int dernier = -1; // last step reported
+    bool vehicule = false;
     bool fini = false;
     Clock::duration duree{};
 };
@@ -119,6 +180,8 @@ Resultat Cycle(const std::string& p_dir, std::chrono::microseconds p_delai) {
             return false;
         if (v == kFin)
             r.fini = true;
+        else if (v == kVehicule)
+            r.vehicule = true;
         else
             r.dernier = v;
         return true;
@@ -128,9 +191,8 @@ Resultat Cycle(const std::string& p_dir, std::chrono::microseconds p_delai) {
         }
         r.duree = Clock::now() - debut;
     } else {
-        // Busy enough to kill at the chosen microsecond, reading as we go.
-        while (Clock::now() < limite)
-            lire(0);
+        // The pipe holds every report of a session: read them after the kill.
+        std::this_thread::sleep_until(limite);
     }
     ::kill(pid, SIGKILL);
     int statut = 0;
@@ -164,11 +226,13 @@ TEST(TraceKill, EveryReportedItemSurvivesSigkill) {
         }
     } nettoyage{dir};
     const std::string fichier = dir + "Trace/Temp/TrcCour.xml";
-    const std::vector<int> chapitres = Chapitres();
+    const std::string journal = C_ReparationTrace::NomJournal(fichier);
+    const std::vector<Evenement> script = Script();
 
     // One whole session first: it tells how long a session lasts.
     const Resultat complet = Cycle(dir, std::chrono::microseconds(-1));
     ASSERT_TRUE(complet.fini);
+    ASSERT_EQ(complet.dernier + 1, static_cast<int>(script.size()));
     const auto duree = std::chrono::duration_cast<std::chrono::microseconds>(complet.duree);
 
     std::random_device rd;
@@ -177,36 +241,32 @@ TEST(TraceKill, EveryReportedItemSurvivesSigkill) {
     std::mt19937 gen(graine);
     std::uniform_int_distribution<long> moment(0, duree.count());
     const Clock::time_point debut = Clock::now();
-    int mendes = 0, intacts = 0;
+    int mendes = 0, rejoues = 0, intacts = 0;
 
     for (int k = 0; k < kNbKills; ++k) {
         std::filesystem::remove(fichier);
+        std::filesystem::remove(journal);
         const long delai = moment(gen);
         const Resultat r = Cycle(dir, std::chrono::microseconds(delai));
         SCOPED_TRACE("kill " + std::to_string(k) + " after " + std::to_string(delai) +
-                     " us, last reported item " + std::to_string(r.dernier));
-
-        std::string octets = spytest::ReadFile(fichier);
-        if (r.dernier < 0 && octets.empty())
+                     " us, last step reported " + std::to_string(r.dernier));
+        if (!r.vehicule && !spytest::FileExists(fichier))
             continue; // killed before the trace existed
-        std::string repare;
-        const C_ReparationTrace::E_ETAT etat = C_ReparationTrace::Reparer(octets, repare);
-        ASSERT_NE(etat, C_ReparationTrace::E_IRREPARABLE) << octets;
-        if (etat == C_ReparationTrace::E_INTACTE) {
+
+        // Mended the way TesterCrash does it.
+        const bool avecJournal = spytest::FileExists(journal);
+        const C_ReparationTrace::E_ETAT etat = C_ReparationTrace::ReparerFichier(fichier);
+        ASSERT_NE(etat, C_ReparationTrace::E_IRREPARABLE) << spytest::ReadFile(fichier);
+        if (etat == C_ReparationTrace::E_INTACTE)
             ++intacts;
-        } else {
-            ++mendes;
-            // The file-level repair gives the same bytes on disk.
-            ASSERT_EQ(C_ReparationTrace::ReparerFichier(fichier), C_ReparationTrace::E_REPAREE);
-            ASSERT_EQ(spytest::ReadFile(fichier), repare);
-            octets = repare;
-        }
-        const tracexml::Trace lu = tracexml::Lire(octets);
+        else
+            ++(avecJournal ? rejoues : mendes);
+        const tracexml::Trace lu = tracexml::Lire(spytest::ReadFile(fichier));
         ASSERT_TRUE(lu.ok) << lu.erreur;
 
-        // The items found are 1, 2, 3... in order, in the chapter of the
-        // script, and reach at least the last one reported.
-        int vu = 0;
+        // The file holds the state after the last step reported, or after
+        // the step that was under way.
+        std::vector<std::array<int, 3>> vus;
         bool vehicule = false;
         for (const tracexml::Chapitre& c : lu.chapitres) {
             for (const tracexml::Element& e : c.items) {
@@ -215,22 +275,22 @@ TEST(TraceKill, EveryReportedItemSurvivesSigkill) {
                     continue;
                 }
                 ASSERT_EQ(e.tag, "item");
-                const int seq = std::atoi(e.attributs.at("seq").c_str());
-                ASSERT_EQ(seq, vu + 1);
-                ASSERT_EQ(std::atoi(c.code.c_str()), chapitres[seq]) << "item " << seq;
-                vu = seq;
+                vus.push_back({std::atoi(e.attributs.at("seq").c_str()),
+                               std::atoi(e.attributs.at("v").c_str()), std::atoi(c.code.c_str())});
             }
         }
-        if (r.dernier >= 0) {
+        if (r.vehicule) {
             EXPECT_TRUE(vehicule);
         }
-        ASSERT_GE(vu, r.dernier);
-        ASSERT_LE(vu, r.dernier + 1);
+        const auto avant = Etat(script, r.dernier + 1), pendant = Etat(script, r.dernier + 2);
+        ASSERT_TRUE(vus == avant || vus == pendant)
+            << vus.size() << " items found, " << avant.size() << " reported";
     }
     const auto ecoule = Clock::now() - debut;
     EXPECT_LT(ecoule, std::chrono::seconds(120));
-    std::cout << "[          ] " << kNbKills << " kills, session of " << duree.count() << " us, "
-              << mendes << " mended, " << intacts << " intact, in "
+    std::cout << "[          ] " << kNbKills << " kills, session of " << script.size()
+              << " steps in " << duree.count() << " us; " << intacts << " intact, " << mendes
+              << " mended, " << rejoues << " replayed from the journal, in "
               << std::chrono::duration_cast<std::chrono::milliseconds>(ecoule).count() << " ms\n";
 }
 

@@ -265,3 +265,44 @@ TEST_F(ReparationFichier, MissingUnreadableOrForeignFilesAreReportedAndKept) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ReparationFichier, AJournalIsReplayedWhenCompleteAndDroppedWhenTorn) {
+    const std::string chemin = Path("TrcCour.xml");
+    const std::string journal = C_ReparationTrace::NomJournal(chemin);
+    const std::string avant = Document({{"002", {"<a>1</a>\r\n", "<b>2</b>\r\n", "<c>3</c>\r\n"}}});
+    const std::string apres =
+        Document({{"002", {"<a>1</a>\r\n", "<b>deux</b>\r\n", "<c>3</c>\r\n"}}});
+    const std::size_t debut = PrefixeCommun(avant, apres);
+    // The file torn in the middle of the replacement.
+    const std::string dechire = apres.substr(0, debut + 4) + avant.substr(debut + 4);
+
+    spytest::WriteFile(chemin, dechire);
+    ASSERT_TRUE(C_ReparationTrace::EcrireJournal(chemin, static_cast<long>(debut),
+                                                 std::string_view(apres).substr(debut)));
+    const std::string complet = spytest::ReadFile(journal);
+    EXPECT_EQ(C_ReparationTrace::ReparerFichier(chemin), C_ReparationTrace::E_REPAREE);
+    EXPECT_EQ(spytest::ReadFile(chemin), apres);
+    EXPECT_FALSE(spytest::FileExists(journal));
+    EXPECT_TRUE(log.Contains("C_ReparationTrace::RejouerJournal : journal rejoue : " + journal));
+
+    // Torn journals: the file was not touched yet; it stays as it is.
+    for (std::size_t t = 0; t < complet.size(); t += 3) {
+        SCOPED_TRACE("journal cut at " + std::to_string(t));
+        spytest::WriteFile(chemin, avant);
+        spytest::WriteFile(journal, complet.substr(0, t));
+        EXPECT_EQ(C_ReparationTrace::ReparerFichier(chemin), C_ReparationTrace::E_INTACTE);
+        EXPECT_EQ(spytest::ReadFile(chemin), avant);
+        EXPECT_FALSE(spytest::FileExists(journal));
+    }
+    // A journal that points past the end of the file is not replayed.
+    spytest::WriteFile(chemin, avant);
+    ASSERT_TRUE(
+        C_ReparationTrace::EcrireJournal(chemin, static_cast<long>(avant.size() + 10), "x"));
+    EXPECT_EQ(C_ReparationTrace::ReparerFichier(chemin), C_ReparationTrace::E_INTACTE);
+    EXPECT_EQ(spytest::ReadFile(chemin), avant);
+    EXPECT_TRUE(log.Contains("C_ReparationTrace::RejouerJournal : journal incomplet, ignore : "));
+}
+
+} // namespace
