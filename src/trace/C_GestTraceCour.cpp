@@ -169,8 +169,10 @@ bool C_GestTraceCour::AjouterItem(CTraceItem* p_item) {
 }
 
 bool C_GestTraceCour::ModifierItem(CTraceItem* p_item) {
-    if (!p_item)
+    if (!p_item) {
+        SPY_DEBUG << "C_GestTraceCour::ModifierItem : ALERTE pointeur null";
         return false;
+    }
     if (p_item->GetIdChapitre() != m_ChapitreActif.GetIdChapitre()) {
         SPY_DEBUG << " C_GestTraceCour::ModifierItem() : item ID != ChapitreActif Id ";
         delete p_item;

@@ -85,6 +85,21 @@ protected:
     std::unique_ptr<WrapperFNCXMLOrvex> m_xml;
 };
 
+// With a buffer, the file's writes land in memory, converted the same way.
+TEST_F(EcritureQueue, FileSpecCollectsInABufferAndLeavesTheFileAlone) {
+    spytest::WriteFile(Path("f.txt"), "avant");
+    FileSpec f;
+    ASSERT_TRUE(f.Open(Path("f.txt"), TFile::WriteOnly | TFile::OpenExisting));
+    std::string tampon;
+    f.SetTampon(&tampon);
+    EXPECT_EQ(f.Write("caf\xE9", 4, true), 5);
+    EXPECT_EQ(f.Write("\xE9", 1, false), 1);
+    f.SetTampon(nullptr);
+    f.Close();
+    EXPECT_EQ(tampon, "caf\xC3\xA9\xE9");
+    EXPECT_EQ(spytest::ReadFile(Path("f.txt")), "avant");
+}
+
 // Random sessions: items appended, replaced by longer or shorter ones, kept
 // without writing (measures), chapters closed and ids reset. After every
 // write the file written by tails equals the file rewritten in full.
