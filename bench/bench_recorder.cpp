@@ -5,6 +5,7 @@
 // The files go to $SPYORVEX_BENCH_DIR, or the system's temporary directory.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -158,10 +160,13 @@ void BM_AjoutItem(benchmark::State& state) {
     state.counters["octets_fichier"] =
         static_cast<double>(std::filesystem::file_size(banc.Fichier()));
 }
+// The flush dominates and its latency moves with whatever else uses the disk:
+// five repetitions each, and the summary compares medians.
 BENCHMARK(BM_AjoutItem)
     ->Arg(10)
     ->Arg(10000)
     ->Iterations(2000)
+    ->Repetitions(5)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 
@@ -193,7 +198,31 @@ void BM_EcritureBrute(benchmark::State& state) {
     ::close(fd);
     state.counters["octets_ecrits"] = static_cast<double>(octets.size());
 }
-BENCHMARK(BM_EcritureBrute)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EcritureBrute)
+    ->Iterations(2000)
+    ->Repetitions(5)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// Changing an item in the middle of an open chapter of 100 items: written
+// from it on, through the journal.
+void BM_ModificationItem(benchmark::State& state) {
+    Banc banc;
+    OuvrirTrace();
+    ItemType type;
+    Remplir(type, 50);
+    ItemType cible;
+    cible.item.AddTraceItem();
+    for (int i = 0; i < 49; ++i)
+        type.item.AddTraceItem();
+    bool court = false;
+    for (auto _ : state) {
+        cible.item.SetPcData(court ? "Circuit ouvert" : "Circuit ouvert, intermittent");
+        court = !court;
+        cible.item.ModTraceItem();
+    }
+}
+BENCHMARK(BM_ModificationItem)->Iterations(1000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // Heap held by the recorder once 10,000 items were recorded over 200 chapters.
 void BM_TasParItem(benchmark::State& state) {
@@ -217,15 +246,22 @@ class Releveur : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& p_runs) override {
         for (const Run& r : p_runs) {
-            m_temps[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Iteration)
+                m_temps[r.run_name.function_name + "/" + r.run_name.args].push_back(
+                    r.GetAdjustedRealTime());
             for (const auto& [nom, compteur] : r.counters)
                 m_compteurs[nom] = compteur.value;
         }
         ConsoleReporter::ReportRuns(p_runs);
     }
+    // Median of the repetitions.
     double Temps(const std::string& p_nom) const {
         auto it = m_temps.find(p_nom);
-        return it == m_temps.end() ? 0 : it->second;
+        if (it == m_temps.end() || it->second.empty())
+            return 0;
+        std::vector<double> v = it->second;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
     }
     double Compteur(const std::string& p_nom) const {
         auto it = m_compteurs.find(p_nom);
@@ -233,7 +269,7 @@ public:
     }
 
 private:
-    std::map<std::string, double> m_temps;
+    std::map<std::string, std::vector<double>> m_temps;
     std::map<std::string, double> m_compteurs;
 };
 
@@ -247,9 +283,10 @@ int main(int argc, char** argv) {
     const double long_ = releveur.Temps("BM_AjoutItem/10000");
     const double brut = releveur.Temps("BM_EcritureBrute/");
     if (court > 0 && long_ > 0 && brut > 0) {
-        std::printf("\nper item: %.2f us with 10 items, %.2f us with 10000 items, bare write and "
-                    "flush %.2f us\n",
-                    court, long_, brut);
+        std::printf(
+            "\nper item (medians): %.2f us with 10 items, %.2f us with 10000 items, bare write and "
+            "flush %.2f us\n",
+            court, long_, brut);
         std::printf("ratio 10000/10: %.2f (target <= 1.5)\n", long_ / court);
         std::printf("ratio recorder/bare: %.2f with 10, %.2f with 10000 (target <= 1.5)\n",
                     court / brut, long_ / brut);
