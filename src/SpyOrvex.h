@@ -36,3 +36,11 @@
 #include "ihm/PortailOrvex.h"
 #include "commun/InfosOutil.h"
 #include "trace/C_GestTraceCour.h"
+
+// What a host sets up around the library: the current language, the screen
+// back-end (and the keys of the script one), its main window with its header
+// lines.
+#include "ecran/Ecran.h"
+#include "ecran/Script.h"
+#include "os/HostWindow.h"
+#include "phrases/Langue.h"

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "SpyOrvexExport.h"
 #include "ecran/Description.h"
 #include "os/InputSource.h"
 
@@ -47,11 +48,11 @@ public:
 
 // Makes the named back-end current ("script", "terminal"); false when the
 // name is unknown or the back-end cannot start (the current one stays).
-bool Choisir(const std::string& p_nom);
+SPYORVEX_API bool Choisir(const std::string& p_nom);
 // The current back-end, chosen on first use as described above.
 Pilote* Courant();
 // Closes the current back-end (the terminal gets its state back).
-void Terminer();
+SPYORVEX_API void Terminer();
 
 // The keyboard's virtual-key code of a key name ("F1".."F10", "Enter",
 // "Escape", "Tab", "Up", "Down", "Left", "Right", "Backspace", "Space",

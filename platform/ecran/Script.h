@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "SpyOrvexExport.h"
 #include "ecran/Ecran.h"
 
 namespace ecran {
@@ -16,7 +17,7 @@ namespace ecran {
 // SPYORVEX_SCREEN_KEYS holds key names separated by blanks, queued when the
 // back-end starts; SPYORVEX_SCREEN_LOG names a file each recorded screen is
 // appended to.
-class Script : public Pilote {
+class SPYORVEX_API Script : public Pilote {
 public:
     Script();
 
@@ -48,6 +49,6 @@ private:
 
 // Makes the script back-end current (creating it when needed) and
 // returns it.
-Script& UtiliserScript();
+SPYORVEX_API Script& UtiliserScript();
 
 } // namespace ecran

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "SpyOrvexExport.h"
 #include "os/WinMessages.h"
 
 // Message the host's main window answers with one line of its header band:
@@ -11,7 +12,7 @@ enum : UINT { WM_LIGNE_ENTETE = 2524 };
 enum : int { WM_LIGNE_ENTETE_TAILLE = 64 };
 
 // What the window framework knows of the host: its main window.
-class IHMBASE_GlobalExternalData {
+class SPYORVEX_API IHMBASE_GlobalExternalData {
 public:
     static IHMBASE_GlobalExternalData* gObj();
 
@@ -29,10 +30,13 @@ namespace os {
 // A main window answering WM_LIGNE_ENTETE with the given four lines, made
 // the framework's main window; for a host without windows of its own and
 // for tests. Lines longer than the buffer are cut.
-HWND CreerFenetrePrincipaleHote(const std::string& p_ligne0, const std::string& p_ligne1,
-                                const std::string& p_ligne2, const std::string& p_ligne3);
+SPYORVEX_API HWND CreerFenetrePrincipaleHote(const std::string& p_ligne0,
+                                             const std::string& p_ligne1,
+                                             const std::string& p_ligne2,
+                                             const std::string& p_ligne3);
 // Changes the lines a window made by CreerFenetrePrincipaleHote answers.
-void FixerLignesEnteteHote(HWND p_fenetre, const std::string& p_ligne0, const std::string& p_ligne1,
-                           const std::string& p_ligne2, const std::string& p_ligne3);
+SPYORVEX_API void FixerLignesEnteteHote(HWND p_fenetre, const std::string& p_ligne0,
+                                        const std::string& p_ligne1, const std::string& p_ligne2,
+                                        const std::string& p_ligne3);
 
 } // namespace os

@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "SpyOrvexExport.h"
+
 // A language of the sentence library: the host's name for it (the code the
 // host and the XML library speak), its ISO code (which picks the dictionary
 // files) and its reading direction.
-class MiradoLangue {
+class SPYORVEX_API MiradoLangue {
 public:
     MiradoLangue(std::string p_code, std::string p_iso, bool p_droiteGauche);
 
@@ -35,7 +37,7 @@ enum : unsigned {
 
 // The sentence library's process-wide data: the current language, set by
 // the host. French until the host says otherwise.
-class SM_GlobalExternalData {
+class SPYORVEX_API SM_GlobalExternalData {
 public:
     static SM_GlobalExternalData* gObj();
 

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CTraceItem;
+class CTraceItemDefaut;
+class CTraceObjet;
+
+namespace hote {
+
+// Splits a scenario line into words: blanks separate, double quotes group
+// (and may sit inside a word: lib="Air flow"), \" and \\ escape inside
+// quotes, '#' at the start of a word opens a comment. False, with the reason,
+// for an unterminated quote.
+bool Decouper(const std::string& p_ligne, std::vector<std::string>& p_mots, std::string& p_erreur);
+
+// Plays host actions, one line at a time, the way the workshop application
+// drives the library. A line that starts with a blank details the item opened
+// by the last item line (an ECU's faults, a measure's lines...); the item is
+// recorded when the next item or action line comes, or at the end.
+class Scenario {
+public:
+    // Messages (errors and what the actions report) go to p_messages.
+    // p_clavier: the keys come from the script screen, so `touches` and
+    // `texte` queue them; otherwise the user answers on the terminal.
+    Scenario(std::ostream& p_messages, bool p_clavier);
+    ~Scenario();
+
+    // Reads lines until the end of the input or `fin`. p_invite: prompt for
+    // each line (interactive input).
+    void Lire(std::istream& p_entree, const std::string& p_nom, bool p_invite = false);
+    // One line; p_numero and p_nom only name it in messages.
+    void Ligne(const std::string& p_ligne, const std::string& p_nom, int p_numero);
+    // Records the item still open.
+    void Terminer();
+
+    int Erreurs() const { return m_erreurs; }
+    int Enregistres() const { return m_enregistres; }
+    bool Fini() const { return m_fini; }
+
+    struct Bloc;
+
+private:
+    using Mots = std::vector<std::string>;
+
+    // Host actions and item lines; false with m_raison set when refused.
+    bool Action(const Mots& p_mots);
+    bool Detail(const Mots& p_mots);
+    bool DetailDefaut(CTraceItemDefaut& p_defaut, const Mots& p_mots);
+    bool NouvelItem(const Mots& p_mots);
+    void Enregistrer();
+    // Creates the recorder on first need (after the language is set).
+    void Demarrer();
+
+    bool Erreur(const std::string& p_raison);
+    void Signaler(const std::string& p_texte);
+
+    std::ostream& m_messages;
+    bool m_clavier;
+    std::unique_ptr<Bloc> m_ouvert; // item being detailed, not recorded yet
+    // Recorded items, kept for `modif`, which sends one again changed.
+    std::vector<std::unique_ptr<Bloc>> m_faits;
+    std::string m_nom;
+    int m_numero = 0;
+    std::string m_raison;
+    int m_erreurs = 0;
+    int m_enregistres = 0;
+    bool m_fini = false;
+    bool m_demarre = false;
+};
+
+} // namespace hote
