@@ -120,6 +120,10 @@ void CTraceObjet::SetParam(const std::string& p_nom, const std::string& p_valeur
                   << " parametres";
         return;
     }
+    SetParamHorsLimite(p_nom, p_valeur);
+}
+
+void CTraceObjet::SetParamHorsLimite(const std::string& p_nom, const std::string& p_valeur) {
     bool trouve = false;
     std::size_t n = std::min(m_ParamNom.size(), m_ParamValeur.size());
     for (std::size_t i = 0; i < n; ++i)

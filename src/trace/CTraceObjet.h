@@ -66,6 +66,9 @@ public:
 protected:
     // The bounds message of the child list.
     void LogHorsLimite(unsigned p_index) const;
+    // For a record whose format fixes more attributes than a node holds:
+    // SetParam without the limit.
+    void SetParamHorsLimite(const std::string& p_nom, const std::string& p_valeur);
 
 private:
     CTraceObjet* Scan(const std::string& p_tag);

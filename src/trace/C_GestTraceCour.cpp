@@ -1,6 +1,7 @@
 #include "trace/C_GestTraceCour.h"
 
 #include <cstring>
+#include <filesystem>
 
 #include "commun/FileSpec.h"
 #include "commun/SpyIni.h"
@@ -17,6 +18,7 @@
 #include "trace/CItemMpm.h"
 #include "trace/CTraceItemCodeVin.h"
 #include "trace/CTraceItemVehicule.h"
+#include "trace/InfoClientVehiculeTrace.h"
 
 C_GestTraceCour* C_GestTraceCour::TraceGestion = nullptr;
 bool C_GestTraceCour::m_Active = false;
@@ -297,14 +299,33 @@ void C_GestTraceCour::TesterCrash() {
 
 bool C_GestTraceCour::SaveTraceCourRapide(const std::string& p_fichier, const std::string& p_nom) {
     SPY_DEBUG << "C_GestTraceCour::SaveTraceCourRapide  DEBUT";
-    (void)p_fichier;
-    (void)p_nom;
-    bool resultat = false;
-    if (m_Active) {
-        // The client information chapter that heads the copy is not built yet.
-        SPY_DEBUG << "C_GestTraceCour::SaveTraceCourRapide : chapitre d'information client "
-                     "indisponible";
-    }
+    const bool resultat = [&] {
+        if (!m_Active) {
+            SPY_DEBUG << "C_GestTraceCour::SaveTraceCourRapide : pas de trace ouverte";
+            return false;
+        }
+        // Recreating the current trace's own file would lose it.
+        std::error_code erreur;
+        if (std::filesystem::equivalent(p_fichier, m_FichierTrace.GetNomFichier(), erreur)) {
+            SPY_DEBUG
+                << "C_GestTraceCour::SaveTraceCourRapide : la copie ne peut remplacer la trace "
+                   "courante : "
+                << p_fichier;
+            return false;
+        }
+        C_XmlTraceFile copie(p_fichier);
+        if (!copie.InitFile()) {
+            SPY_DEBUG << "C_GestTraceCour::SaveTraceCourRapide : creation impossible de "
+                      << p_fichier;
+            return false;
+        }
+        InfoClientVehiculeTrace client;
+        client.SetNomFichierSave(p_nom.empty() ? p_fichier : p_nom);
+        client.ConstruireChapitre();
+        copie.WriteChapitre(static_cast<const CTraceObjet&>(client));
+        copie.CopieContenu(m_FichierTrace);
+        return true;
+    }();
     SPY_DEBUG << "C_GestTraceCour::SaveTraceCourRapide  FIN";
     return resultat;
 }
