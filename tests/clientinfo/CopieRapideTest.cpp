@@ -53,6 +53,10 @@ TEST_F(CopieRapide, TheCopyIsTheClientChapterThenTheCurrentTrace) {
     } l_cas[] = {{"Berline du 18", false}, {"", true}};
     for (const auto& c : l_cas) {
         SCOPED_TRACE(c.nom);
+        // Settings texts are Windows-1252, the copy is UTF-8.
+        spytest::WriteFile(Path("Utilisateur.ini"),
+                           "[POINT_DE_VENTE]\nAdresse=2 quai Vauban\nCodePostal=25000\n"
+                           "Ville=Besan\xE7on\n");
         Enregistrer();
         const std::string l_avant = Trace();
         const std::string l_copie = Path("copie.xml");
@@ -70,6 +74,11 @@ TEST_F(CopieRapide, TheCopyIsTheClientChapterThenTheCurrentTrace) {
         const auto& l_client = l_lu.chapitres[0].items;
         ASSERT_EQ(l_client.size(), 4u);
         EXPECT_EQ(l_client[0].tag, "infoCons");
+        ASSERT_FALSE(l_client[0].fils.empty());
+        const tracexml::Element& l_adr = l_client[0].fils[0];
+        ASSERT_EQ(l_adr.fils.size(), 1u);
+        ASSERT_EQ(l_adr.fils[0].fils.size(), 1u);
+        EXPECT_EQ(l_adr.fils[0].fils[0].texte, "2 quai Vauban 25000 Besan\xC3\xA7on");
         EXPECT_EQ(l_client[1].tag, "infoOutil");
         EXPECT_EQ(l_client[2].tag, "NomFichierSave");
         EXPECT_EQ(l_client[2].texte, c.nomVide ? l_copie : c.nom);
