@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestSupport.h"
@@ -178,6 +182,66 @@ TEST_F(HostTest, BadOptionsStopBeforeAnythingIsWritten) {
     }
     for (const auto& e : std::filesystem::directory_iterator(Dir()))
         EXPECT_THAT(e.path().filename().string(), Not(HasSubstr("spyorvex-host-")));
+}
+
+std::string Lancer(const std::string& p_commande) {
+    std::string sortie;
+    FILE* p = popen((p_commande + " 2>/dev/null").c_str(), "r");
+    if (!p)
+        return sortie;
+    char tampon[4096];
+    std::size_t n;
+    while ((n = std::fread(tampon, 1, sizeof tampon, p)) > 0)
+        sortie.append(tampon, n);
+    pclose(p);
+    return sortie;
+}
+
+// A tmux server of its own, for the terminal screen.
+class Tmux {
+public:
+    Tmux() : m_socket("spyorvex-host-test-" + std::to_string(getpid())) {}
+    ~Tmux() { Lancer(Cmd("kill-server")); }
+    std::string Cmd(const std::string& p_args) const {
+        return "tmux -u -L " + m_socket + " -f /dev/null " + p_args;
+    }
+    std::string Ecran() const { return Lancer(Cmd("capture-pane -p -t hote")); }
+    bool Attendre(const std::string& p_texte) const {
+        for (int i = 0; i < 200; ++i) {
+            if (Ecran().find(p_texte) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+private:
+    std::string m_socket;
+};
+
+TEST_F(HostTest, TerminalScreenAsksTheUserAndGivesTheTerminalBack) {
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "tmux is not installed";
+    spytest::WriteFile(Path("t.txt"), "langue GB\nvehicule A\nvehicule B\nopr 3\ntouches F1\n");
+    Tmux tmux;
+    const std::string programme = std::string("'") + SPYORVEX_HOST_PROGRAM +
+                                  "' --screen terminal --base '" + Path("run") + "' '" +
+                                  Path("t.txt") + "'; sleep 30";
+    Lancer(tmux.Cmd("new-session -d -s hote -x 100 -y 30 \"" + programme + "\""));
+    ASSERT_TRUE(tmux.Attendre("Do you want to save the trace of the previous vehicle?"))
+        << tmux.Ecran();
+    Lancer(tmux.Cmd("send-keys -t hote F2"));
+    ASSERT_TRUE(tmux.Attendre("current trace: ")) << tmux.Ecran();
+    const std::string ecran = tmux.Ecran();
+    // The host's messages come once the library's windows are gone.
+    EXPECT_THAT(ecran,
+                HasSubstr("t.txt:5: note: the terminal reads the keyboard, 'touches' ignored"));
+    EXPECT_THAT(ecran, HasSubstr("lines rejected: 0"));
+
+    tracexml::Trace t = tracexml::Lire(spytest::ReadFile(Path("run/Trace/Temp/TrcCour.xml")));
+    ASSERT_TRUE(t.ok) << t.erreur;
+    EXPECT_THAT(Tags(t), ElementsAre("vehicule", "opr"));
+    EXPECT_EQ(t.Items()[0]->attributs.at("lcdv"), "B");
 }
 
 } // namespace
