@@ -413,13 +413,22 @@ void Scenario::Ligne(const std::string& p_ligne, const std::string& p_nom, int p
         return;
     const bool detail = EstBlanc(p_ligne[0]);
     if (detail) {
+        if (!m_ouvert && m_ligneRejetee) {
+            // Already reported with its item.
+            Signaler("skipped: detail of the item rejected on line " +
+                     std::to_string(m_ligneRejetee));
+            return;
+        }
         if (!Detail(mots))
             Erreur(m_raison);
         return;
     }
     Enregistrer();
-    if (!Action(mots))
+    m_ligneRejetee = 0;
+    if (!Action(mots)) {
         Erreur(m_raison);
+        m_ligneRejetee = m_numero;
+    }
 }
 
 void Scenario::Terminer() {

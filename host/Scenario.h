@@ -70,6 +70,7 @@ private:
     int m_enregistres = 0;
     bool m_fini = false;
     bool m_demarre = false;
+    int m_ligneRejetee = 0; // the item line whose details are skipped
 };
 
 } // namespace hote

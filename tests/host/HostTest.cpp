@@ -126,6 +126,8 @@ TEST_F(HostTest, FaultyLinesAreReportedWithTheirNumberAndSkipped) {
                                         "    defaut P0100 lib=\"unterminated\n"
                                         "    defaut P0200\n"
                                         "    contexte app Z 100\n"
+                                        "calculateur six\n"
+                                        "    comdiag\n"
                                         "opr 7 # the operator\n");
     Sortie r = Host("--base '" + Path("run") + "' bad.txt");
     EXPECT_EQ(r.status, 1);
@@ -133,8 +135,10 @@ TEST_F(HostTest, FaultyLinesAreReportedWithTheirNumberAndSkipped) {
     EXPECT_THAT(r.err, HasSubstr("bad.txt:3: error: operator 'seven' is not a number"));
     EXPECT_THAT(r.err, HasSubstr("bad.txt:5: error: unterminated quote; line skipped\n"));
     EXPECT_THAT(r.err, HasSubstr("bad.txt:7: error: group 'Z' is not one of A to F"));
+    EXPECT_THAT(r.err, HasSubstr("bad.txt:8: error: chapter 'six' is not a number"));
+    EXPECT_THAT(r.err, HasSubstr("bad.txt:9: skipped: detail of the item rejected on line 8\n"));
     EXPECT_THAT(r.err, Not(HasSubstr("bad.txt:6:")));
-    EXPECT_THAT(r.out, HasSubstr("lines rejected: 4\n"));
+    EXPECT_THAT(r.out, HasSubstr("lines rejected: 5\n"));
 
     tracexml::Trace t = tracexml::Lire(spytest::ReadFile(Path("run/Trace/Temp/TrcCour.xml")));
     ASSERT_TRUE(t.ok) << t.erreur;
