@@ -12,6 +12,15 @@ int main(int argc, char** argv) {
         std::cerr << "usage: spyorvex_host_check FILE\n";
         return 2;
     }
+    // What a host sets up around the library.
+    if (!SM_GlobalExternalData::gObj()->SetLangueCourante("GB") || !ecran::Choisir("script")) {
+        std::cerr << "language or screen refused\n";
+        return 1;
+    }
+    os::CreerFenetrePrincipaleHote("host check", "", "", "");
+    ecran::UtiliserScript().Touches("F2");
+    ecran::Terminer();
+
     C_XmlTraceFile trace(argv[1]);
     if (!trace.InitFile()) {
         std::cerr << "InitFile failed\n";
