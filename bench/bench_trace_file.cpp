@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "commun/C_XmlTraceFile.h"
-#include "commun/FileSpec.h"
+#include "commun/FichierUtf8.h"
 #include "commun/WrapperFNCXMLOrvex.h"
 #include "trace/CTraceObjet.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "commun/FileSpec.h"
+#include "commun/FichierUtf8.h"
 #include "debug/DebugStream.h"
 
 namespace {

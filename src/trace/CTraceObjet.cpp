@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "commun/FileSpec.h"
+#include "commun/FichierUtf8.h"
 #include "debug/DebugStream.h"
 #include "fncxml/WrapperFNCXML.h"
 

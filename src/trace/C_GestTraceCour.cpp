@@ -3,7 +3,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "commun/FileSpec.h"
+#include "commun/FichierUtf8.h"
 #include "commun/SpyIni.h"
 #include "commun/WrapperFNCXMLOrvex.h"
 #include "debug/DebugStream.h"

@@ -12,7 +12,7 @@
 
 #include "TestSupport.h"
 #include "commun/C_XmlTraceFile.h"
-#include "commun/FileSpec.h"
+#include "commun/FichierUtf8.h"
 #include "commun/WrapperFNCXMLOrvex.h"
 #include "trace/CTraceObjet.h"
 

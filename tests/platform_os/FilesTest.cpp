@@ -7,7 +7,7 @@
 
 #include "TestSupport.h"
 #include "commun/C_XmlTraceFile.h"
-#include "commun/FileSpec.h"
+#include "commun/FichierUtf8.h"
 #include "os/Errors.h"
 #include "os/Files.h"
 #include "os/LocalTime.h"

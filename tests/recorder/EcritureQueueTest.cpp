@@ -10,7 +10,7 @@
 #include "TestSupport.h"
 #include "TraceXml.h"
 #include "commun/C_XmlTraceFile.h"
-#include "commun/FileSpec.h"
+#include "commun/FichierUtf8.h"
 #include "commun/WrapperFNCXMLOrvex.h"
 #include "os/Files.h"
 #include "trace/CTraceChapitre.h"

@@ -8,7 +8,7 @@
 #include "TestSupport.h"
 #include "TraceXml.h"
 #include "commun/C_XmlTraceFile.h"
-#include "commun/FileSpec.h"
+#include "commun/FichierUtf8.h"
 #include "ecran/Script.h"
 #include "os/HostWindow.h"
 #include "outils/GestINIBase.h"

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "TestSupport.h"
-#include "commun/FileSpec.h"
+#include "commun/FichierUtf8.h"
 #include "commun/WrapperFNCXMLOrvex.h"
 #include "trace/CTraceObjet.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "commun/FileSpec.h"
+#include "commun/FichierUtf8.h"
 #include "commun/WrapperFNCXMLOrvex.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "commun/FileSpec.h"
+#include "commun/FichierUtf8.h"
 
 #include <cstdio>
 #include <new>
