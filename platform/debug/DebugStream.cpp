@@ -1,6 +1,7 @@
 #include "debug/DebugStream.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -11,6 +12,9 @@ struct Sink {
     std::mutex mutex;
     std::FILE* file = nullptr;
     std::vector<DebugCapture*> captures;
+    // Size of captures, readable without the lock: Active() runs on every
+    // line of every thread.
+    std::atomic<std::size_t> nombreCaptures{0};
 
     Sink() {
         const char* path = std::getenv("SPYORVEX_DEBUG");
@@ -29,14 +33,13 @@ Sink& TheSink() {
     return *sink;
 }
 
-
 } // namespace
 
 namespace debugstream {
 
 bool Active() {
     Sink& s = TheSink();
-    return s.file != nullptr || !s.captures.empty();
+    return s.file != nullptr || s.nombreCaptures.load(std::memory_order_relaxed) != 0;
 }
 
 static void Write(const char* file, int line, std::string_view text) {
@@ -53,7 +56,9 @@ static void Write(const char* file, int line, std::string_view text) {
     }
 }
 
-void Emit(const char* file, int line, std::string_view text) { Write(file, line, text); }
+void Emit(const char* file, int line, std::string_view text) {
+    Write(file, line, text);
+}
 
 void EmitRaw(std::string_view text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
@@ -81,18 +86,20 @@ DebugCapture::DebugCapture() {
     Sink& s = TheSink();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.captures.push_back(this);
+    s.nombreCaptures.store(s.captures.size(), std::memory_order_relaxed);
 }
 
 DebugCapture::~DebugCapture() {
     Sink& s = TheSink();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.captures.erase(std::remove(s.captures.begin(), s.captures.end(), this), s.captures.end());
+    s.nombreCaptures.store(s.captures.size(), std::memory_order_relaxed);
 }
 
 std::size_t DebugCapture::Count(std::string_view fragment) const {
-    return static_cast<std::size_t>(std::count_if(m_lines.begin(), m_lines.end(), [&](const std::string& l) {
-        return l.find(fragment) != std::string::npos;
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(m_lines.begin(), m_lines.end(),
+                      [&](const std::string& l) { return l.find(fragment) != std::string::npos; }));
 }
 
 std::string DebugCapture::Text() const {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
 
 #include "TestSupport.h"
 #include "debug/DebugStream.h"
@@ -25,12 +26,32 @@ TEST(DebugStream, CaptureCollectsFormattedLinesOnlyWhileAlive) {
 
 TEST(DebugStream, NoFormattingWhenNothingListens) {
     int evaluated = 0;
-    auto touch = [&] { ++evaluated; return 1; };
+    auto touch = [&] {
+        ++evaluated;
+        return 1;
+    };
     SPY_DEBUG << touch();
     EXPECT_EQ(evaluated, std::getenv("SPYORVEX_DEBUG") ? 1 : 0);
     DebugCapture cap;
     SPY_DEBUG << touch();
     EXPECT_GE(evaluated, 1);
+}
+
+TEST(DebugStream, LinesOfAnotherThreadReachCapturesThatComeAndGo) {
+    DebugCapture outer;
+    std::thread writer([] {
+        for (int i = 0; i < 500; ++i)
+            SPY_DEBUG << "writer line " << i;
+    });
+    // Captures opened and closed while the other thread logs. A capture is
+    // read only once no other thread writes to it.
+    for (int i = 0; i < 200; ++i) {
+        DebugCapture inner;
+        SPY_DEBUG << "main line " << i;
+    }
+    writer.join();
+    EXPECT_EQ(outer.Count("writer line"), 500u);
+    EXPECT_EQ(outer.Count("main line"), 200u);
 }
 
 } // namespace
