@@ -14,6 +14,7 @@
 
 #include "debug/DebugStream.h"
 #include "ecran/Pilotes.h"
+#include "os/CodePage.h"
 
 // The full-screen back-end on ncurses:
 //   rows 0-1   header band (texts 1 and 2, then 3 and 4)
@@ -50,25 +51,6 @@ void SurSignalFatal(int sig) {
 
 const int kSignauxFin[] = {SIGINT, SIGTERM, SIGHUP};
 const int kSignauxFatals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
-
-// Windows-1252 0x80..0x9F as Unicode (0 = unused).
-const unsigned kHaut[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                            0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-void AjouterUtf8(std::string& out, unsigned cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
 
 class Terminal : public Pilote {
 public:
@@ -171,8 +153,9 @@ std::string Terminal::Affichable(const std::string& p_ansi, int p_largeur) const
         } else if (c < 0x80) {
             out.push_back(static_cast<char>(c));
         } else if (m_utf8) {
-            const unsigned cp = c < 0xA0 ? kHaut[c - 0x80] : c;
-            AjouterUtf8(out, cp ? cp : '?');
+            const char32_t cp = os::UnicodeDeCp1252(c);
+            char utf8[4];
+            out.append(utf8, static_cast<std::size_t>(os::EncoderUtf8(cp ? cp : U'?', utf8)));
         } else {
             out.push_back(c >= 0xA0 ? static_cast<char>(c) : '?');
         }
@@ -432,12 +415,8 @@ bool Terminal::Traduire(int c, os::InputEvent& e) {
             cp = (cp << 6) | (static_cast<unsigned char>(m_sequence[i]) & 0x3F);
         m_sequence.clear();
         char ansi = 0;
-        if (cp >= 0xA0 && cp <= 0xFF)
-            ansi = static_cast<char>(cp);
-        for (unsigned k = 0; k < 32 && !ansi; ++k)
-            if (kHaut[k] == cp)
-                ansi = static_cast<char>(0x80 + k);
-        if (!ansi)
+        // An overlong form of a plain character is no character.
+        if (cp < 0x80 || !os::Cp1252DeUnicode(cp, ansi))
             return false; // not in the code page
         e = EvenementCaractere(ansi);
         return true;

@@ -3,42 +3,11 @@
 #include <cstring>
 
 #include "fncxml/WrapperFNCXML.h"
+#include "os/CodePage.h"
 
 namespace {
 
-// Windows-1252 0x80-0x9F. The five bytes the code page leaves undefined map
-// to the C1 control of the same value, as the system conversion does, so
-// every byte has a character and converts back to itself.
-constexpr char32_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
 constexpr char32_t kReplacement = 0xFFFD;
-
-int EncodeUtf8(char32_t c, char* out) {
-    if (c < 0x80) {
-        out[0] = static_cast<char>(c);
-        return 1;
-    }
-    if (c < 0x800) {
-        out[0] = static_cast<char>(0xC0 | (c >> 6));
-        out[1] = static_cast<char>(0x80 | (c & 0x3F));
-        return 2;
-    }
-    if (c < 0x10000) {
-        out[0] = static_cast<char>(0xE0 | (c >> 12));
-        out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out[2] = static_cast<char>(0x80 | (c & 0x3F));
-        return 3;
-    }
-    out[0] = static_cast<char>(0xF0 | (c >> 18));
-    out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out[3] = static_cast<char>(0x80 | (c & 0x3F));
-    return 4;
-}
 
 // Decodes one well-formed UTF-8 sequence at p (n bytes left). Returns its
 // length, or 0 when the bytes there are not a valid sequence.
@@ -129,10 +98,15 @@ int ConvertToUtf8(const char* texte, long longueur, char* sortie, long& produit,
                 c = kReplacement; // not characters
             }
         } else {
-            unsigned char b = in[i];
-            c = (b >= 0x80 && b < 0xA0) ? kCp1252High[b - 0x80] : b;
+            const unsigned char b = in[i];
+            // The five bytes the code page leaves undefined map to the C1
+            // control of the same value, as the system conversion does, so
+            // every byte has a character and converts back to itself.
+            c = os::UnicodeDeCp1252(b);
+            if (c == 0)
+                c = b;
         }
-        int n = EncodeUtf8(c, buf);
+        int n = os::EncoderUtf8(c, buf);
         if (out + n > capacite)
             return 0;
         std::memcpy(sortie + out, buf, static_cast<std::size_t>(n));
@@ -173,17 +147,11 @@ std::string WrapperFNCXML::Utf8VersSource(const std::string& utf8) {
             continue;
         }
         i += len;
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            out.push_back(static_cast<char>(c));
-            continue;
-        }
-        char mapped = '?';
-        for (int k = 0; k < 32; ++k)
-            if (kCp1252High[k] == c) {
-                mapped = static_cast<char>(0x80 + k);
-                break;
-            }
-        out.push_back(mapped);
+        char octet = '?';
+        if (!os::Cp1252DeUnicode(c, octet) && c >= 0x80 && c < 0xA0 &&
+            os::UnicodeDeCp1252(static_cast<unsigned char>(c)) == 0)
+            octet = static_cast<char>(c); // the C1 control of an undefined byte
+        out.push_back(octet);
     }
     return out;
 }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "debug/DebugStream.h"
+#include "os/CodePage.h"
 #include "outils/GestINIBase.h"
 #include "phrases/Langue.h"
 
@@ -193,11 +194,6 @@ void SetRepertoire(const std::string& p_repertoire) {
 }
 
 std::string Utf8VersAnsi(const std::string& in) {
-    // Windows-1252 0x80..0x9F as Unicode code points (0 = unused).
-    static const unsigned kHaut[32] = {
-        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
     std::string out;
     out.reserve(in.size());
     std::size_t i = 0;
@@ -229,14 +225,10 @@ std::string Utf8VersAnsi(const std::string& in) {
             continue;
         }
         i += static_cast<std::size_t>(n) + 1;
-        if (cp >= 0xA0 && cp <= 0xFF) {
-            out.push_back(static_cast<char>(cp));
-            continue;
-        }
         char r = '?';
-        for (unsigned k = 0; k < 32; ++k)
-            if (kHaut[k] == cp)
-                r = static_cast<char>(0x80 + k);
+        // An overlong form of a plain character is no character.
+        if (cp >= 0x80)
+            os::Cp1252DeUnicode(cp, r);
         out.push_back(r);
     }
     return out;
