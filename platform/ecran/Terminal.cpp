@@ -287,13 +287,13 @@ void Terminal::Dessin(const Description& d) {
     Ecrire(H - 2, 1, autres, W - 2);
     const int slot = W / 10;
     for (int k = 1; k <= 10; ++k) {
-        const std::string nom = "F" + std::to_string(k);
+        const std::string num = std::to_string(k);
+        const std::string nom = "F" + num;
         std::string libelle;
         for (const ToucheBarre& t : d.touches)
             if (t.touche == nom)
                 libelle = t.libelle;
         const int x = (k - 1) * slot;
-        const std::string num = std::to_string(k);
         Ecrire(H - 1, x, num, 2);
         attron(m_couleurs ? COLOR_PAIR(1) : A_REVERSE);
         mvhline(H - 1, x + static_cast<int>(num.size()), ' ', slot - static_cast<int>(num.size()));

@@ -168,7 +168,8 @@ bool Chercher(const std::string& p_iso, const std::string& p_dico, const std::st
 }
 
 std::string Absente(const std::string& p_dico, const std::string& p_cle) {
-    return "[" + Majuscules(p_dico) + ":" + p_cle + "]";
+    const std::string dico = Majuscules(p_dico);
+    return "[" + dico + ":" + p_cle + "]";
 }
 
 std::string Texte(const char* p_appelant, const std::string& p_dico, const std::string& p_cle) {
