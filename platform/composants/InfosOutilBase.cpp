@@ -1,26 +1,8 @@
 #include "composants/InfosOutilBase.h"
 
-#include <cerrno>
-#include <cstdlib>
-
 #include "debug/DebugStream.h"
 #include "outils/GestINIBase.h"
-
-namespace {
-
-bool EnEntier(const std::string& p_texte, int& p_valeur) {
-    if (p_texte.empty())
-        return false;
-    errno = 0;
-    char* l_fin = nullptr;
-    long l_val = std::strtol(p_texte.c_str(), &l_fin, 10);
-    if (*l_fin != '\0' || errno != 0 || l_val < -2147483647L - 1 || l_val > 2147483647L)
-        return false;
-    p_valeur = static_cast<int>(l_val);
-    return true;
-}
-
-} // namespace
+#include "outils/toString.h"
 
 std::string InfosOutilBase::NomFichier() {
     return GestINIBase::repertoireDeBase() + "Outil.ini";
@@ -60,7 +42,7 @@ bool InfosOutilBase::Charger() {
         l_module = l_ini.LireFichierINI("OUTIL", "ModuleMesure", l_absent);
     }
     int l_typeBoitier = 0;
-    if (l_noSerie == l_absent || l_noSerie.empty() || !EnEntier(l_type, l_typeBoitier) ||
+    if (l_noSerie == l_absent || l_noSerie.empty() || !toInt(l_type, l_typeBoitier) ||
         (l_module != "0" && l_module != "1")) {
         SPY_DEBUG << "InfosOutilBase::Charger : informations outil absentes ou invalides dans "
                   << l_fichier;

@@ -1,13 +1,12 @@
 #include "materiel/Materiel.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <string>
 
 #include "debug/DebugStream.h"
 #include "materiel/CmdComInfoCarte.h"
 #include "materiel/DetectMateriel.h"
 #include "outils/GestINIBase.h"
+#include "outils/toString.h"
 
 namespace {
 
@@ -26,16 +25,11 @@ bool LireEntier(const char* p_section, const char* p_cle, int& p_valeur) {
     std::string l_texte;
     if (!Lire(p_section, p_cle, l_texte))
         return false;
-    errno = 0;
-    char* l_fin = nullptr;
-    long l_val = std::strtol(l_texte.c_str(), &l_fin, 10);
-    if (l_texte.empty() || *l_fin != '\0' || errno != 0 || l_val < -2147483647L - 1 ||
-        l_val > 2147483647L) {
+    if (!toInt(l_texte, p_valeur)) {
         SPY_DEBUG << "DetectMateriel : valeur invalide [" << p_section << "] " << p_cle << " = '"
                   << l_texte << "'";
         return false;
     }
-    p_valeur = static_cast<int>(l_val);
     return true;
 }
 

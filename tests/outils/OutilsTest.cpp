@@ -52,6 +52,22 @@ TEST(toString, IntAndFloat) {
         EXPECT_EQ(toString(c.valeur), c.texte);
 }
 
+TEST(toString, toIntReadsOnlyAWholeNumberInRange) {
+    struct {
+        const char* texte;
+        bool lu;
+        int valeur;
+    } cas[] = {
+        {"42", true, 42}, {"-7", true, -7},  {" 12", true, 12}, {"2147483647", true, 2147483647},
+        {"", false, 0},   {"12a", false, 0}, {"12 ", false, 0}, {"2147483648", false, 0},
+        {"abc", false, 0}};
+    for (auto& c : cas) {
+        int valeur = -99;
+        EXPECT_EQ(toInt(c.texte, valeur), c.lu) << c.texte;
+        EXPECT_EQ(valeur, c.lu ? c.valeur : -99) << c.texte;
+    }
+}
+
 unsigned long g_attendu = 0;
 
 TEST(Temporiser, WaitCanBeReplaced) {
