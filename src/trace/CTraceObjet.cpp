@@ -227,19 +227,39 @@ std::string CTraceObjet::TransformXmlString(const std::string& p_texte) {
 
 namespace {
 
-// The attribute list as one piece: ` nom="valeur"` for each attribute.
-std::string Attributs(const std::vector<std::string>& p_noms,
-                      const std::vector<std::string>& p_valeurs) {
-    std::string texte;
-    std::size_t n = std::min(p_noms.size(), p_valeurs.size());
+// The pieces of an element, built by appending: the nodes are written as
+// "<tag", the attributes, the body, the children and the end tag.
+void Fermeture(std::string& p_texte, const std::string& p_tag) {
+    p_texte += "</";
+    p_texte += p_tag;
+    p_texte += '>';
+    p_texte += kFinLigne;
+}
+
+// ` nom="valeur"` for each attribute.
+void Attributs(std::string& p_texte, const std::vector<std::string>& p_noms,
+               const std::vector<std::string>& p_valeurs) {
+    const std::size_t n = std::min(p_noms.size(), p_valeurs.size());
     for (std::size_t i = 0; i < n; ++i) {
-        texte += ' ';
-        texte += p_noms[i];
-        texte += "=\"";
-        texte += CTraceObjet::TransformXmlString(p_valeurs[i]);
-        texte += '"';
+        p_texte += ' ';
+        p_texte += p_noms[i];
+        p_texte += "=\"";
+        p_texte += CTraceObjet::TransformXmlString(p_valeurs[i]);
+        p_texte += '"';
     }
-    return texte;
+}
+
+// The end of the start tag and the escaped text; a node without children
+// also gets its end tag there.
+void Corps(std::string& p_texte, const std::string& p_tag, const std::string& p_pcData,
+           bool p_feuille) {
+    p_texte += '>';
+    if (!p_pcData.empty())
+        p_texte += CTraceObjet::TransformXmlString(p_pcData);
+    if (p_feuille)
+        Fermeture(p_texte, p_tag);
+    else
+        p_texte += kFinLigne;
 }
 
 } // namespace
@@ -247,48 +267,44 @@ std::string Attributs(const std::vector<std::string>& p_noms,
 void CTraceObjet::EcritureTrace(FileSpec& p_fichier, long& p_nbOctets) const {
     if (p_fichier.GetHandle() < 0)
         return;
-    Ecrire(p_fichier, p_nbOctets, "<" + m_TagNom);
-    if (!m_ParamNom.empty())
-        Ecrire(p_fichier, p_nbOctets, Attributs(m_ParamNom, m_ParamValeur));
-    const std::string finTag = "</" + m_TagNom + ">" + kFinLigne;
-    if (m_Fils.empty()) {
-        if (m_PcData.empty())
-            Ecrire(p_fichier, p_nbOctets, ">" + finTag);
-        else
-            Ecrire(p_fichier, p_nbOctets, ">" + TransformXmlString(m_PcData) + finTag);
-        return;
+    std::string piece(1, '<');
+    piece += m_TagNom;
+    Ecrire(p_fichier, p_nbOctets, piece);
+    if (!m_ParamNom.empty()) {
+        piece.clear();
+        Attributs(piece, m_ParamNom, m_ParamValeur);
+        Ecrire(p_fichier, p_nbOctets, piece);
     }
-    if (m_PcData.empty())
-        Ecrire(p_fichier, p_nbOctets, std::string(">") + kFinLigne);
-    else
-        Ecrire(p_fichier, p_nbOctets, ">" + TransformXmlString(m_PcData) + kFinLigne);
+    piece.clear();
+    Corps(piece, m_TagNom, m_PcData, m_Fils.empty());
+    Ecrire(p_fichier, p_nbOctets, piece);
+    if (m_Fils.empty())
+        return;
     for (CTraceObjet* fils : m_Fils)
         if (fils)
             fils->EcritureTrace(p_fichier, p_nbOctets);
-    Ecrire(p_fichier, p_nbOctets, finTag);
+    piece.clear();
+    Fermeture(piece, m_TagNom);
+    Ecrire(p_fichier, p_nbOctets, piece);
 }
 
 void CTraceObjet::GetStringNodeUTF8(std::string& p_sortie, WrapperFNCXML* p_xml) const {
-    p_sortie += "<";
+    p_sortie += '<';
     p_sortie += m_TagNom;
-    if (!m_ParamNom.empty())
-        p_sortie += AnsiToUtf8(Attributs(m_ParamNom, m_ParamValeur), p_xml);
-    const std::string finTag = "</" + m_TagNom + ">" + kFinLigne;
-    if (m_Fils.empty()) {
-        if (m_PcData.empty())
-            p_sortie += AnsiToUtf8(">" + finTag, p_xml);
-        else
-            p_sortie += AnsiToUtf8(">" + TransformXmlString(m_PcData) + finTag, p_xml);
-        return;
+    std::string piece;
+    if (!m_ParamNom.empty()) {
+        Attributs(piece, m_ParamNom, m_ParamValeur);
+        p_sortie += AnsiToUtf8(piece, p_xml);
+        piece.clear();
     }
-    if (m_PcData.empty())
-        p_sortie += std::string(">") + kFinLigne;
-    else
-        p_sortie += AnsiToUtf8(">" + TransformXmlString(m_PcData) + kFinLigne, p_xml);
+    Corps(piece, m_TagNom, m_PcData, m_Fils.empty());
+    p_sortie += AnsiToUtf8(piece, p_xml);
+    if (m_Fils.empty())
+        return;
     for (CTraceObjet* fils : m_Fils)
         if (fils)
             fils->GetStringNodeUTF8(p_sortie, p_xml);
-    p_sortie += finTag;
+    Fermeture(p_sortie, m_TagNom);
 }
 
 std::string CTraceObjet::AnsiToUtf8(const std::string& p_texte, WrapperFNCXML* p_xml) {
