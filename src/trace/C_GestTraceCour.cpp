@@ -107,36 +107,28 @@ bool C_GestTraceCour::AjouterItem(CTraceItem* p_item) {
     std::unique_ptr<CTraceItem> item(p_item);
 
     if (item->GetIdItem() == CTraceItem::ID_ITEM_VEHICULE) {
-        if (auto* veh = dynamic_cast<CTraceItemVehicule*>(item.get())) {
+        auto* veh = dynamic_cast<CTraceItemVehicule*>(item.get());
+        if (!veh) {
+            SPY_DEBUG << "C_GestTraceCour::AjouterItem : item vehicule d'une autre classe, "
+                         "enregistre comme un autre item";
+        } else {
             const std::string vehicule = veh->GetVehicule();
             SPY_DEBUG << "C_GestTraceCour::AjouterItem, l_tps->GetVehicule()"
                       << " - veh = " << vehicule;
-            const unsigned long opr = veh->GetOpr();
-            const std::string thesau = veh->GetVehiculeThesau();
-
-            if (!m_Active) {
+            if (!m_Active || vehicule != m_VehiculActif) {
+                if (m_Active) {
+                    // Another vehicle: the previous trace is saved when the user wants it.
+                    TWindow* parent = GetWindowPtr(GetActiveWindow());
+                    if (DemanderSauvegarde(parent))
+                        SaveTraceCour(nullptr, parent);
+                }
+                const unsigned long opr = veh->GetOpr();
+                const std::string thesau = veh->GetVehiculeThesau();
                 DemarrerTrace(item.release(), vehicule, thesau, opr);
                 return false;
             }
-            if (vehicule == m_VehiculActif) {
-                if (m_ChapitreActif.GetIdChapitre() != item->GetIdChapitre())
-                    ChangerChapitre(item->GetIdChapitre());
-                const unsigned position = m_ChapitreActif.GetNbrItem();
-                if (!m_ChapitreActif.AddItem(item.get()))
-                    return false;
-                item.release();
-                EcrireChapitre(position);
-                return true;
-            }
-            // Another vehicle: the previous trace is saved when the user wants it.
-            TWindow* parent = GetWindowPtr(GetActiveWindow());
-            if (DemanderSauvegarde(parent))
-                SaveTraceCour(nullptr, parent);
-            DemarrerTrace(item.release(), vehicule, thesau, opr);
-            return false;
+            // The same vehicle again is recorded like any other item.
         }
-        SPY_DEBUG << "C_GestTraceCour::AjouterItem : item vehicule d'une autre classe, enregistre "
-                     "comme un autre item";
     }
 
     if (!m_Active) {
