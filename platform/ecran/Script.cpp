@@ -1,6 +1,5 @@
 #include "ecran/Script.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>

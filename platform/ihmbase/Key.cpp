@@ -1,6 +1,7 @@
 #include "ihmbase/Key.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "os/WinMessages.h"
 #include "phrases/DicoMap.h"

@@ -1,7 +1,6 @@
 #include "phrases/Dictionnaires.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sys/stat.h>
