@@ -163,12 +163,11 @@ void Detruire(HWND h) {
         return;
     if (f->proc)
         f->proc(h, WM_DESTROY, 0, 0);
-    // Children and owned windows go with it.
+    // Children and owned windows go with it, in creation order (the map's).
     std::vector<HWND> dependants;
     for (auto& [k, v] : E().fenetres)
         if (v->parent == h)
             dependants.push_back(k);
-    std::sort(dependants.begin(), dependants.end());
     for (HWND d : dependants)
         Detruire(d);
     Etat& e = E();
