@@ -415,9 +415,20 @@ bool LireTout(const std::string& p_chemin, std::string& p_octets) {
     return n == 0;
 }
 
-} // namespace
-
-namespace {
+// Writes the bytes at p_offset, cuts the file behind them and flushes it to
+// the disk; the bytes before p_offset are not touched.
+bool EcrireFin(const std::string& p_chemin, long long p_offset, const char* p_octets,
+               std::size_t p_taille) {
+    os::FileOps& f = os::Files();
+    const int h = f.Open(p_chemin, os::OpenWrite, os::PermReadWrite);
+    if (h < 0)
+        return false;
+    const bool ok = f.Seek(h, p_offset, os::SeekBegin) == p_offset &&
+                    f.Write(h, p_octets, p_taille) == static_cast<long>(p_taille) &&
+                    f.Truncate(h, p_offset + static_cast<long long>(p_taille)) && f.Sync(h);
+    f.Close(h);
+    return ok;
+}
 
 constexpr std::string_view kDebutJournal = "SPYORVEX-JOURNAL ";
 constexpr std::string_view kFinJournal = "\nFIN-JOURNAL\n";
@@ -490,16 +501,7 @@ C_ReparationTrace::E_ETAT C_ReparationTrace::RejouerJournal(const std::string& p
         SupprimerJournal(p_chemin);
         return E_INTACTE;
     }
-    os::FileOps& f = os::Files();
-    const int h = f.Open(p_chemin, os::OpenWrite, os::PermReadWrite);
-    bool ok = h >= 0;
-    if (ok) {
-        ok = f.Seek(h, offset, os::SeekBegin) == offset &&
-             f.Write(h, journal.data() + debut, static_cast<std::size_t>(longueur)) == longueur &&
-             f.Truncate(h, offset + longueur) && f.Sync(h);
-        f.Close(h);
-    }
-    if (!ok) {
+    if (!EcrireFin(p_chemin, offset, journal.data() + debut, static_cast<std::size_t>(longueur))) {
         SPY_DEBUG << "C_ReparationTrace::RejouerJournal : ecriture impossible : " << p_chemin;
         return E_IRREPARABLE;
     }
@@ -535,18 +537,8 @@ C_ReparationTrace::E_ETAT C_ReparationTrace::ReparerFichier(const std::string& p
     SPY_DEBUG << "C_ReparationTrace::ReparerFichier : trace reparee : " << p_chemin
               << " octets gardes=" << garde << " sur " << octets.size()
               << " taille=" << repare.size();
-    os::FileOps& f = os::Files();
-    const int h = f.Open(p_chemin, os::OpenWrite, os::PermReadWrite);
-    bool ok = h >= 0;
-    if (ok) {
-        const std::size_t reste = repare.size() - garde;
-        ok = f.Seek(h, static_cast<long long>(garde), os::SeekBegin) ==
-                 static_cast<long long>(garde) &&
-             f.Write(h, repare.data() + garde, reste) == static_cast<long>(reste) &&
-             f.Truncate(h, static_cast<long long>(repare.size())) && f.Sync(h);
-        f.Close(h);
-    }
-    if (!ok) {
+    if (!EcrireFin(p_chemin, static_cast<long long>(garde), repare.data() + garde,
+                   repare.size() - garde)) {
         SPY_DEBUG << "C_ReparationTrace::ReparerFichier : ecriture impossible : " << p_chemin;
         return E_IRREPARABLE;
     }
