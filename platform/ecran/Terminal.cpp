@@ -74,8 +74,7 @@ private:
     bool m_utf8;
     bool m_couleurs = false;
     Description m_derniere;
-    bool m_aDerniere = false;
-    bool m_vide = true;
+    bool m_aDerniere = false; // m_derniere is on screen; false: the screen is blank
     std::vector<struct sigaction> m_anciens;
     std::string m_sequence; // UTF-8 bytes of a character being typed
 };
@@ -318,19 +317,17 @@ void Terminal::Dessiner(const Description* p_description) {
     if (!g_actif)
         return;
     if (!p_description) {
-        if (!m_vide) {
+        if (m_aDerniere) {
             erase();
             refresh();
-            m_vide = true;
             m_aDerniere = false;
         }
         return;
     }
-    if (m_aDerniere && m_derniere == *p_description && !m_vide)
+    if (m_aDerniere && m_derniere == *p_description)
         return;
     m_derniere = *p_description;
     m_aDerniere = true;
-    m_vide = false;
     Dessin(m_derniere);
 }
 
