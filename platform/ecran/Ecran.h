@@ -54,9 +54,10 @@ Pilote* Courant();
 // Closes the current back-end (the terminal gets its state back).
 SPYORVEX_API void Terminer();
 
-// The keyboard's virtual-key code of a key name ("F1".."F10", "Enter",
-// "Escape", "Tab", "Up", "Down", "Left", "Right", "Backspace", "Space",
-// any case); 0 for an unknown name.
+// The keyboard's virtual-key code of a key name ("F1".."F10", "Enter" or
+// "Return", "Escape" or "Esc", "Tab", "Up", "Down", "Left", "Right",
+// "Backspace", "Space", "Home", "End", "Delete", "PageUp", "PageDown", any
+// case); 0 for an unknown name.
 int CodeTouche(const std::string& p_nom);
 // The key event of a typed character (letters and digits get their key's
 // virtual-key code).
