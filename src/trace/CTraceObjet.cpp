@@ -308,14 +308,15 @@ void CTraceObjet::GetStringNodeUTF8(std::string& p_sortie, WrapperFNCXML* p_xml)
 }
 
 std::string CTraceObjet::AnsiToUtf8(const std::string& p_texte, WrapperFNCXML* p_xml) {
+    if (!p_xml)
+        return p_texte;
+    // Four bytes per input byte hold any conversion; only the bytes produced are read.
     const std::size_t capacite = p_texte.size() * 4;
-    std::unique_ptr<char[]> tampon(new (std::nothrow) char[capacite + 1]());
+    std::unique_ptr<char[]> tampon(new (std::nothrow) char[capacite + 1]);
     if (!tampon) {
         SPY_DEBUG << "AnsiToUtf8 - Echec allocation tableau";
         return p_texte;
     }
-    if (!p_xml)
-        return p_texte;
     long produit = 0;
     if (!p_xml->Ansi_To_UTF8(p_texte.data(), static_cast<long>(p_texte.size()), tampon.get(),
                              produit, static_cast<long>(capacite))) {
