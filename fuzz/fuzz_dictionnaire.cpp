@@ -11,14 +11,29 @@
 #include "phrases/Dictionnaires.h"
 #include "phrases/Langue.h"
 
+namespace {
+
+// The dictionary directory of the run, removed when the fuzzer exits.
+struct Repertoire {
+    std::string chemin;
+    Repertoire() {
+        std::string modele = (std::filesystem::temp_directory_path() / "fuzz_dico_XXXXXX").string();
+        if (!mkdtemp(modele.data()))
+            std::abort();
+        chemin = modele;
+        std::filesystem::create_directories(chemin + "/FR");
+    }
+    ~Repertoire() {
+        std::error_code ec;
+        std::filesystem::remove_all(chemin, ec);
+    }
+};
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static std::string dir = [] {
-        char modele[] = "/tmp/fuzz_dico_XXXXXX";
-        const char* d = mkdtemp(modele);
-        std::string r = d ? d : "/tmp";
-        std::filesystem::create_directories(r + "/FR");
-        return r;
-    }();
+    static const Repertoire repertoire;
+    const std::string& dir = repertoire.chemin;
     const std::string texte(reinterpret_cast<const char*>(data), size);
     std::ofstream(dir + "/FR/FUZZ.txt", std::ios::binary) << texte;
     dictionnaires::SetRepertoire(dir); // forgets the file read last time
