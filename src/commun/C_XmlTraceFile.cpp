@@ -35,6 +35,14 @@ void Terminer(FileSpec& p_fichier, const char* p_operation) {
                   << GetLastError();
 }
 
+// Opens the existing file to write the open chapter in place.
+bool OuvrirChapitre(FileSpec& p_fichier, const std::string& p_nom) {
+    if (p_fichier.Open(p_nom, TFile::WriteOnly | TFile::OpenExisting, TFile::PermReadWrite))
+        return true;
+    SPY_DEBUG << "C_XmlTraceFile::WriteChapitre - fichier non ouvert :" << p_nom;
+    return false;
+}
+
 // Cuts the file at the current position: nothing stale stays behind the
 // closing line when a rewrite is shorter than the text it replaces.
 void CouperIci(FileSpec& p_fichier, const char* p_operation) {
@@ -75,11 +83,8 @@ void C_XmlTraceFile::WriteChapitre(const CTraceObjet& p_chapitre) {
     if (!m_Is_Initialise)
         InitFile();
     FileSpec l_fichier;
-    if (!l_fichier.Open(m_NomFichier, TFile::WriteOnly | TFile::OpenExisting,
-                        TFile::PermReadWrite)) {
-        SPY_DEBUG << "C_XmlTraceFile::WriteChapitre - fichier non ouvert :" << m_NomFichier;
+    if (!OuvrirChapitre(l_fichier, m_NomFichier))
         return;
-    }
     OublierChapitreEcrit();
     m_PosEcriture = m_FinValidee;
     l_fichier.Seek(m_FinValidee, TFile::beg);
@@ -95,11 +100,8 @@ void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_
     if (!m_Is_Initialise)
         InitFile();
     FileSpec l_fichier;
-    if (!l_fichier.Open(m_NomFichier, TFile::WriteOnly | TFile::OpenExisting,
-                        TFile::PermReadWrite)) {
-        SPY_DEBUG << "C_XmlTraceFile::WriteChapitre - fichier non ouvert :" << m_NomFichier;
+    if (!OuvrirChapitre(l_fichier, m_NomFichier))
         return;
-    }
     // Start at the first item that changed or is not on disk yet; a chapter
     // of another id is written again from its start tag.
     const unsigned l_nb = p_chapitre.GetNbrItem();
