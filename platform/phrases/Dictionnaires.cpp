@@ -130,17 +130,9 @@ Fichier Charger(const std::string& chemin) {
     return f;
 }
 
-} // namespace
-
-static bool FichierPresent(const std::string& p_iso, const std::string& p_dico) {
-    std::string t;
-    Chercher(p_iso, p_dico, "", t); // loads the file when the names are sound
-    auto it = TheStore().fichiers.find(Majuscules(Trim(p_iso)) + "/" + Majuscules(Trim(p_dico)));
-    return it != TheStore().fichiers.end() && !it->second.empty();
-}
-
-bool Chercher(const std::string& p_iso, const std::string& p_dico, const std::string& p_cle,
-              std::string& p_texte) {
+// The phrases of one file, read on first use; null when a name is unfit to
+// be part of a path.
+const Fichier* Phrases(const std::string& p_iso, const std::string& p_dico) {
     const std::string iso = Majuscules(Trim(p_iso));
     const std::string dico = Majuscules(Trim(p_dico));
     // Both names become path parts: keep them to plain letters and digits.
@@ -153,14 +145,24 @@ bool Chercher(const std::string& p_iso, const std::string& p_dico, const std::st
         return true;
     };
     if (!sain(iso) || !sain(dico))
-        return false;
+        return nullptr;
     Store& s = TheStore();
     const std::string nom = iso + "/" + dico;
     auto it = s.fichiers.find(nom);
     if (it == s.fichiers.end())
         it = s.fichiers.emplace(nom, Charger(RepertoireDico() + nom + ".txt")).first;
-    auto p = it->second.find(NormaliserCle(p_cle));
-    if (p == it->second.end())
+    return &it->second;
+}
+
+} // namespace
+
+bool Chercher(const std::string& p_iso, const std::string& p_dico, const std::string& p_cle,
+              std::string& p_texte) {
+    const Fichier* f = Phrases(p_iso, p_dico);
+    if (!f)
+        return false;
+    auto p = f->find(NormaliserCle(p_cle));
+    if (p == f->end())
         return false;
     p_texte = p->second;
     return true;
@@ -177,7 +179,8 @@ std::string Texte(const char* p_appelant, const std::string& p_dico, const std::
     if (Chercher(iso, p_dico, p_cle, texte))
         return texte;
     // A language without a file of this dictionary reads the English one.
-    if (!FichierPresent(iso, p_dico) && Majuscules(iso) != "GB") {
+    const Fichier* f = Phrases(iso, p_dico);
+    if ((!f || f->empty()) && Majuscules(iso) != "GB") {
         iso = "GB";
         if (Chercher(iso, p_dico, p_cle, texte))
             return texte;
