@@ -1,32 +1,15 @@
 // Text and vehicle services: costs of one call as the host makes them.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
+#include "BaseTemporaire.h"
 #include "commun/C_ApplVeh.h"
 #include "commun/MapperNomFamilleThesau.h"
 #include "commun/TraductionPays.h"
 #include "commun/TransformString.h"
 
 namespace {
-
-// A base directory of its own, so the family database is created fresh.
-struct BaseTemporaire {
-    std::string dir;
-    BaseTemporaire() {
-        std::string tmpl =
-            (std::filesystem::temp_directory_path() / "spyorvex-bench-XXXXXX").string();
-        dir = std::string(::mkdtemp(tmpl.data())) + "/";
-        ::setenv("SPYORVEX_BASE", dir.c_str(), 1);
-    }
-    ~BaseTemporaire() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
 
 void BM_InterpreterChaine(benchmark::State& state) {
     const char* texte = "@P1870-THESAU@T @P11485-VELZEN@T (@P100-VELTA@T)";

@@ -2,33 +2,17 @@
 // and of the ANSI to UTF-8 conversion every piece goes through.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include "BaseTemporaire.h"
 #include "commun/C_XmlTraceFile.h"
 #include "commun/FichierUtf8.h"
 #include "commun/WrapperFNCXMLOrvex.h"
 #include "trace/CTraceObjet.h"
 
 namespace {
-
-struct RepertoireTemporaire {
-    std::string dir;
-    RepertoireTemporaire() {
-        std::string tmpl =
-            (std::filesystem::temp_directory_path() / "spyorvex-bench-XXXXXX").string();
-        dir = std::string(::mkdtemp(tmpl.data())) + "/";
-        ::setenv("SPYORVEX_BASE", dir.c_str(), 1);
-    }
-    ~RepertoireTemporaire() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
 
 // A chapter of n fault records, each with a few attributes and a phrase.
 struct Chapitre {
@@ -50,7 +34,7 @@ struct Chapitre {
 };
 
 void BM_WriteChapitre(benchmark::State& state) {
-    RepertoireTemporaire tmp;
+    BaseTemporaire tmp;
     WrapperFNCXMLOrvex xml;
     FileSpec::SetWrapperFNCXML(&xml);
     C_XmlTraceFile fichier(tmp.dir + "TrcCour.xml");
@@ -65,7 +49,7 @@ void BM_WriteChapitre(benchmark::State& state) {
 BENCHMARK(BM_WriteChapitre)->Arg(1)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 void BM_AnsiToUtf8(benchmark::State& state) {
-    RepertoireTemporaire tmp;
+    BaseTemporaire tmp;
     WrapperFNCXMLOrvex xml;
     std::string texte;
     for (int i = 0; texte.size() < 1024; ++i)
