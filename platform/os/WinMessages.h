@@ -104,8 +104,9 @@ using WNDPROC = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
 // other window is a top-level window that may have an owner (p_parent).
 // WM_CREATE is sent before the call returns.
 HWND CreateWindowA(const char* p_titre, DWORD p_style, HWND p_parent, WNDPROC p_proc);
-// Sends WM_DESTROY to the window, then destroys its children; the handle
-// is invalid afterwards. Messages still queued for it are dropped.
+// Sends WM_DESTROY to the window, then destroys its children and the
+// windows it owns; the handle is invalid afterwards. Messages still queued
+// for it are dropped.
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 HWND GetParent(HWND hwnd);
