@@ -149,7 +149,8 @@ bool RemplacerFichier(const std::string& chemin, const std::string& texte) {
             chemin + "." + std::to_string(::getpid()) + "." + std::to_string(++s_compteur) + ".tmp";
         fd = ops.Open(temporaire, os::OpenWrite | os::OpenCreate | os::OpenExclusive,
                       os::PermReadWrite);
-        if (fd < 0 && !os::PathExists(temporaire))
+        // Only a name already taken is worth another try.
+        if (fd < 0 && GetLastError() != ERROR_ALREADY_EXISTS)
             break;
     }
     if (fd < 0) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "TestSupport.h"
+#include "os/Errors.h"
 #include "os/Files.h"
 #include "outils/GestINIBase.h"
 
@@ -149,18 +150,23 @@ TEST_F(GestINIBaseTest, WriteReplacesTheFileWholeOrNotAtAll) {
     EXPECT_EQ(n, 1u);
     EXPECT_EQ(std::filesystem::status(Path("t.ini")).permissions(), avant);
 
-    // A failed or torn write, or a failed flush, leaves the old file whole
-    // and nothing beside it.
-    for (int cas = 0; cas < 3; ++cas) {
+    // A failed or torn write, a failed flush, or a temporary file that
+    // cannot be created leaves the old file whole, nothing beside it, and
+    // the cause as the last error.
+    for (int cas = 0; cas < 4; ++cas) {
         os::FaultInjectionFileOps pannes;
+        unsigned long erreur = 28;
         if (cas == 0)
-            pannes.FailWrite(1, 28 /* disk full */);
+            pannes.FailWrite(1, erreur);
         else if (cas == 1)
-            pannes.ShortWrite(1, 3, 28);
+            pannes.ShortWrite(1, 3, erreur);
+        else if (cas == 2)
+            pannes.FailSync(1, erreur = ERROR_ACCESS_DENIED);
         else
-            pannes.FailSync(1, 5);
+            pannes.FailOpen(2, erreur = ERROR_DISK_FULL); // the first open reads the file
         os::ScopedFileOps installe(pannes);
         EXPECT_FALSE(ini.EcrireFichierINI("A", "k", "lost")) << cas;
+        EXPECT_EQ(GetLastError(), erreur) << cas;
         EXPECT_EQ(spytest::ReadFile(Path("t.ini")), "[A]\nk=new\n") << cas;
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir()),
                                 std::filesystem::directory_iterator()),
@@ -168,6 +174,7 @@ TEST_F(GestINIBaseTest, WriteReplacesTheFileWholeOrNotAtAll) {
             << cas;
     }
     EXPECT_TRUE(log.Contains("GestINIBase::EcrireFichierINI : ecriture impossible"));
+    EXPECT_TRUE(log.Contains("creation du fichier temporaire impossible"));
 }
 
 } // namespace
