@@ -480,7 +480,9 @@ bool C_ReparationTrace::EcrireJournal(const std::string& p_chemin, long p_offset
 
 void C_ReparationTrace::SupprimerJournal(const std::string& p_chemin) {
     const std::string journal = NomJournal(p_chemin);
-    if (os::FileExists(journal) && !os::DeleteFile(journal))
+    // Removed without a look first: most calls follow a journal just written.
+    // A journal that was not there is no failure.
+    if (!os::DeleteFile(journal) && os::FileExists(journal))
         SPY_DEBUG << "C_ReparationTrace::SupprimerJournal : suppression impossible : " << journal;
 }
 
