@@ -272,7 +272,15 @@ bool GestINIBase::EcrireFichierINI(const std::string& p_section, const std::stri
     }
 
     std::string ancien;
-    bool existe = LireTout(m_fichier, ancien);
+    const bool existe = LireTout(m_fichier, ancien);
+    // A file that is there but cannot be read would be replaced by the one
+    // key: everything else in it would be lost.
+    if (!existe && GetLastError() != ERROR_FILE_NOT_FOUND) {
+        SPY_DEBUG << "GestINIBase::EcrireFichierINI : lecture impossible " << m_fichier
+                  << " erreur " << GetLastError() << ", [" << p_section << "] " << p_cle
+                  << " non ecrit";
+        return false;
+    }
     bool crlf = false;
     std::vector<std::string_view> lignes = Decouper(ancien, &crlf);
     bool bom = ancien.size() >= 3 && ancien.compare(0, 3, "\xEF\xBB\xBF") == 0;

@@ -177,4 +177,22 @@ TEST_F(GestINIBaseTest, WriteReplacesTheFileWholeOrNotAtAll) {
     EXPECT_TRUE(log.Contains("creation du fichier temporaire impossible"));
 }
 
+TEST_F(GestINIBaseTest, AFileThatCannotBeReadIsNotOverwritten) {
+    GestINIBase ini = Ini("[A]\nk=old\nother=kept\n");
+    {
+        os::FaultInjectionFileOps pannes;
+        pannes.FailOpen(1, ERROR_ACCESS_DENIED);
+        os::ScopedFileOps installe(pannes);
+        EXPECT_FALSE(ini.EcrireFichierINI("A", "k", "new"));
+        EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    }
+    EXPECT_EQ(spytest::ReadFile(Path("t.ini")), "[A]\nk=old\nother=kept\n");
+    EXPECT_TRUE(log.Contains("GestINIBase::EcrireFichierINI : lecture impossible")) << log.Text();
+    // An absent file is no such case: the write creates it.
+    GestINIBase neuf;
+    ASSERT_TRUE(neuf.fixerNomFichierINI(Path("neuf.ini")));
+    EXPECT_TRUE(neuf.EcrireFichierINI("A", "k", "v"));
+    EXPECT_EQ(spytest::ReadFile(Path("neuf.ini")), "[A]\nk=v\n");
+}
+
 } // namespace
