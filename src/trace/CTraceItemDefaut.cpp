@@ -81,20 +81,15 @@ void CTraceItemDefaut::SetFauxDefaut() {
 }
 
 void CTraceItemDefaut::NotifierDefautDistant() {
-    Marquer("defdist");
+    FilsOuCreer("defdist");
 }
 
 void CTraceItemDefaut::NotifierDefautFugitif() {
-    Marquer("deffug");
+    FilsOuCreer("deffug");
 }
 
 void CTraceItemDefaut::NotifierDefautSesionDiag() {
-    Marquer("defdiag");
-}
-
-void CTraceItemDefaut::Marquer(const std::string& p_tag) {
-    if (!GetFirstFils(p_tag))
-        Posseder(new CTraceObjet(p_tag, this, ""));
+    FilsOuCreer("defdiag");
 }
 
 void CTraceItemDefaut::AddVA(VecteurDynamique<VariableAssociee>& p_variables) {
@@ -112,9 +107,7 @@ void CTraceItemDefaut::SetContext(bool p_apparition, char p_groupe, unsigned lon
                                   float p_batterie, unsigned char p_donneeSEV, float p_vitesse,
                                   float p_Teau, float p_Text, float p_regime) {
     const std::string l_tag = p_apparition ? "ctxtapp" : "ctxtdisp";
-    CTraceObjet* l_ctxt = GetFirstFils(l_tag);
-    if (!l_ctxt)
-        l_ctxt = Posseder(new CTraceObjet(l_tag, this, ""));
+    CTraceObjet* l_ctxt = FilsOuCreer(l_tag);
     l_ctxt->SetParam("groupe", std::string(1, p_groupe));
     l_ctxt->SetParam("km", std::to_string(p_km));
 

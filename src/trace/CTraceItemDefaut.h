@@ -56,8 +56,6 @@ public:
                     const StringVector& p_valeurs);
 
 private:
-    void Marquer(const std::string& p_tag);
-
     std::string m_codeDef;
     std::string m_pCode;
 };
