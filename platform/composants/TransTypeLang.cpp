@@ -39,6 +39,7 @@ constexpr Langue kLangues[] = {
     {"CN", "CHINOIS", {"CHINESE", "ZH", "ZHO", ""}},
     {"KR", "COREEN", {"KOREAN", "KO", "KOR", ""}},
     {"AR", "ARABE", {"ARABIC", "ARA", "", ""}},
+    {"HE", "HEBREU", {"HEBREW", "HEB", "", ""}},
 };
 
 bool SameText(std::string_view a, std::string_view b) {

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "composants/TransTypeLang.h"
 #include "fichiers/GestionFichier32.h"
+#include "phrases/Langue.h"
 
 namespace {
 
@@ -95,6 +96,19 @@ TEST(TransTypeLang, LanguageTable) {
         EXPECT_EQ(
             TransTypeLang::GetIsoCodeFromDasmerName(TransTypeLang::GetOrvexCodeFromIsoCode(iso)),
             iso);
+}
+
+TEST(TransTypeLang, AgreesWithTheSentenceLibraryOnEveryHostLanguage) {
+    for (const char* nom :
+         {"FRANCAIS",  "ANGLAIS",  "ALLEMAND", "ESPAGNOL", "ITALIEN",  "PORTUGAIS", "NEERLANDAIS",
+          "POLONAIS",  "TCHEQUE",  "SUEDOIS",  "DANOIS",   "FINNOIS",  "NORVEGIEN", "GREC",
+          "TURC",      "RUSSE",    "HONGROIS", "ROUMAIN",  "SLOVAQUE", "SLOVENE",   "CROATE",
+          "BRESILIEN", "JAPONAIS", "CHINOIS",  "COREEN",   "ARABE",    "HEBREU"}) {
+        const MiradoLangue langue = MiradoLangue::Trouver(nom);
+        ASSERT_FALSE(langue.GetCodeIso().empty()) << nom;
+        EXPECT_EQ(TransTypeLang::GetIsoCodeFromDasmerName(nom), langue.GetCodeIso()) << nom;
+        EXPECT_EQ(TransTypeLang::GetOrvexCodeFromIsoCode(langue.GetCodeIso()), nom);
+    }
 }
 
 } // namespace
