@@ -334,6 +334,10 @@ void Terminal::Dessiner(const Description* p_description) {
 bool Terminal::Traduire(int c, os::InputEvent& e) {
     e = os::InputEvent();
     e.kind = os::InputEvent::Touche;
+    // Anything but a continuation byte ends a character being typed: an
+    // unfinished one is dropped rather than merged with what follows.
+    if (!m_sequence.empty() && (c < 0x80 || c > 0xBF))
+        m_sequence.clear();
     if (c >= KEY_F(1) && c <= KEY_F(10)) {
         e.vk = VK_F1 + (c - KEY_F(1));
         return true;
@@ -399,6 +403,8 @@ bool Terminal::Traduire(int c, os::InputEvent& e) {
             return true;
         }
         // Gather the bytes of one UTF-8 character.
+        if (m_sequence.empty() && c <= 0xBF)
+            return false; // a continuation byte with no character to continue
         m_sequence.push_back(static_cast<char>(c));
         const unsigned char b0 = static_cast<unsigned char>(m_sequence[0]);
         const std::size_t besoin = (b0 & 0xE0) == 0xC0   ? 2

@@ -144,4 +144,31 @@ TEST_F(TerminalEcran, ArrowsAndTypedTextReachTheWindow) {
     EXPECT_NE(r.find("key=1\nselection=25\ntexte=416220E9\nfin=20\n"), std::string::npos) << r;
 }
 
+TEST_F(TerminalEcran, AnUnfinishedCharacterDoesNotSpoilTheNextOne) {
+    if (!TmuxPresent())
+        GTEST_SKIP() << "tmux is not installed";
+    const std::string fichier = Path("saisie.txt");
+    Tmux tmux;
+    const std::string programme =
+        std::string("env SPYORVEX_SCREEN=terminal TERM=screen LANG=C.UTF-8 LC_ALL=C.UTF-8 ") +
+        SPYORVEX_ECRAN_DEMO + " GB " + fichier + " saisie";
+    Lancer(tmux.Cmd("new-session -d -s demo -x 80 -y 30 \"sh -c '" + programme +
+                    "; echo DEMO-EXIT $?; sleep 30'\""));
+    ASSERT_TRUE(tmux.Attendre("Do you want to save")) << tmux.Ecran();
+    Lancer(tmux.Cmd("send-keys -t demo F1"));
+    ASSERT_TRUE(tmux.Attendre("Ligne 0")) << tmux.Ecran();
+    // A lead byte cut short by another character, then by plain text.
+    Lancer(tmux.Cmd("send-keys -t demo -H c3"));
+    Lancer(tmux.Cmd("send-keys -t demo -l '\xC3\xA9'"));
+    Lancer(tmux.Cmd("send-keys -t demo -H e2 82"));
+    Lancer(tmux.Cmd("send-keys -t demo -l 'a'"));
+    ASSERT_TRUE(tmux.Attendre("> \xC3\xA9"
+                              "a"))
+        << tmux.Ecran();
+    Lancer(tmux.Cmd("send-keys -t demo Enter"));
+    ASSERT_TRUE(tmux.Attendre("DEMO-EXIT 0")) << tmux.Ecran();
+    const std::string r = spytest::ReadFile(fichier);
+    EXPECT_NE(r.find("texte=E961\n"), std::string::npos) << r;
+}
+
 } // namespace
