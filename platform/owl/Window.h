@@ -46,7 +46,8 @@ public:
     bool PostMessage(UINT p_msg, WPARAM p_w = 0, LPARAM p_l = 0);
     LRESULT SendMessage(UINT p_msg, WPARAM p_w = 0, LPARAM p_l = 0);
 
-    // Message handler: calls the handlers below, then DefWindowProc.
+    // Message handler: calls the handler below that a message has, and
+    // DefWindowProc for the other messages.
     virtual LRESULT WindowProc(UINT p_msg, WPARAM p_w, LPARAM p_l);
 
     TAttr Attr;
