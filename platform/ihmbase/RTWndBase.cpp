@@ -25,9 +25,7 @@ bool C_RTWndBase::InitWindow(int p_mode) {
     return true;
 }
 
-void C_RTWndBase::InitZoneClient() {
-    m_zoneClient = true;
-}
+void C_RTWndBase::InitZoneClient() {}
 
 void C_RTWndBase::SetHeaderAllText(const std::string& p_t1, const std::string& p_t2,
                                    const std::string& p_t3, const std::string& p_t4) {

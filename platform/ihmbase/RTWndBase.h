@@ -22,7 +22,8 @@ public:
 
     // Creates the window; mode 1 is the full-screen key-bar window.
     virtual bool InitWindow(int p_mode = 1);
-    // Fits the window to the client zone of the screen.
+    // Fits the window to the client zone of the screen. The screen
+    // back-ends always draw a window over the whole screen: nothing to do.
     virtual void InitZoneClient();
 
     void SetHeaderAllText(const std::string& p_t1, const std::string& p_t2, const std::string& p_t3,
@@ -95,5 +96,4 @@ private:
     std::vector<std::string> m_lignes;
     int m_selection = -1;
     int m_mode = 0;
-    bool m_zoneClient = false;
 };
