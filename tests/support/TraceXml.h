@@ -6,8 +6,8 @@
 #include <vector>
 
 // Reads a trace document with libxml2 (no network, no entities), as any
-// XML reader would: the checks of the recorder tests are made on what a
-// reader gets back, not on the recorder's own view.
+// XML reader would: tests check what a reader gets back, not the library's
+// own view of the trace.
 namespace tracexml {
 
 struct Element {
