@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <libxml/parser.h>
-
 #include "TestSupport.h"
+#include "TraceXml.h"
 #include "commun/C_XmlTraceFile.h"
 #include "commun/FichierUtf8.h"
 #include "commun/WrapperFNCXMLOrvex.h"
@@ -38,14 +37,6 @@ std::string Chap(unsigned code, const std::string& items) {
     char debut[64];
     std::snprintf(debut, sizeof debut, "<chapitre code=\"%03u\">\r\n", code);
     return debut + items + "</chapitre>\r\n";
-}
-
-bool Parse(const std::string& bytes) {
-    xmlDoc* doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), "t.xml", nullptr,
-                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    bool ok = doc != nullptr;
-    xmlFreeDoc(doc);
-    return ok;
 }
 
 class C_XmlTraceFileTest : public spytest::TempDirTest {};
@@ -101,7 +92,7 @@ TEST_F(C_XmlTraceFileTest, RewritesOpenChapterAndClosesChapters) {
     const std::string attendu = kEntete + un + deux + "</Trace>\n";
     EXPECT_EQ(spytest::ReadFile(f.GetNomFichier()), attendu);
     EXPECT_EQ(f.GetPosEcriture(), static_cast<long>(attendu.size() - 9));
-    EXPECT_TRUE(Parse(attendu));
+    EXPECT_TRUE(tracexml::Lire(attendu).ok);
 
     // InitFile starts the file over.
     ASSERT_TRUE(f.InitFile());
@@ -131,7 +122,7 @@ TEST_F(C_XmlTraceFileTest, CopieContenuAppendsChaptersOfSource) {
     const std::string attendu = kEntete + Chap(7, "<info>client</info>\r\n") +
                                 Chap(2, "<x>1</x>\r\n") + Chap(3, "<y>2</y>\r\n") + "</Trace>\r\n";
     EXPECT_EQ(spytest::ReadFile(cible.GetNomFichier()), attendu);
-    EXPECT_TRUE(Parse(attendu));
+    EXPECT_TRUE(tracexml::Lire(attendu).ok);
 
     // A source without chapters gives only its closing line; an uninitialised
     // target gets its header first.
