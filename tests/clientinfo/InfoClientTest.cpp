@@ -50,20 +50,8 @@ protected:
         spytest::WriteFile(Path("Applic.ini"), kApplic);
     }
 
-    // The bytes the chapter leaves between the header and the closing line
-    // of a fresh trace file.
     std::string Octets(const InfoClientVehiculeTrace& p_chapitre) const {
-        C_XmlTraceFile l_fichier(Path("chapitre.xml"));
-        EXPECT_TRUE(l_fichier.InitFile());
-        l_fichier.WriteChapitre(static_cast<const CTraceObjet&>(p_chapitre));
-        const std::string l_octets = spytest::ReadFile(Path("chapitre.xml"));
-        const std::string& l_entete = C_XmlTraceFile::ENTETE;
-        const std::string& l_fin = C_XmlTraceFile::CLOTURE;
-        if (l_octets.size() < l_entete.size() + l_fin.size() ||
-            l_octets.compare(0, l_entete.size(), l_entete) != 0 ||
-            l_octets.compare(l_octets.size() - l_fin.size(), l_fin.size(), l_fin) != 0)
-            return "bad frame: " + l_octets;
-        return l_octets.substr(l_entete.size(), l_octets.size() - l_entete.size() - l_fin.size());
+        return spytest::OctetsChapitre(Path("chapitre.xml"), p_chapitre);
     }
 
     static std::string Technicien() {

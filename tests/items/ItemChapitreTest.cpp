@@ -9,8 +9,8 @@
 #include "trace/CTraceItemOpr.h"
 #include "trace/CTraceItemVehicule.h"
 
-using itemstest::OctetsChapitre;
 using itemstest::Xml;
+using spytest::OctetsChapitre;
 
 namespace {
 const auto kIdent = CTraceItem::ID_CHAP_IDENTIFICATION;

@@ -5,6 +5,9 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "commun/C_XmlTraceFile.h"
+#include "trace/CTraceChapitre.h"
+
 namespace spytest {
 
 void TempDirTest::SetUp() {
@@ -41,6 +44,22 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     out << bytes;
 }
 
-bool FileExists(const std::string& path) { return std::filesystem::exists(path); }
+bool FileExists(const std::string& path) {
+    return std::filesystem::exists(path);
+}
+
+std::string OctetsChapitre(const std::string& p_fichier, const CTraceChapitre& p_chapitre) {
+    C_XmlTraceFile l_trace(p_fichier);
+    EXPECT_TRUE(l_trace.InitFile());
+    l_trace.WriteChapitre(p_chapitre);
+    const std::string l_octets = ReadFile(p_fichier);
+    const std::string& l_entete = C_XmlTraceFile::ENTETE;
+    const std::string& l_fin = C_XmlTraceFile::CLOTURE;
+    if (l_octets.size() < l_entete.size() + l_fin.size() ||
+        l_octets.compare(0, l_entete.size(), l_entete) != 0 ||
+        l_octets.compare(l_octets.size() - l_fin.size(), l_fin.size(), l_fin) != 0)
+        return "bad frame: " + l_octets;
+    return l_octets.substr(l_entete.size(), l_octets.size() - l_entete.size() - l_fin.size());
+}
 
 } // namespace spytest

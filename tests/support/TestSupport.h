@@ -7,6 +7,8 @@
 
 #include "debug/DebugStream.h"
 
+class CTraceChapitre;
+
 namespace spytest {
 
 // Runs each test in a fresh temporary directory, which is both the current
@@ -32,5 +34,9 @@ std::string ReadFile(const std::string& path);
 // Writes bytes, creating parent directories.
 void WriteFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
+
+// The bytes a chapter leaves between the header line and the closing line
+// of a fresh trace file p_fichier; "bad frame: ..." when they are not there.
+std::string OctetsChapitre(const std::string& p_fichier, const CTraceChapitre& p_chapitre);
 
 } // namespace spytest
