@@ -15,7 +15,6 @@
 #include "commun/C_XmlTraceFile.h"
 #include "composants/C_InfosUtilisateurRTNB.h"
 #include "os/LocalTime.h"
-#include "outils/GestINIBase.h"
 #include "trace/InfoClientVehiculeTrace.h"
 
 namespace {
@@ -54,11 +53,7 @@ protected:
         return spytest::OctetsChapitre(Path("chapitre.xml"), p_chapitre);
     }
 
-    static std::string Technicien() {
-        GestINIBase l_ini;
-        l_ini.fixerNomFichierINI(GestINIBase::cheminCourant() + "SpyDll.ini");
-        return l_ini.LireFichierINI("CRI_DIAG", "Technicien", "absent");
-    }
+    static std::string Technicien() { return spytest::CleSpyDll("CRI_DIAG", "Technicien"); }
 };
 
 TEST_F(InfoClient, EveryFieldGoesToItsPlaceInOrder) {

@@ -11,7 +11,6 @@
 #include "commun/FichierUtf8.h"
 #include "ecran/Script.h"
 #include "os/HostWindow.h"
-#include "outils/GestINIBase.h"
 #include "phrases/DicoMap.h"
 #include "trace/CItemMpm.h"
 #include "trace/CTraceItem.h"
@@ -32,11 +31,7 @@ protected:
 
     std::string Trace() const { return spytest::ReadFile(Path("Trace/Temp/TrcCour.xml")); }
 
-    static std::string CrashFlag() {
-        GestINIBase ini;
-        ini.fixerNomFichierINI(GestINIBase::cheminCourant() + "SpyDll.ini");
-        return ini.LireFichierINI("START_STOP", "CrashFlag", "absent");
-    }
+    static std::string CrashFlag() { return spytest::CleSpyDll("START_STOP", "CrashFlag"); }
 
     // A chapter element as the file holds it.
     static std::string Chapitre(unsigned p_code, const std::string& p_items) {

@@ -131,9 +131,7 @@ TEST_F(SpyIniTest, SettersWriteTheirKeys) {
 }
 
 std::string FlagSurDisque() {
-    GestINIBase l_ini;
-    l_ini.fixerNomFichierINI(GestINIBase::cheminCourant() + "SpyDll.ini");
-    return l_ini.LireFichierINI("START_STOP", "CrashFlag", "absent");
+    return spytest::CleSpyDll("START_STOP", "CrashFlag");
 }
 
 TEST_F(SpyIniTest, CrashFlagLeftByOneProcessIsSeenByTheNextOnce) {

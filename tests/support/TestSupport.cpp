@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "commun/C_XmlTraceFile.h"
+#include "outils/GestINIBase.h"
 #include "trace/CTraceChapitre.h"
 
 namespace spytest {
@@ -46,6 +47,12 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 
 bool FileExists(const std::string& path) {
     return std::filesystem::exists(path);
+}
+
+std::string CleSpyDll(const std::string& p_section, const std::string& p_cle) {
+    GestINIBase l_ini;
+    l_ini.fixerNomFichierINI(GestINIBase::cheminCourant() + "SpyDll.ini");
+    return l_ini.LireFichierINI(p_section, p_cle, "absent");
 }
 
 std::string OctetsChapitre(const std::string& p_fichier, const CTraceChapitre& p_chapitre) {

@@ -35,6 +35,10 @@ std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
 
+// A key of the tool's settings file SpyDll.ini in the base directory, as the
+// library's INI reader sees it; "absent" when it is not there.
+std::string CleSpyDll(const std::string& p_section, const std::string& p_cle);
+
 // The bytes a chapter leaves between the header line and the closing line
 // of a fresh trace file p_fichier; "bad frame: ..." when they are not there.
 std::string OctetsChapitre(const std::string& p_fichier, const CTraceChapitre& p_chapitre);
