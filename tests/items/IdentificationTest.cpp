@@ -22,13 +22,7 @@ const auto kChap7 = static_cast<CTraceItem::E_ID_CHAPITRE>(7);
 class IdentificationTest : public spytest::TempDirTest {};
 
 TEST_F(IdentificationTest, FixedIdsAndTagsOfEachClass) {
-    struct Cas {
-        std::unique_ptr<CTraceItem> item;
-        CTraceItem::E_ID_CHAPITRE chapitre;
-        CTraceItem::E_ID_ITEM id;
-        const char* tag;
-    };
-    Cas l_cas[] = {
+    const itemstest::Identite l_cas[] = {
         {std::make_unique<CTraceItemVehicule>("X7"), CTraceItem::ID_CHAP_IDENTIFICATION,
          CTraceItem::ID_ITEM_VEHICULE, "vehicule"},
         {std::make_unique<CTraceItemOpr>(1), CTraceItem::ID_CHAP_IDENTIFICATION,
@@ -46,17 +40,7 @@ TEST_F(IdentificationTest, FixedIdsAndTagsOfEachClass) {
         {std::make_unique<CTraceItemGestComp>(), CTraceItem::ID_CHAP_GEST_COMP,
          CTraceItem::ID_ITEM_GEST_COMP, "GestComp"},
     };
-    for (const Cas& l_c : l_cas) {
-        EXPECT_EQ(l_c.item->GetTagNom(), l_c.tag);
-        EXPECT_EQ(l_c.item->GetIdChapitre(), l_c.chapitre) << l_c.tag;
-        EXPECT_EQ(l_c.item->GetIdItem(), l_c.id) << l_c.tag;
-        // Heap copies keep the real class, ids and element.
-        std::unique_ptr<CTraceObjet> l_copie(l_c.item->GetCTraceObjet());
-        EXPECT_EQ(typeid(*l_copie), typeid(*l_c.item)) << l_c.tag;
-        auto* l_item = static_cast<CTraceItem*>(l_copie.get());
-        EXPECT_EQ(l_item->GetIdItem(), l_c.id) << l_c.tag;
-        EXPECT_EQ(l_item->GetRefCreation(), l_c.item->GetRefCreation()) << l_c.tag;
-    }
+    itemstest::VerifierIdentites(l_cas);
 }
 
 TEST_F(IdentificationTest, VehicleWithoutLabel) {

@@ -23,13 +23,7 @@ const auto kChap8 = static_cast<CTraceItem::E_ID_CHAPITRE>(8);
 class OpenItemsTest : public spytest::TempDirTest {};
 
 TEST_F(OpenItemsTest, FixedIdsOfTheOpenClasses) {
-    struct Cas {
-        std::unique_ptr<CTraceItem> item;
-        CTraceItem::E_ID_CHAPITRE chapitre;
-        CTraceItem::E_ID_ITEM id;
-        const char* tag;
-    };
-    Cas l_cas[] = {
+    const itemstest::Identite l_cas[] = {
         {std::make_unique<CItemJdd>(), CTraceItem::ID_CHAP_JDD, CTraceItem::ID_ITEM_JDD, "jdd"},
         {std::make_unique<CItemMpm>(kChap8), kChap8, CTraceItem::ID_ITEM_MPM, "mpm"},
         {std::make_unique<CTraceItemTlchFSAVE>(kChap8, "f"), kChap8,
@@ -49,16 +43,7 @@ TEST_F(OpenItemsTest, FixedIdsOfTheOpenClasses) {
         {std::make_unique<CTraceItemCelArbre>(), CTraceItem::ID_CHAP_ARBRE,
          CTraceItem::ID_ITEM_CEL_ARBRE, "celarbre"},
     };
-    for (const Cas& l_c : l_cas) {
-        EXPECT_EQ(l_c.item->GetTagNom(), l_c.tag);
-        EXPECT_EQ(l_c.item->GetIdChapitre(), l_c.chapitre) << l_c.tag;
-        EXPECT_EQ(l_c.item->GetIdItem(), l_c.id) << l_c.tag;
-        std::unique_ptr<CTraceObjet> l_copie(l_c.item->GetCTraceObjet());
-        EXPECT_EQ(typeid(*l_copie), typeid(*l_c.item)) << l_c.tag;
-        EXPECT_EQ(static_cast<CTraceItem*>(l_copie.get())->GetRefCreation(),
-                  l_c.item->GetRefCreation())
-            << l_c.tag;
-    }
+    itemstest::VerifierIdentites(l_cas);
 }
 
 TEST_F(OpenItemsTest, DataSetHoldsValuesAndFaults) {
