@@ -1,11 +1,8 @@
 // A trace holding every item class, written chapter by chapter as the
-// recorder does, parsed back with libxml2 and checked against the element
+// recorder does, parsed back by an XML reader and checked against the element
 // tables of docs/trace-format.md, so that the document and the code cannot
 // drift apart.
 #include <gtest/gtest.h>
-
-#include <libxml/parser.h>
-#include <libxml/tree.h>
 
 #include <fstream>
 #include <map>
@@ -14,6 +11,7 @@
 #include <sstream>
 
 #include "ItemsTestSupport.h"
+#include "TraceXml.h"
 #include "trace/CItemEffaceDefaut.h"
 #include "trace/CItemJdd.h"
 #include "trace/CItemMpm.h"
@@ -106,15 +104,12 @@ Attributs TablesDuDoc(const std::string& p_doc, const std::string& p_section = "
     return l_elements;
 }
 
-void Parcourir(xmlNode* p_noeud, Attributs& p_vus) {
-    for (xmlNode* l_n = p_noeud; l_n; l_n = l_n->next) {
-        if (l_n->type != XML_ELEMENT_NODE)
-            continue;
-        auto& l_attr = p_vus[reinterpret_cast<const char*>(l_n->name)];
-        for (xmlAttr* l_a = l_n->properties; l_a; l_a = l_a->next)
-            l_attr.insert(reinterpret_cast<const char*>(l_a->name));
-        Parcourir(l_n->children, p_vus);
-    }
+void Parcourir(const tracexml::Element& p_element, Attributs& p_vus) {
+    auto& l_attr = p_vus[p_element.tag];
+    for (const auto& l_a : p_element.attributs)
+        l_attr.insert(l_a.first);
+    for (const tracexml::Element& l_fils : p_element.fils)
+        Parcourir(l_fils, p_vus);
 }
 
 using Chapitres = std::vector<std::vector<std::unique_ptr<CTraceItem>>>;
@@ -245,25 +240,15 @@ TEST_F(TraceFormatTest, ATraceOfEveryItemClassMatchesTheDocument) {
     if (HasFatalFailure())
         return;
 
-    std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> l_xml(
-        xmlReadFile(Path("TrcCour.xml").c_str(), nullptr, XML_PARSE_NONET), xmlFreeDoc);
-    ASSERT_NE(l_xml, nullptr) << "the trace does not parse";
-    xmlNode* l_racine = xmlDocGetRootElement(l_xml.get());
-    ASSERT_STREQ(reinterpret_cast<const char*>(l_racine->name), "Trace");
+    const tracexml::Trace l_lu = tracexml::Lire(spytest::ReadFile(Path("TrcCour.xml")));
+    ASSERT_TRUE(l_lu.ok) << "the trace does not parse: " << l_lu.erreur;
 
     // The chapter codes, in order.
-    std::vector<std::string> l_codes;
-    for (xmlNode* l_n = l_racine->children; l_n; l_n = l_n->next)
-        if (l_n->type == XML_ELEMENT_NODE && xmlStrEqual(l_n->name, BAD_CAST "chapitre")) {
-            xmlChar* l_code = xmlGetProp(l_n, BAD_CAST "code");
-            l_codes.emplace_back(reinterpret_cast<const char*>(l_code));
-            xmlFree(l_code);
-        }
-    EXPECT_EQ(l_codes, (std::vector<std::string>{"002", "003", "007", "014", "005", "008", "009",
-                                                 "010", "019"}));
+    EXPECT_EQ(l_lu.Codes(), (std::vector<std::string>{"002", "003", "007", "014", "005", "008",
+                                                      "009", "010", "019"}));
 
     Attributs l_vus;
-    Parcourir(l_racine, l_vus);
+    Parcourir(l_lu.racine, l_vus);
     for (const auto& [l_element, l_attributs] : l_vus) {
         auto l_doc_el = l_documentes.find(l_element);
         ASSERT_NE(l_doc_el, l_documentes.end()) << "undocumented element " << l_element;

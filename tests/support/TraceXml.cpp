@@ -44,6 +44,7 @@ Trace Lire(std::string_view p_octets) {
     xmlNodePtr racine = xmlDocGetRootElement(doc);
     if (racine && Nom(racine->name) == "Trace") {
         t.ok = true;
+        t.racine = Convertir(racine);
         for (xmlNodePtr c = racine->children; c; c = c->next) {
             if (c->type != XML_ELEMENT_NODE)
                 continue;

@@ -27,6 +27,7 @@ struct Trace {
     std::string erreur; // libxml2's message when not ok
     bool infosGenerales = false;
     std::vector<Chapitre> chapitres;
+    Element racine; // the whole document
 
     // Every item of every chapter, in order.
     std::vector<const Element*> Items() const;
