@@ -5,7 +5,6 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -223,8 +222,8 @@ TEST_F(InfoClient, UserInformationMissingGivesEmptyValues) {
 // The table of the trace format document lists the chapter's elements and
 // their attributes in the order they are written.
 TEST_F(InfoClient, TheDocumentDescribesTheChapterAsWritten) {
-    std::ifstream l_in(std::string(SPYORVEX_SOURCE_DATA_DIR) + "/../docs/trace-format.md");
-    ASSERT_TRUE(l_in) << "docs/trace-format.md not found";
+    std::istringstream l_in(spytest::DocFormatTrace());
+    ASSERT_FALSE(l_in.str().empty()) << "docs/trace-format.md not found";
     std::vector<std::pair<std::string, std::vector<std::string>>> l_doc;
     bool l_section = false;
     for (std::string l_ligne; std::getline(l_in, l_ligne);) {

@@ -4,7 +4,6 @@
 // drift apart.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -38,13 +37,6 @@ const auto kDiag = static_cast<CTraceItem::E_ID_CHAPITRE>(7);
 const auto kMesure = static_cast<CTraceItem::E_ID_CHAPITRE>(8);
 const auto kTlch = static_cast<CTraceItem::E_ID_CHAPITRE>(9);
 const auto kTlcod = static_cast<CTraceItem::E_ID_CHAPITRE>(10);
-
-std::string LireDoc() {
-    std::ifstream l_in(std::string(SPYORVEX_SOURCE_DATA_DIR) + "/../docs/trace-format.md");
-    std::stringstream l_ss;
-    l_ss << l_in.rdbuf();
-    return l_ss.str();
-}
 
 std::vector<std::string> Cellules(const std::string& p_ligne) {
     std::vector<std::string> l_cellules;
@@ -229,7 +221,7 @@ void EcrireSession(C_XmlTraceFile& p_trace, const Chapitres& p_session) {
 class TraceFormatTest : public spytest::TempDirTest {};
 
 TEST_F(TraceFormatTest, ATraceOfEveryItemClassMatchesTheDocument) {
-    const std::string l_doc = LireDoc();
+    const std::string l_doc = spytest::DocFormatTrace();
     ASSERT_FALSE(l_doc.empty()) << "docs/trace-format.md not found";
     const Attributs l_documentes = TablesDuDoc(l_doc);
     const Attributs l_index = TablesDuDoc(l_doc, "Element index");

@@ -49,6 +49,10 @@ bool FileExists(const std::string& path) {
     return std::filesystem::exists(path);
 }
 
+std::string DocFormatTrace() {
+    return ReadFile(std::string(SPYORVEX_SOURCE_DATA_DIR) + "/../docs/trace-format.md");
+}
+
 std::string CleSpyDll(const std::string& p_section, const std::string& p_cle) {
     GestINIBase l_ini;
     l_ini.fixerNomFichierINI(GestINIBase::cheminCourant() + "SpyDll.ini");

@@ -35,6 +35,9 @@ std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
 
+// The text of docs/trace-format.md in the source tree; empty when missing.
+std::string DocFormatTrace();
+
 // A key of the tool's settings file SpyDll.ini in the base directory, as the
 // library's INI reader sees it; "absent" when it is not there.
 std::string CleSpyDll(const std::string& p_section, const std::string& p_cle);
