@@ -13,15 +13,8 @@
 
 namespace {
 
-class CopieRapide : public spytest::TempDirTest {
+class CopieRapide : public spytest::TraceCouranteTest {
 protected:
-    void TearDown() override {
-        C_GestTraceCour::CloseGestionnaireCourante();
-        spytest::TempDirTest::TearDown();
-    }
-
-    std::string Trace() const { return spytest::ReadFile(Path("Trace/Temp/TrcCour.xml")); }
-
     static void Item(int p_chapitre, const std::string& p_tag, const std::string& p_texte) {
         CTraceItem(static_cast<CTraceItem::E_ID_CHAPITRE>(p_chapitre), CTraceItem::ID_ITEM_AUTRE,
                    p_tag, p_texte)

@@ -22,15 +22,8 @@ namespace {
 
 using Chap = CTraceItem::E_ID_CHAPITRE;
 
-class Recorder : public spytest::TempDirTest {
+class Recorder : public spytest::TraceCouranteTest {
 protected:
-    void TearDown() override {
-        C_GestTraceCour::CloseGestionnaireCourante();
-        spytest::TempDirTest::TearDown();
-    }
-
-    std::string Trace() const { return spytest::ReadFile(Path("Trace/Temp/TrcCour.xml")); }
-
     static std::string CrashFlag() { return spytest::CleSpyDll("START_STOP", "CrashFlag"); }
 
     // A chapter element as the file holds it.

@@ -8,6 +8,7 @@
 #include "commun/C_XmlTraceFile.h"
 #include "outils/GestINIBase.h"
 #include "trace/CTraceChapitre.h"
+#include "trace/C_GestTraceCour.h"
 
 namespace spytest {
 
@@ -28,6 +29,15 @@ void TempDirTest::TearDown() {
         std::error_code ec;
         std::filesystem::remove_all(m_dir, ec);
     }
+}
+
+void TraceCouranteTest::TearDown() {
+    C_GestTraceCour::CloseGestionnaireCourante();
+    TempDirTest::TearDown();
+}
+
+std::string TraceCouranteTest::Trace() const {
+    return ReadFile(Path("Trace/Temp/TrcCour.xml"));
 }
 
 std::string ReadFile(const std::string& path) {

@@ -29,6 +29,15 @@ private:
     std::filesystem::path m_oldCwd;
 };
 
+// A TempDirTest that closes the current trace recorder after each test.
+class TraceCouranteTest : public TempDirTest {
+protected:
+    void TearDown() override;
+
+    // The bytes of the current trace file in the base directory.
+    std::string Trace() const;
+};
+
 // Whole file as bytes; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
 // Writes bytes, creating parent directories.
