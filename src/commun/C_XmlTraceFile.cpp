@@ -75,6 +75,8 @@ bool C_XmlTraceFile::InitFile() {
     Terminer(l_fichier, "InitFile");
     m_TailleFichier = static_cast<long>(ENTETE.size() + CLOTURE.size());
     m_Is_Initialise = true;
+    m_ChapitreAJour = true;
+    m_JournalEnPlace = false;
     return true;
 }
 
@@ -83,9 +85,12 @@ void C_XmlTraceFile::WriteChapitre(const CTraceObjet& p_chapitre) {
     if (!m_Is_Initialise)
         InitFile();
     FileSpec l_fichier;
-    if (!OuvrirChapitre(l_fichier, m_NomFichier))
+    if (!OuvrirChapitre(l_fichier, m_NomFichier)) {
+        m_ChapitreAJour = false;
         return;
+    }
     OublierChapitreEcrit();
+    m_ChapitreAJour = true;
     m_PosEcriture = m_FinValidee;
     l_fichier.Seek(m_FinValidee, TFile::beg);
     // The chapter overwrites its previous text and the old closing line.
@@ -100,8 +105,10 @@ void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_
     if (!m_Is_Initialise)
         InitFile();
     FileSpec l_fichier;
-    if (!OuvrirChapitre(l_fichier, m_NomFichier))
+    if (!OuvrirChapitre(l_fichier, m_NomFichier)) {
+        m_ChapitreAJour = false; // the file still holds the previous state
         return;
+    }
     // Start at the first item that changed or is not on disk yet; a chapter
     // of another id is written again from its start tag.
     const unsigned l_nb = p_chapitre.GetNbrItem();
@@ -147,15 +154,22 @@ void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_
         SPY_DEBUG << "C_XmlTraceFile::WriteChapitre : echec de l'ecriture de " << l_queue.size()
                   << " octets, erreur " << GetLastError();
         OublierChapitreEcrit();
+        // Nothing of the open chapter can be trusted on disk any more.
+        m_PosEcriture = m_FinValidee;
+        m_ChapitreAJour = false;
+        m_JournalEnPlace = m_JournalEnPlace || l_journal;
     } else {
+        m_ChapitreAJour = true;
         if (m_TailleFichier < 0 || l_taille < m_TailleFichier)
             CouperIci(l_fichier, "WriteChapitre");
         m_IdEcrit = static_cast<long long>(p_chapitre.GetIdChapitre());
         m_TailleFichier = l_taille;
     }
     Terminer(l_fichier, "WriteChapitre");
-    if (l_journal && l_ecrit)
+    if (l_ecrit && (l_journal || m_JournalEnPlace)) {
         C_ReparationTrace::SupprimerJournal(m_NomFichier);
+        m_JournalEnPlace = false;
+    }
 }
 
 void C_XmlTraceFile::OublierChapitreEcrit() {
@@ -167,7 +181,12 @@ void C_XmlTraceFile::OublierChapitreEcrit() {
 void C_XmlTraceFile::CloturerChapitre() {
     if (!m_Is_Initialise)
         InitFile();
+    if (!m_ChapitreAJour)
+        SPY_DEBUG << "C_XmlTraceFile::CloturerChapitre : le chapitre ouvert n'est pas a jour "
+                     "sur le disque : "
+                  << m_NomFichier;
     m_FinValidee = m_PosEcriture;
+    m_ChapitreAJour = true;
     // The closed chapter stays as it is; only the file's size is still known.
     m_IdEcrit = -1;
     m_FinItems.clear();

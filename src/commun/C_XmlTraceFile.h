@@ -31,7 +31,9 @@ public:
     // disk yet) is left as it is: only the rest, the closing lines included,
     // is written, in one write followed by one flush to disk.
     void WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_premier);
-    // The open chapter becomes closed: committed end = write offset.
+    // The open chapter becomes closed: committed end = write offset. After a
+    // failed write that offset is the chapter's start: the next chapter takes
+    // its place, so the file stays a well-formed document.
     void CloturerChapitre();
     // Appends the chapters and the closing line of p_source behind this
     // file's committed content.
@@ -48,6 +50,9 @@ public:
     long GetFinValidee() const { return m_FinValidee; }
     long GetPosEcriture() const { return m_PosEcriture; }
     bool IsInitialise() const { return m_Is_Initialise; }
+    // False when the last write of the open chapter did not reach the file:
+    // the chapter must be written again before it is closed.
+    bool IsChapitreAJour() const { return m_ChapitreAJour; }
 
 private:
     // Forgets where the open chapter's items lie: the next write starts
@@ -62,4 +67,7 @@ private:
     long long m_IdEcrit = -1;
     std::vector<long> m_FinItems;
     long m_TailleFichier = -1;
+    bool m_ChapitreAJour = true;
+    // A journal left by a failed write: the next write that succeeds makes it stale.
+    bool m_JournalEnPlace = false;
 };

@@ -223,6 +223,9 @@ void C_GestTraceCour::DemarrerTrace(CTraceItem* p_item, const std::string& p_veh
 }
 
 void C_GestTraceCour::ChangerChapitre(CTraceItem::E_ID_CHAPITRE p_id) {
+    // A chapter whose last write failed gets one more try before it closes.
+    if (!m_FichierTrace.IsChapitreAJour())
+        EcrireChapitre(0);
     m_FichierTrace.CloturerChapitre();
     OublierChapitre();
     m_ChapitreActif.Init(p_id);

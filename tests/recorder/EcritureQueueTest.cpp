@@ -288,4 +288,42 @@ TEST_F(EcritureQueue, ATornReplacementIsReplayedFromItsJournal) {
         delete i;
 }
 
+// The journal of a failed replacement stays for the repair only until a
+// later write of the chapter succeeds: replayed after that, it would undo it.
+TEST_F(EcritureQueue, AJournalLeftByAFailedWriteGoesWithTheNextWriteThatSucceeds) {
+    std::mt19937 gen(5);
+    const std::string chemin = Path("TrcCour.xml");
+    const std::string journal = C_ReparationTrace::NomJournal(chemin);
+    C_XmlTraceFile f(chemin), reference(Path("ref.xml"));
+    ASSERT_TRUE(f.InitFile());
+    ASSERT_TRUE(reference.InitFile());
+    CTraceChapitre chapitre;
+    chapitre.Init(static_cast<CTraceItem::E_ID_CHAPITRE>(2));
+    for (int i = 0; i < 4; ++i) {
+        chapitre.AddItem(Item(gen, chapitre.GetIdChapitre()));
+        f.WriteChapitre(chapitre, chapitre.GetNbrItem() - 1);
+    }
+    CTraceItem* nouveau = static_cast<CTraceItem*>(chapitre.GetItemIndex(1)->GetCTraceObjet());
+    nouveau->SetPcData(Texte(gen, 40) + "longer than before");
+    chapitre.ModifierItem(nouveau);
+    {
+        os::FaultInjectionFileOps pannes;
+        pannes.ShortWrite(2, 17, 28); // the journal is write 1
+        os::ScopedFileOps avec(pannes);
+        f.WriteChapitre(chapitre, 1);
+    }
+    EXPECT_FALSE(f.IsChapitreAJour());
+    EXPECT_TRUE(spytest::FileExists(journal));
+
+    chapitre.AddItem(Item(gen, chapitre.GetIdChapitre()));
+    f.WriteChapitre(chapitre, chapitre.GetNbrItem() - 1);
+    EXPECT_TRUE(f.IsChapitreAJour());
+    EXPECT_FALSE(spytest::FileExists(journal));
+    reference.WriteChapitre(static_cast<const CTraceObjet&>(chapitre));
+    EXPECT_EQ(C_ReparationTrace::ReparerFichier(chemin), C_ReparationTrace::E_INTACTE);
+    EXPECT_EQ(spytest::ReadFile(chemin), spytest::ReadFile(reference.GetNomFichier()));
+    for (CTraceItem* i : chapitre.RendreItems())
+        delete i;
+}
+
 } // namespace

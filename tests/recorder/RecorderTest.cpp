@@ -10,6 +10,7 @@
 #include "commun/C_XmlTraceFile.h"
 #include "commun/FichierUtf8.h"
 #include "ecran/Script.h"
+#include "os/Files.h"
 #include "os/HostWindow.h"
 #include "phrases/DicoMap.h"
 #include "trace/CItemMpm.h"
@@ -230,6 +231,38 @@ TEST_F(Recorder, ADirectoryThatCannotBeMadeIsReportedAndNothingBreaks) {
     // Recording goes on in memory.
     EXPECT_TRUE(Item(2, "opr", "42").AddTraceItem());
     EXPECT_EQ(C_GestTraceCour::GetGestionTrace()->GetChapitreActif()->GetNbrItem(), 2u);
+}
+
+// A write torn by a full disk is tried again before its chapter closes, so
+// the file holds every item; when the retry fails too, the next chapter
+// takes the torn one's place and the file is still one document.
+TEST_F(Recorder, AChapterWhoseWriteFailedIsWrittenAgainBeforeItCloses) {
+    const unsigned long kDisquePlein = 28;
+    for (bool retourEchoue : {false, true}) {
+        SCOPED_TRACE(retourEchoue ? "retry fails too" : "retry succeeds");
+        EXPECT_FALSE(CTraceItemVehicule("Berline").AddTraceItem());
+        {
+            os::FaultInjectionFileOps pannes;
+            pannes.ShortWrite(1, 5, kDisquePlein);
+            os::ScopedFileOps avec(pannes);
+            EXPECT_TRUE(Item(2, "a", "1").AddTraceItem());
+        }
+        EXPECT_TRUE(log.Contains("C_XmlTraceFile::WriteChapitre : echec de l'ecriture de "));
+        {
+            os::FaultInjectionFileOps pannes;
+            if (retourEchoue)
+                pannes.FailWrite(1, kDisquePlein);
+            os::ScopedFileOps avec(pannes);
+            EXPECT_TRUE(Item(5, "b", "2").AddTraceItem());
+        }
+        const std::string chapitre5 = Chapitre(5, "<b>2</b>\r\n");
+        if (retourEchoue)
+            EXPECT_EQ(Trace(), Document(chapitre5));
+        else
+            EXPECT_EQ(Trace(), Document(Chapitre(2, std::string(kBerline) + "<a>1</a>\r\n") +
+                                        chapitre5));
+        C_GestTraceCour::CloseGestionnaireCourante();
+    }
 }
 
 // Another vehicle: the user is asked whether the previous trace is saved
