@@ -259,8 +259,8 @@ TEST_F(Recorder, AChapterWhoseWriteFailedIsWrittenAgainBeforeItCloses) {
         if (retourEchoue)
             EXPECT_EQ(Trace(), Document(chapitre5));
         else
-            EXPECT_EQ(Trace(), Document(Chapitre(2, std::string(kBerline) + "<a>1</a>\r\n") +
-                                        chapitre5));
+            EXPECT_EQ(Trace(),
+                      Document(Chapitre(2, std::string(kBerline) + "<a>1</a>\r\n") + chapitre5));
         C_GestTraceCour::CloseGestionnaireCourante();
     }
 }
