@@ -6,15 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "TestSupport.h"
+#include "Tmux.h"
 #include "TraceXml.h"
 
 namespace {
@@ -188,46 +187,13 @@ TEST_F(HostTest, BadOptionsStopBeforeAnythingIsWritten) {
         EXPECT_THAT(e.path().filename().string(), Not(HasSubstr("spyorvex-host-")));
 }
 
-std::string Lancer(const std::string& p_commande) {
-    std::string sortie;
-    FILE* p = popen((p_commande + " 2>/dev/null").c_str(), "r");
-    if (!p)
-        return sortie;
-    char tampon[4096];
-    std::size_t n;
-    while ((n = std::fread(tampon, 1, sizeof tampon, p)) > 0)
-        sortie.append(tampon, n);
-    pclose(p);
-    return sortie;
-}
-
-// A tmux server of its own, for the terminal screen.
-class Tmux {
-public:
-    Tmux() : m_socket("spyorvex-host-test-" + std::to_string(getpid())) {}
-    ~Tmux() { Lancer(Cmd("kill-server")); }
-    std::string Cmd(const std::string& p_args) const {
-        return "tmux -u -L " + m_socket + " -f /dev/null " + p_args;
-    }
-    std::string Ecran() const { return Lancer(Cmd("capture-pane -p -t hote")); }
-    bool Attendre(const std::string& p_texte) const {
-        for (int i = 0; i < 200; ++i) {
-            if (Ecran().find(p_texte) != std::string::npos)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-
-private:
-    std::string m_socket;
-};
+using spytest::Lancer;
 
 TEST_F(HostTest, TerminalScreenAsksTheUserAndGivesTheTerminalBack) {
-    if (std::system("command -v tmux >/dev/null 2>&1") != 0)
+    if (!spytest::TmuxPresent())
         GTEST_SKIP() << "tmux is not installed";
     spytest::WriteFile(Path("t.txt"), "langue GB\nvehicule A\nvehicule B\nopr 3\ntouches F1\n");
-    Tmux tmux;
+    spytest::Tmux tmux("hote");
     const std::string programme = std::string("'") + SPYORVEX_HOST_PROGRAM +
                                   "' --screen terminal --base '" + Path("run") + "' '" +
                                   Path("t.txt") + "'; sleep 30";

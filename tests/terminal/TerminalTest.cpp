@@ -1,56 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
 #include <string>
-#include <thread>
-#include <unistd.h>
 
 #include "TestSupport.h"
+#include "Tmux.h"
 
 namespace {
 
-std::string Lancer(const std::string& commande) {
-    std::string sortie;
-    FILE* p = popen((commande + " 2>/dev/null").c_str(), "r");
-    if (!p)
-        return sortie;
-    char tampon[4096];
-    std::size_t n;
-    while ((n = std::fread(tampon, 1, sizeof tampon, p)) > 0)
-        sortie.append(tampon, n);
-    pclose(p);
-    return sortie;
-}
-
-bool TmuxPresent() {
-    return std::system("command -v tmux >/dev/null 2>&1") == 0;
-}
-
-// One tmux server of its own, killed at the end.
-class Tmux {
-public:
-    // A fresh socket each time: a server being killed may still hold the last.
-    Tmux() : m_socket("spyorvex-test-" + std::to_string(getpid()) + "-" + std::to_string(++s_n)) {}
-    ~Tmux() { Lancer(Cmd("kill-server")); }
-    std::string Cmd(const std::string& args) const {
-        return "tmux -u -L " + m_socket + " -f /dev/null " + args;
-    }
-    std::string Ecran() const { return Lancer(Cmd("capture-pane -p -t demo")); }
-    // Waits until the pane shows the text.
-    bool Attendre(const std::string& texte, int secondes = 10) const {
-        for (int i = 0; i < secondes * 20; ++i) {
-            if (Ecran().find(texte) != std::string::npos)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-
-private:
-    static inline int s_n = 0;
-    std::string m_socket;
-};
+using spytest::Lancer;
+using spytest::TmuxPresent;
 
 class TerminalEcran : public spytest::TempDirTest {};
 
@@ -82,7 +40,7 @@ TEST_F(TerminalEcran, QuestionDrawnAndAnsweredFromTheKeyboard) {
         SCOPED_TRACE(c.touches);
         const std::string fichier = Path("reponse.txt");
         std::remove(fichier.c_str());
-        Tmux tmux;
+        spytest::Tmux tmux("demo");
         const std::string programme = std::string("env SPYORVEX_SCREEN=terminal TERM=screen "
                                                   "LANG=C.UTF-8 LC_ALL=C.UTF-8 ") +
                                       SPYORVEX_ECRAN_DEMO + " " + c.langue + " " + fichier;
@@ -116,7 +74,7 @@ TEST_F(TerminalEcran, ArrowsAndTypedTextReachTheWindow) {
     if (!TmuxPresent())
         GTEST_SKIP() << "tmux is not installed";
     const std::string fichier = Path("saisie.txt");
-    Tmux tmux;
+    spytest::Tmux tmux("demo");
     const std::string programme =
         std::string("env SPYORVEX_SCREEN=terminal TERM=screen LANG=C.UTF-8 LC_ALL=C.UTF-8 ") +
         SPYORVEX_ECRAN_DEMO + " GB " + fichier + " saisie";
@@ -148,7 +106,7 @@ TEST_F(TerminalEcran, AnUnfinishedCharacterDoesNotSpoilTheNextOne) {
     if (!TmuxPresent())
         GTEST_SKIP() << "tmux is not installed";
     const std::string fichier = Path("saisie.txt");
-    Tmux tmux;
+    spytest::Tmux tmux("demo");
     const std::string programme =
         std::string("env SPYORVEX_SCREEN=terminal TERM=screen LANG=C.UTF-8 LC_ALL=C.UTF-8 ") +
         SPYORVEX_ECRAN_DEMO + " GB " + fichier + " saisie";
