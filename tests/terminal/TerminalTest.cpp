@@ -10,7 +10,22 @@ namespace {
 using spytest::Lancer;
 using spytest::TmuxPresent;
 
-class TerminalEcran : public spytest::TempDirTest {};
+class TerminalEcran : public spytest::TempDirTest {
+protected:
+    // Starts the demo's entry window in English, answering its first question
+    // with F1; the demo writes what it read into p_fichier when it ends.
+    static bool OuvrirSaisie(const spytest::Tmux& p_tmux, const std::string& p_fichier) {
+        const std::string programme =
+            std::string("env SPYORVEX_SCREEN=terminal TERM=screen LANG=C.UTF-8 LC_ALL=C.UTF-8 ") +
+            SPYORVEX_ECRAN_DEMO + " GB " + p_fichier + " saisie";
+        Lancer(p_tmux.Cmd("new-session -d -s demo -x 80 -y 30 \"sh -c '" + programme +
+                          "; echo DEMO-EXIT $?; sleep 30'\""));
+        if (!p_tmux.Attendre("Do you want to save"))
+            return false;
+        Lancer(p_tmux.Cmd("send-keys -t demo F1"));
+        return p_tmux.Attendre("Ligne 0");
+    }
+};
 
 TEST_F(TerminalEcran, QuestionDrawnAndAnsweredFromTheKeyboard) {
     if (!TmuxPresent())
@@ -75,14 +90,7 @@ TEST_F(TerminalEcran, ArrowsAndTypedTextReachTheWindow) {
         GTEST_SKIP() << "tmux is not installed";
     const std::string fichier = Path("saisie.txt");
     spytest::Tmux tmux("demo");
-    const std::string programme =
-        std::string("env SPYORVEX_SCREEN=terminal TERM=screen LANG=C.UTF-8 LC_ALL=C.UTF-8 ") +
-        SPYORVEX_ECRAN_DEMO + " GB " + fichier + " saisie";
-    Lancer(tmux.Cmd("new-session -d -s demo -x 80 -y 30 \"sh -c '" + programme +
-                    "; echo DEMO-EXIT $?; sleep 30'\""));
-    ASSERT_TRUE(tmux.Attendre("Do you want to save")) << tmux.Ecran();
-    Lancer(tmux.Cmd("send-keys -t demo F1"));
-    ASSERT_TRUE(tmux.Attendre("Ligne 0")) << tmux.Ecran();
+    ASSERT_TRUE(OuvrirSaisie(tmux, fichier)) << tmux.Ecran();
     // Up on the first line stays there; 25 times Down scrolls the body.
     std::string bas = "send-keys -t demo Up";
     for (int i = 0; i < 25; ++i)
@@ -107,14 +115,7 @@ TEST_F(TerminalEcran, AnUnfinishedCharacterDoesNotSpoilTheNextOne) {
         GTEST_SKIP() << "tmux is not installed";
     const std::string fichier = Path("saisie.txt");
     spytest::Tmux tmux("demo");
-    const std::string programme =
-        std::string("env SPYORVEX_SCREEN=terminal TERM=screen LANG=C.UTF-8 LC_ALL=C.UTF-8 ") +
-        SPYORVEX_ECRAN_DEMO + " GB " + fichier + " saisie";
-    Lancer(tmux.Cmd("new-session -d -s demo -x 80 -y 30 \"sh -c '" + programme +
-                    "; echo DEMO-EXIT $?; sleep 30'\""));
-    ASSERT_TRUE(tmux.Attendre("Do you want to save")) << tmux.Ecran();
-    Lancer(tmux.Cmd("send-keys -t demo F1"));
-    ASSERT_TRUE(tmux.Attendre("Ligne 0")) << tmux.Ecran();
+    ASSERT_TRUE(OuvrirSaisie(tmux, fichier)) << tmux.Ecran();
     // A lead byte cut short by another character, then by plain text.
     Lancer(tmux.Cmd("send-keys -t demo -H c3"));
     Lancer(tmux.Cmd("send-keys -t demo -l '\xC3\xA9'"));
