@@ -48,7 +48,7 @@ bool C_XmlTraceFile::InitFile() {
     if (!stockage::Creer(m_NomFichier, ENTETE + CLOTURE)) {
         SPY_DEBUG << "C_XmlTraceFile::InitFile : ecriture de l'entete du fichier trace impossible:"
                   << " erreur " << GetLastError();
-        m_EcritureReussie = false;
+        m_EcritureReussie = m_ChapitreAJour = false;
         return false;
     }
     m_FinValidee = static_cast<long>(ENTETE.size());
@@ -92,11 +92,9 @@ bool C_XmlTraceFile::EcrireQueue(long p_debut, const std::string& p_queue, long 
 
 void C_XmlTraceFile::WriteChapitre(const CTraceObjet& p_chapitre) {
     SPY_DEBUG << "C_XmlTraceFile::WriteChapitre";
-    if (!m_Is_Initialise && !InitFile()) {
-        // Written at offset 0 the chapter would replace the header.
-        m_ChapitreAJour = false;
+    // Written at offset 0 the chapter would replace the header.
+    if (!Initialiser())
         return;
-    }
     OublierChapitreEcrit();
     // Node classes of the host may look for an open file before they write.
     FileSpec l_fichier;
@@ -128,10 +126,8 @@ void C_XmlTraceFile::WriteChapitre(const CTraceObjet& p_chapitre) {
 
 void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_premier) {
     SPY_DEBUG << "C_XmlTraceFile::WriteChapitre";
-    if (!m_Is_Initialise && !InitFile()) {
-        m_ChapitreAJour = false;
+    if (!Initialiser())
         return;
-    }
     // Start at the first item that changed or is not on disk yet; a chapter
     // of another id, or one behind closed chapters still waiting, is written
     // again from its start tag.
@@ -178,6 +174,17 @@ void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_
     m_PosEcriture = l_pos + static_cast<long>(stockage::kFinChapitre.size());
 }
 
+bool C_XmlTraceFile::Initialiser() {
+    if (m_Is_Initialise)
+        return true;
+    // The chapters waiting for a disk that refused them still belong to
+    // this trace: they go behind the new header.
+    std::string l_attente = std::move(m_Attente);
+    const bool l_ok = InitFile();
+    m_Attente = std::move(l_attente);
+    return l_ok;
+}
+
 void C_XmlTraceFile::OublierChapitreEcrit() {
     m_IdEcrit = -1;
     m_FinItems.clear();
@@ -199,7 +206,7 @@ void C_XmlTraceFile::CloturerChapitre() {
 }
 
 void C_XmlTraceFile::CloturerChapitre(const CTraceChapitre& p_chapitre) {
-    if (m_ChapitreAJour || !m_Is_Initialise) {
+    if (m_ChapitreAJour) {
         CloturerChapitre();
         return;
     }

@@ -72,6 +72,8 @@ private:
     // Forgets where the open chapter's items lie: the next write starts
     // again at the chapter's start tag.
     void OublierChapitreEcrit();
+    // InitFile when the header is not on disk yet, keeping what waits.
+    bool Initialiser();
     // Writes p_queue at p_debut (through the journal when it replaces
     // complete records) and cuts the file behind it when it got shorter.
     bool EcrireQueue(long p_debut, const std::string& p_queue, long p_stable);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "FaultInjectionFileOps.h"
@@ -266,6 +267,20 @@ TEST_F(Recorder, AChapterWhoseWriteFailedIsWrittenAgainBeforeItCloses) {
                                     Chapitre(5, "<b>2</b>\r\n<c>3</c>\r\n")));
         C_GestTraceCour::CloseGestionnaireCourante();
     }
+}
+
+// A link planted where the current trace belongs is refused: the file it
+// points to is never written, and the host is told.
+TEST_F(Recorder, ALinkInPlaceOfTheTraceIsRefused) {
+    spytest::WriteFile(Path("victime"), "intact");
+    std::filesystem::create_directories(Path("Trace/Temp"));
+    std::filesystem::create_symlink(Path("victime"), Path("Trace/Temp/TrcCour.xml"));
+    CTraceItemVehicule("Berline").AddTraceItem();
+    EXPECT_FALSE(C_GestTraceCour::GetGestionTrace()->IsTraceAJour());
+    EXPECT_FALSE(Item(2, "a", "1").AddTraceItem());
+    EXPECT_EQ(spytest::ReadFile(Path("victime")), "intact");
+    EXPECT_TRUE(log.Contains("ecriture de l'entete du fichier trace impossible: erreur 1921"))
+        << log.Text();
 }
 
 // An item changed in place through its GetItem pointer reaches the file
