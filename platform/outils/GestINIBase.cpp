@@ -85,31 +85,26 @@ std::string_view SansGuillemets(std::string_view v) {
     return v;
 }
 
-// Splits a text into lines without their terminators; remembers whether the
-// text used CR LF so a rewrite keeps the same style.
-std::vector<std::string_view> Decouper(std::string_view texte, bool* crlf = nullptr) {
+// Splits a text into lines without their terminators: LF, CR LF, or a CR
+// alone, as Windows reads a profile. Gives the first line's terminator, so
+// that a rewrite keeps the file's style (LF when the text has none).
+std::vector<std::string_view> Decouper(std::string_view texte, std::string_view* fin = nullptr) {
     std::vector<std::string_view> lignes;
-    if (crlf)
-        *crlf = false;
+    if (fin)
+        *fin = "\n";
     if (texte.size() >= 3 && texte.substr(0, 3) == "\xEF\xBB\xBF")
         texte.remove_prefix(3);
-    std::size_t debut = 0;
     bool premiere = true;
-    while (debut < texte.size()) {
-        std::size_t fin = texte.find('\n', debut);
-        std::size_t suivant = fin == std::string_view::npos ? texte.size() : fin + 1;
-        if (fin == std::string_view::npos)
-            fin = texte.size();
-        std::size_t finLigne = fin;
-        if (finLigne > debut && texte[finLigne - 1] == '\r') {
-            --finLigne;
-            if (premiere && crlf && fin < texte.size())
-                *crlf = true;
-        }
-        if (fin < texte.size())
-            premiere = false;
-        lignes.push_back(texte.substr(debut, finLigne - debut));
-        debut = suivant;
+    while (!texte.empty()) {
+        const std::size_t finLigne = std::min(texte.find_first_of("\r\n"), texte.size());
+        std::size_t longueur = 0;
+        if (finLigne < texte.size())
+            longueur = texte.compare(finLigne, 2, "\r\n") == 0 ? 2 : 1;
+        lignes.push_back(texte.substr(0, finLigne));
+        if (premiere && fin && longueur > 0)
+            *fin = texte.substr(finLigne, longueur);
+        premiere = false;
+        texte.remove_prefix(finLigne + longueur);
     }
     return lignes;
 }
@@ -240,14 +235,18 @@ bool GestINIBase::ChercherValeur(const std::string& p_texte, const std::string& 
 
 std::string GestINIBase::LireFichierINI(const std::string& p_section, const std::string& p_cle,
                                         const std::string& p_defaut) const {
+    // Windows hands a default back without its trailing blanks.
+    std::string_view defaut = p_defaut;
+    while (!defaut.empty() && IsBlank(defaut.back()))
+        defaut.remove_suffix(1);
     if (m_erreur)
-        return p_defaut;
+        return std::string(defaut);
     std::string texte;
     if (!LireTout(m_fichier, texte))
-        return p_defaut;
+        return std::string(defaut);
     std::string valeur;
     if (!ChercherValeur(texte, p_section, p_cle, valeur))
-        return p_defaut;
+        return std::string(defaut);
     return valeur;
 }
 
@@ -281,8 +280,8 @@ bool GestINIBase::EcrireFichierINI(const std::string& p_section, const std::stri
                   << " non ecrit";
         return false;
     }
-    bool crlf = false;
-    std::vector<std::string_view> lignes = Decouper(ancien, &crlf);
+    std::string_view fin;
+    std::vector<std::string_view> lignes = Decouper(ancien, &fin);
     bool bom = ancien.size() >= 3 && ancien.compare(0, 3, "\xEF\xBB\xBF") == 0;
 
     // Locate the first section of that name, its key, and its last non-blank line.
@@ -304,7 +303,6 @@ bool GestINIBase::EcrireFichierINI(const std::string& p_section, const std::stri
     }
 
     std::string nouvelle = p_cle + "=" + valeur;
-    const char* fin = crlf ? "\r\n" : "\n";
     std::string texte;
     texte.reserve(ancien.size() + nouvelle.size() + p_section.size() + 8);
     if (bom)

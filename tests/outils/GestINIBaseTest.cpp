@@ -58,6 +58,43 @@ TEST_F(GestINIBaseTest, ReadsLikeAWindowsProfile) {
             << "[" << c.section << "] " << c.cle;
 }
 
+// A carriage return alone ends a line too, as it does for Windows.
+TEST_F(GestINIBaseTest, ACarriageReturnAloneEndsALine) {
+    struct Cas {
+        const char* texte;
+        const char *section, *cle, *attendu;
+    } cas[] = {
+        {"[s]\rk=v\r", "s", "k", "v"},
+        {"[s]\rk=v", "s", "k", "v"},
+        {"[a]\rk=1\r[s]\r\nk=2\n", "s", "k", "2"},
+        {"[a]\rk=1\r[s]\r\nk=2\n", "a", "k", "1"},
+        {"[s]\r\rj=x\rk= w \r\n", "s", "k", "w"},
+        {"[s]\rk=v\r[t]\rk=w\r", "s", "k", "v"},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(Ini(c.texte).LireFichierINI(c.section, c.cle, "dft"), c.attendu)
+            << "[" << c.section << "] " << c.cle << " in '" << c.texte << "'";
+
+    // A write finds the key there and keeps the file's own line end.
+    GestINIBase ini = Ini("[s]\rk=v\rj=w\r");
+    EXPECT_TRUE(ini.EcrireFichierINI("s", "k", "new"));
+    EXPECT_EQ(spytest::ReadFile(Path("t.ini")), "[s]\rk=new\rj=w\r");
+}
+
+// Windows drops the trailing blanks of a default; leading ones stay.
+TEST_F(GestINIBaseTest, ADefaultLosesItsTrailingBlanks) {
+    GestINIBase ini = Ini("[s]\nk=v  \n");
+    GestINIBase absent;
+    ASSERT_TRUE(absent.fixerNomFichierINI(Path("none.ini")));
+    GestINIBase inutilisable;
+    EXPECT_FALSE(inutilisable.fixerNomFichierINI(Dir()));
+    for (const GestINIBase* i : {&ini, &absent, &inutilisable}) {
+        EXPECT_EQ(i->LireFichierINI("s", "missing", " dft \t "), " dft");
+        EXPECT_EQ(i->LireFichierINI("s", "missing", "   "), "");
+    }
+    EXPECT_EQ(ini.LireFichierINI("s", "k", "dft  "), "v");
+}
+
 TEST_F(GestINIBaseTest, MissingOrUnusableFileGivesDefaults) {
     GestINIBase absent;
     EXPECT_TRUE(absent.fixerNomFichierINI(Path("none.ini")));
