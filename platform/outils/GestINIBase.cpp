@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "debug/DebugStream.h"
@@ -109,71 +106,11 @@ std::vector<std::string_view> Decouper(std::string_view texte, std::string_view*
     return lignes;
 }
 
-// Reads the whole file through the system's file table.
-bool LireTout(const std::string& chemin, std::string& texte) {
-    os::FileOps& ops = os::Files();
-    int fd = ops.Open(chemin, os::OpenRead, os::PermRead);
-    if (fd < 0)
-        return false;
-    texte.clear();
-    char tampon[8192];
-    long n;
-    while ((n = ops.Read(fd, tampon, sizeof tampon)) > 0)
-        texte.append(tampon, static_cast<std::size_t>(n));
-    ops.Close(fd);
-    return n == 0;
-}
-
 std::string Repertoire(const std::string& chemin) {
     std::size_t pos = chemin.find_last_of('/');
     if (pos == std::string::npos)
         return ".";
     return pos == 0 ? "/" : chemin.substr(0, pos);
-}
-
-// Writes the whole text to a temporary file beside the target, flushes it to
-// disk and renames it over the target: the file is either the old one or the
-// new one, never a mix.
-bool RemplacerFichier(const std::string& chemin, const std::string& texte) {
-    static unsigned s_compteur = 0;
-    os::FileOps& ops = os::Files();
-    std::string temporaire;
-    int fd = -1;
-    for (int essai = 0; essai < 100 && fd < 0; ++essai) {
-        temporaire =
-            chemin + "." + std::to_string(::getpid()) + "." + std::to_string(++s_compteur) + ".tmp";
-        fd = ops.Open(temporaire, os::OpenWrite | os::OpenCreate | os::OpenExclusive,
-                      os::PermReadWrite);
-        // Only a name already taken is worth another try.
-        if (fd < 0 && GetLastError() != ERROR_ALREADY_EXISTS)
-            break;
-    }
-    if (fd < 0) {
-        SPY_DEBUG << "GestINIBase::EcrireFichierINI : creation du fichier temporaire impossible "
-                  << temporaire << " erreur " << GetLastError();
-        return false;
-    }
-    // The new file keeps the permissions of the one it replaces.
-    struct stat st {};
-    if (::stat(chemin.c_str(), &st) == 0)
-        ::chmod(temporaire.c_str(), st.st_mode & 07777);
-    bool ok = ops.Write(fd, texte.data(), texte.size()) == static_cast<long>(texte.size());
-    ok = ok && ops.Sync(fd);
-    ok = ops.Close(fd) && ok;
-    ok = ok && os::MoveFile(temporaire, chemin, true);
-    if (!ok) {
-        SPY_DEBUG << "GestINIBase::EcrireFichierINI : ecriture impossible " << chemin << " erreur "
-                  << GetLastError();
-        os::DeleteFile(temporaire);
-        return false;
-    }
-    // The rename itself must survive a crash.
-    int dfd = ::open(Repertoire(chemin).c_str(), O_RDONLY | O_DIRECTORY);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
 }
 
 bool NomValide(const std::string& nom, bool estCle) {
@@ -242,7 +179,7 @@ std::string GestINIBase::LireFichierINI(const std::string& p_section, const std:
     if (m_erreur)
         return std::string(defaut);
     std::string texte;
-    if (!LireTout(m_fichier, texte))
+    if (!os::ReadWholeFile(m_fichier, texte))
         return std::string(defaut);
     std::string valeur;
     if (!ChercherValeur(texte, p_section, p_cle, valeur))
@@ -271,7 +208,7 @@ bool GestINIBase::EcrireFichierINI(const std::string& p_section, const std::stri
     }
 
     std::string ancien;
-    const bool existe = LireTout(m_fichier, ancien);
+    const bool existe = os::ReadWholeFile(m_fichier, ancien);
     // A file that is there but cannot be read would be replaced by the one
     // key: everything else in it would be lost.
     if (!existe && GetLastError() != ERROR_FILE_NOT_FOUND) {
@@ -322,8 +259,14 @@ bool GestINIBase::EcrireFichierINI(const std::string& p_section, const std::stri
         texte.append("[").append(p_section).append("]").append(fin);
         texte.append(nouvelle).append(fin);
     }
-    if (!RemplacerFichier(m_fichier, texte))
+    // The file is the old one or the new one after a crash, never a mix.
+    if (!os::ReplaceFileAtomically(m_fichier, texte)) {
+        const unsigned long erreur = GetLastError();
+        SPY_DEBUG << "GestINIBase::EcrireFichierINI : ecriture impossible " << m_fichier
+                  << " erreur " << erreur;
+        SetLastError(erreur);
         return false;
+    }
     if (!existe)
         SPY_DEBUG << "GestINIBase::EcrireFichierINI : fichier cree " << m_fichier;
     return true;

@@ -11,8 +11,8 @@
 // ends at LF, CR LF or a CR alone.
 //
 // A write keeps every other line of the file as it was and replaces the file
-// atomically (temporary file in the same directory, flush, rename), so a crash
-// never leaves a half-written file. The directory helpers are static: every
+// atomically (os::ReplaceFileAtomically), so a crash or a power cut never
+// leaves a half-written file. The directory helpers are static: every
 // part of the library asks them, with or without a settings file.
 class SPYORVEX_API GestINIBase {
 public:

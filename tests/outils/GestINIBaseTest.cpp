@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
+#include "FaultInjectionFileOps.h"
 #include "TestSupport.h"
 #include "os/Errors.h"
-#include "FaultInjectionFileOps.h"
 #include "os/Files.h"
 #include "outils/GestINIBase.h"
 
@@ -211,8 +211,42 @@ TEST_F(GestINIBaseTest, WriteReplacesTheFileWholeOrNotAtAll) {
                   1)
             << cas;
     }
-    EXPECT_TRUE(log.Contains("GestINIBase::EcrireFichierINI : ecriture impossible"));
-    EXPECT_TRUE(log.Contains("creation du fichier temporaire impossible"));
+    EXPECT_TRUE(log.Contains("GestINIBase::EcrireFichierINI : ecriture impossible " +
+                             Path("t.ini") + " erreur 112"));
+}
+
+// A power cut at any point of a write leaves the old file or the new one,
+// nothing beside it, and the new one once the write has returned.
+TEST_F(GestINIBaseTest, AWriteSurvivesAPowerCutWholeOrNotAtAll) {
+    const std::string ancien = "[A]\nk=old\nj=kept\n";
+    const std::string nouveau = "[A]\nk=new\nj=kept\n";
+    int coupure = 1;
+    for (;; ++coupure) {
+        GestINIBase ini = Ini(ancien);
+        os::FaultInjectionFileOps pannes;
+        pannes.SimulateFlushes(true);
+        pannes.CrashAfter(coupure);
+        bool ecrit;
+        {
+            os::ScopedFileOps installe(pannes);
+            ecrit = ini.EcrireFichierINI("A", "k", "new");
+        }
+        const bool coupe = pannes.Crashed();
+        pannes.DropUnsyncedData();
+        const std::string apres = spytest::ReadFile(Path("t.ini"));
+        if (ecrit)
+            EXPECT_EQ(apres, nouveau) << "power cut after change " << coupure;
+        else
+            EXPECT_TRUE(apres == ancien || apres == nouveau) << coupure << ": " << apres;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir()),
+                                std::filesystem::directory_iterator()),
+                  1)
+            << coupure;
+        if (!coupe)
+            break;
+    }
+    // Create, write, flush, rename, flush the directory.
+    EXPECT_GE(coupure, 5);
 }
 
 TEST_F(GestINIBaseTest, AFileThatCannotBeReadIsNotOverwritten) {
