@@ -152,9 +152,11 @@ std::string Terminal::Affichable(const std::string& p_ansi, int p_largeur) const
         } else if (c < 0x80) {
             out.push_back(static_cast<char>(c));
         } else if (m_utf8) {
+            // The five undefined bytes are C1 controls: not for the screen.
             const char32_t cp = os::UnicodeDeCp1252(c);
             char utf8[4];
-            out.append(utf8, static_cast<std::size_t>(os::EncoderUtf8(cp ? cp : U'?', utf8)));
+            out.append(utf8,
+                       static_cast<std::size_t>(os::EncoderUtf8(cp < 0xA0 ? U'?' : cp, utf8)));
         } else {
             out.push_back(c >= 0xA0 ? static_cast<char>(c) : '?');
         }
@@ -418,8 +420,9 @@ bool Terminal::Traduire(int c, os::InputEvent& e) {
             cp = (cp << 6) | (static_cast<unsigned char>(m_sequence[i]) & 0x3F);
         m_sequence.clear();
         char ansi = 0;
-        // An overlong form of a plain character is no character.
-        if (cp < 0x80 || !os::Cp1252DeUnicode(cp, ansi))
+        // An overlong form of a plain character, or a C1 control, is no
+        // character typed.
+        if (cp < 0xA0 || !os::Cp1252DeUnicode(cp, ansi))
             return false; // not in the code page
         e = EvenementCaractere(ansi);
         return true;

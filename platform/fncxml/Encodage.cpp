@@ -98,13 +98,7 @@ int ConvertToUtf8(const char* texte, long longueur, char* sortie, long& produit,
                 c = kReplacement; // not characters
             }
         } else {
-            const unsigned char b = in[i];
-            // The five bytes the code page leaves undefined map to the C1
-            // control of the same value, as the system conversion does, so
-            // every byte has a character and converts back to itself.
-            c = os::UnicodeDeCp1252(b);
-            if (c == 0)
-                c = b;
+            c = os::UnicodeDeCp1252(in[i]);
         }
         int n = os::EncoderUtf8(c, buf);
         if (out + n > capacite)
@@ -148,9 +142,7 @@ std::string WrapperFNCXML::Utf8VersSource(const std::string& utf8) {
         }
         i += len;
         char octet = '?';
-        if (!os::Cp1252DeUnicode(c, octet) && c >= 0x80 && c < 0xA0 &&
-            os::UnicodeDeCp1252(static_cast<unsigned char>(c)) == 0)
-            octet = static_cast<char>(c); // the C1 control of an undefined byte
+        os::Cp1252DeUnicode(c, octet);
         out.push_back(octet);
     }
     return out;
