@@ -46,24 +46,12 @@ std::vector<std::string> TableAttendue() {
     return table;
 }
 
-// What a parser gives back: line ends normalised to LF; in attribute values,
-// tab and line ends become spaces.
-std::string Attendu(const std::vector<std::string>& table, const std::string& ansi, bool attribut) {
+// What a parser gives back: every byte as it was, in UTF-8 (line ends and
+// tabs are written as references where a reader would change them).
+std::string Attendu(const std::vector<std::string>& table, const std::string& ansi) {
     std::string utf8;
-    for (std::size_t i = 0; i < ansi.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(ansi[i]);
-        if (c == '\r') {
-            if (i + 1 < ansi.size() && ansi[i + 1] == '\n')
-                continue;
-            c = '\n';
-        }
-        if (attribut && (c == '\t' || c == '\n'))
-            utf8 += ' ';
-        else if (c == '\n')
-            utf8 += '\n';
-        else
-            utf8 += table[c];
-    }
+    for (unsigned char c : ansi)
+        utf8 += table[c];
     return utf8;
 }
 
@@ -111,7 +99,7 @@ void Comparer(const std::vector<std::string>& table, const CTraceObjet& attendu,
             xmlGetProp(lu, reinterpret_cast<const xmlChar*>(attendu.GetParamNom(i).c_str()));
         ASSERT_NE(v, nullptr);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(v)),
-                  Attendu(table, attendu.GetParamValeur(i), true));
+                  Attendu(table, attendu.GetParamValeur(i)));
         xmlFree(v);
     }
     // The text comes first; with children it is followed by a line end.
@@ -119,7 +107,7 @@ void Comparer(const std::vector<std::string>& table, const CTraceObjet& attendu,
     xmlNode* c = lu->children;
     for (; c && c->type != XML_ELEMENT_NODE; c = c->next)
         texte += Texte(c);
-    std::string prevu = Attendu(table, attendu.GetPcData(), false);
+    std::string prevu = Attendu(table, attendu.GetPcData());
     if (attendu.GetNbrFils() > 0)
         prevu += '\n';
     EXPECT_EQ(texte, prevu);
