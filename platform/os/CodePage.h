@@ -26,28 +26,4 @@ inline char32_t UnicodeDeCp1252(unsigned char p_octet) {
 // The byte of a character; false when the code page has none.
 bool Cp1252DeUnicode(char32_t p_caractere, char& p_octet);
 
-// Writes the UTF-8 bytes of a character (at most 4); returns their count.
-inline int EncoderUtf8(char32_t c, char* p_sortie) {
-    if (c < 0x80) {
-        p_sortie[0] = static_cast<char>(c);
-        return 1;
-    }
-    if (c < 0x800) {
-        p_sortie[0] = static_cast<char>(0xC0 | (c >> 6));
-        p_sortie[1] = static_cast<char>(0x80 | (c & 0x3F));
-        return 2;
-    }
-    if (c < 0x10000) {
-        p_sortie[0] = static_cast<char>(0xE0 | (c >> 12));
-        p_sortie[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        p_sortie[2] = static_cast<char>(0x80 | (c & 0x3F));
-        return 3;
-    }
-    p_sortie[0] = static_cast<char>(0xF0 | (c >> 18));
-    p_sortie[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    p_sortie[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    p_sortie[3] = static_cast<char>(0x80 | (c & 0x3F));
-    return 4;
-}
-
 } // namespace os

@@ -33,17 +33,4 @@ TEST(CodePage, KnownCharactersAndOnesOutsideTheCodePage) {
     }
 }
 
-TEST(CodePage, Utf8OfOneToFourBytes) {
-    struct Cas {
-        char32_t unicode;
-        std::string utf8;
-    };
-    for (const Cas& cas : {Cas{U'A', "A"}, Cas{0xE9, "\xC3\xA9"}, Cas{0x20AC, "\xE2\x82\xAC"},
-                           Cas{0x1F600, "\xF0\x9F\x98\x80"}}) {
-        char sortie[4];
-        const int n = os::EncoderUtf8(cas.unicode, sortie);
-        EXPECT_EQ(std::string(sortie, static_cast<std::size_t>(n)), cas.utf8);
-    }
-}
-
 } // namespace
