@@ -1,12 +1,14 @@
 #include "phrases/Dictionnaires.h"
 
+#include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <map>
 #include <sys/stat.h>
 
 #include "debug/DebugStream.h"
 #include "os/CodePage.h"
+#include "os/Errors.h"
+#include "os/Files.h"
 #include "os/Utf8.h"
 #include "outils/GestINIBase.h"
 #include "phrases/Langue.h"
@@ -98,14 +100,22 @@ std::string Deslasher(const std::string& t) {
 
 Fichier Charger(const std::string& chemin) {
     Fichier f;
-    std::ifstream in(chemin, std::ios::binary);
-    if (!in) {
-        SPY_DEBUG << "Dictionnaire::Charger : fichier introuvable " << chemin;
+    std::string contenu;
+    if (!os::ReadWholeFile(chemin, contenu)) {
+        const unsigned long erreur = GetLastError();
+        if (erreur == ERROR_FILE_NOT_FOUND || erreur == ERROR_PATH_NOT_FOUND)
+            SPY_DEBUG << "Dictionnaire::Charger : fichier introuvable " << chemin;
+        else
+            SPY_DEBUG << "Dictionnaire::Charger : lecture impossible " << chemin << " erreur "
+                      << erreur;
         return f;
     }
-    std::string ligne;
+    std::string_view reste = contenu;
     int numero = 0;
-    while (std::getline(in, ligne)) {
+    while (!reste.empty()) {
+        const std::size_t fin = std::min(reste.find('\n'), reste.size());
+        std::string ligne(reste.substr(0, fin));
+        reste.remove_prefix(std::min(fin + 1, reste.size()));
         ++numero;
         if (numero == 1 && ligne.rfind("\xEF\xBB\xBF", 0) == 0)
             ligne.erase(0, 3);
