@@ -352,8 +352,9 @@ TEST_F(Session, TheScreenLogAppendsAndNeverFollowsALink) {
         unsetenv("SPYORVEX_SCREEN_KEYS");
         unsetenv("SPYORVEX_SCREEN_LOG");
         ASSERT_EQ(s.Ecrans().size(), 1u) << journal;
-        if (std::string(journal) == "ecrans.txt")
+        if (std::string(journal) == "ecrans.txt") {
             EXPECT_EQ(spytest::ReadFile(Path("ecrans.txt")), "before\n" + s.Ecrans()[0] + "\n");
+        }
     }
     EXPECT_EQ(spytest::ReadFile(Path("victime.txt")), "keep me");
     EXPECT_TRUE(log.Contains("Script::Dessiner : journal impossible a ecrire " + Path("lien.txt")))
