@@ -125,13 +125,28 @@ xmlDoc* Lire(const std::string& nom) {
                        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
 }
 
+// The seeds of the random tests come from TEST_RANDOM_SEED when it is set.
+TEST(GraineDeTest, TakenFromTheEnvironmentWhenSet) {
+    ::unsetenv("TEST_RANDOM_SEED");
+    EXPECT_EQ(spytest::Graine(9), 9u);
+    EXPECT_EQ(spytest::Graines(3, 4), (std::vector<unsigned>{3, 4, 5, 6}));
+    ::setenv("TEST_RANDOM_SEED", "4242", 1);
+    EXPECT_EQ(spytest::Graine(9), 4242u);
+    EXPECT_EQ(spytest::GraineNouvelle(), 4242u);
+    EXPECT_EQ(spytest::Graines(3, 4), std::vector<unsigned>{4242});
+    EXPECT_EQ(spytest::MessageGraine(4242), "random seed 4242 (replay with TEST_RANDOM_SEED=4242)");
+    ::unsetenv("TEST_RANDOM_SEED");
+}
+
 class TraceFilePropertyTest : public spytest::TempDirTest {};
 
 TEST_F(TraceFilePropertyTest, AnyBytesComeBackFromTheParser) {
     const std::vector<std::string> table = TableAttendue();
     WrapperFNCXMLOrvex xml;
     FileSpec::SetWrapperFNCXML(&xml);
-    Arbre arbre{{}, std::mt19937(20240607)};
+    const unsigned graine = spytest::Graine(20240607);
+    SCOPED_TRACE(spytest::MessageGraine(graine));
+    Arbre arbre{{}, std::mt19937(graine)};
     C_XmlTraceFile fichier(Path("TrcCour.xml"));
     for (int essai = 0; essai < 150; ++essai) {
         CTraceObjet chapitre("chapitre", nullptr);
@@ -162,7 +177,9 @@ TEST_F(TraceFilePropertyTest, Utf8HostTextsAlwaysParse) {
     WrapperFNCXML::SetEncodageSource(WrapperFNCXML::ENCODAGE_UTF8);
     WrapperFNCXMLOrvex xml;
     FileSpec::SetWrapperFNCXML(&xml);
-    Arbre arbre{{}, std::mt19937(7)};
+    const unsigned graine = spytest::Graine(7);
+    SCOPED_TRACE(spytest::MessageGraine(graine));
+    Arbre arbre{{}, std::mt19937(graine)};
     C_XmlTraceFile fichier(Path("TrcCour.xml"));
     for (int essai = 0; essai < 100; ++essai) {
         CTraceObjet chapitre("chapitre", nullptr);
