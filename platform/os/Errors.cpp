@@ -51,6 +51,8 @@ unsigned long ErrorFromErrno(int err) {
         return ERROR_DIR_NOT_EMPTY;
     case EISDIR:
         return ERROR_DIRECTORY;
+    case ELOOP:
+        return ERROR_CANT_RESOLVE_FILENAME;
     default:
         return ERROR_OS_ERRNO_BIT | static_cast<unsigned long>(err);
     }

@@ -20,6 +20,8 @@ constexpr unsigned long ERROR_ALREADY_EXISTS = 183;
 constexpr unsigned long ERROR_FILENAME_EXCED_RANGE = 206;
 constexpr unsigned long ERROR_NEGATIVE_SEEK = 131;
 constexpr unsigned long ERROR_DIRECTORY = 267;
+// A symbolic link where a file is opened without following links.
+constexpr unsigned long ERROR_CANT_RESOLVE_FILENAME = 1921;
 
 // An errno without a counterpart above keeps its value under this bit, so it
 // never collides with one of the codes above.

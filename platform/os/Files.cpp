@@ -8,8 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <atomic>
 
 #include "os/Errors.h"
 
@@ -43,6 +42,8 @@ public:
             oflags |= O_EXCL;
         if (flags & OpenAppend)
             oflags |= O_APPEND;
+        if ((flags & (OpenNoFollow | OpenWrite)) != 0)
+            oflags |= O_NOFOLLOW;
         // Files are always readable by their owner, as on the original system.
         mode_t mode = S_IRUSR | S_IRGRP | S_IROTH;
         if (permission & PermWrite)
@@ -133,6 +134,85 @@ public:
         }
         return true;
     }
+
+    bool Rename(const std::string& from, const std::string& to, bool replace) override {
+        if (!replace) {
+            // link + unlink refuses an existing target without a window
+            // between the test and the rename.
+            if (::link(from.c_str(), to.c_str()) == 0) {
+                if (::unlink(from.c_str()) != 0) {
+                    SetLastErrorFromErrno();
+                    ::unlink(to.c_str());
+                    return false;
+                }
+                return true;
+            }
+            if (errno == EEXIST) {
+                SetLastError(ERROR_ALREADY_EXISTS);
+                return false;
+            }
+            // File systems without hard links: test, then rename.
+            if (errno != EPERM && errno != EXDEV && errno != ENOTSUP && errno != EMLINK) {
+                SetLastErrorFromErrno();
+                return false;
+            }
+            struct stat st;
+            if (::lstat(to.c_str(), &st) == 0) {
+                SetLastError(ERROR_ALREADY_EXISTS);
+                return false;
+            }
+        }
+        if (::rename(from.c_str(), to.c_str()) != 0) {
+            SetLastErrorFromErrno();
+            return false;
+        }
+        return true;
+    }
+
+    bool Unlink(const std::string& path) override {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return false;
+        }
+        if (::unlink(path.c_str()) != 0) {
+            SetLastErrorFromErrno();
+            return false;
+        }
+        return true;
+    }
+
+    bool MakeDir(const std::string& path) override {
+        if (::mkdir(path.c_str(), 0755) != 0) {
+            SetLastErrorFromErrno();
+            return false;
+        }
+        return true;
+    }
+
+    bool RemoveDir(const std::string& path) override {
+        if (::rmdir(path.c_str()) != 0) {
+            SetLastErrorFromErrno();
+            return false;
+        }
+        return true;
+    }
+
+    bool SyncDir(const std::string& dir) override {
+        int fd;
+        do {
+            fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
+            SetLastErrorFromErrno();
+            return false;
+        }
+        bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+        if (!ok)
+            SetLastErrorFromErrno();
+        ::close(fd);
+        return ok;
+    }
 };
 
 FileOps* g_current = nullptr;
@@ -162,111 +242,6 @@ FileOps* SetFileOps(FileOps* ops) {
     return previous;
 }
 
-// Fault injection ----------------------------------------------------------
-
-void FaultInjectionFileOps::FailWrite(int nth, unsigned long error, bool andAfter) {
-    m_write = Rule{m_writes + nth, andAfter, error};
-}
-
-void FaultInjectionFileOps::FailSync(int nth, unsigned long error, bool andAfter) {
-    m_sync = Rule{m_syncs + nth, andAfter, error};
-}
-
-void FaultInjectionFileOps::FailOpen(int nth, unsigned long error, bool andAfter) {
-    m_open = Rule{m_opens + nth, andAfter, error};
-}
-
-void FaultInjectionFileOps::ShortWrite(int nth, std::size_t bytes, unsigned long error) {
-    m_shortAt = m_writes + nth;
-    m_shortBytes = bytes;
-    m_shortError = error;
-}
-
-void FaultInjectionFileOps::Reset() {
-    m_write = m_sync = m_open = Rule{};
-    m_shortAt = 0;
-}
-
-namespace {
-std::optional<std::string> Contents(const std::string& path) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-} // namespace
-
-int FaultInjectionFileOps::Open(const std::string& path, unsigned flags, unsigned permission) {
-    if (m_open.Hits(++m_opens)) {
-        SetLastError(m_open.error);
-        return -1;
-    }
-    if (!m_durable.count(path))
-        m_durable[path] = Contents(path);
-    int handle = m_target.Open(path, flags, permission);
-    if (handle >= 0)
-        m_paths[handle] = path;
-    return handle;
-}
-
-void FaultInjectionFileOps::DropUnsyncedData() {
-    for (const auto& [path, content] : m_durable) {
-        if (content) {
-            std::ofstream out(path, std::ios::binary | std::ios::trunc);
-            out << *content;
-        } else {
-            ::unlink(path.c_str());
-        }
-    }
-    m_durable.clear();
-}
-
-long FaultInjectionFileOps::Read(int handle, void* buffer, std::size_t size) {
-    return m_target.Read(handle, buffer, size);
-}
-
-long FaultInjectionFileOps::Write(int handle, const void* data, std::size_t size) {
-    ++m_writes;
-    if (m_write.Hits(m_writes)) {
-        SetLastError(m_write.error);
-        return -1;
-    }
-    if (m_writes == m_shortAt && m_shortBytes < size) {
-        long n = m_shortBytes ? m_target.Write(handle, data, m_shortBytes) : 0;
-        SetLastError(m_shortError);
-        return n > 0 ? n : -1;
-    }
-    return m_target.Write(handle, data, size);
-}
-
-long long FaultInjectionFileOps::Seek(int handle, long long offset, SeekOrigin origin) {
-    return m_target.Seek(handle, offset, origin);
-}
-
-bool FaultInjectionFileOps::Sync(int handle) {
-    if (m_sync.Hits(++m_syncs)) {
-        SetLastError(m_sync.error);
-        return false;
-    }
-    if (!m_target.Sync(handle))
-        return false;
-    auto it = m_paths.find(handle);
-    if (it != m_paths.end())
-        m_durable[it->second] = Contents(it->second);
-    return true;
-}
-
-bool FaultInjectionFileOps::Truncate(int handle, long long length) {
-    return m_target.Truncate(handle, length);
-}
-
-bool FaultInjectionFileOps::Close(int handle) {
-    return m_target.Close(handle);
-}
-
 // Whole files and directories -----------------------------------------------
 
 bool FileExists(const std::string& path) {
@@ -292,50 +267,11 @@ long long FileSize(const std::string& path) {
 }
 
 bool DeleteFile(const std::string& path) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return false;
-    }
-    if (::unlink(path.c_str()) != 0) {
-        SetLastErrorFromErrno();
-        return false;
-    }
-    return true;
+    return Files().Unlink(path);
 }
 
 bool MoveFile(const std::string& from, const std::string& to, bool replace) {
-    if (!replace) {
-        // link + unlink refuses an existing target without a window between
-        // the test and the rename.
-        if (::link(from.c_str(), to.c_str()) == 0) {
-            if (::unlink(from.c_str()) != 0) {
-                SetLastErrorFromErrno();
-                ::unlink(to.c_str());
-                return false;
-            }
-            return true;
-        }
-        if (errno == EEXIST) {
-            SetLastError(ERROR_ALREADY_EXISTS);
-            return false;
-        }
-        // File systems without hard links (and directories): test, then rename.
-        if (errno != EPERM && errno != EXDEV && errno != ENOTSUP && errno != EMLINK) {
-            SetLastErrorFromErrno();
-            return false;
-        }
-        struct stat st;
-        if (::lstat(to.c_str(), &st) == 0) {
-            SetLastError(ERROR_ALREADY_EXISTS);
-            return false;
-        }
-    }
-    if (::rename(from.c_str(), to.c_str()) != 0) {
-        SetLastErrorFromErrno();
-        return false;
-    }
-    return true;
+    return Files().Rename(from, to, replace);
 }
 
 bool CopyFile(const std::string& from, const std::string& to, bool failIfExists) {
@@ -386,18 +322,22 @@ bool CreateDirectory(const std::string& path) {
         SetLastError(ERROR_INVALID_NAME);
         return false;
     }
-    std::string current;
     std::size_t pos = 0;
     while (pos <= path.size()) {
         std::size_t next = path.find_first_of("/\\", pos);
         if (next == std::string::npos)
             next = path.size();
-        current = path.substr(0, next);
-        if (!current.empty() && ::mkdir(current.c_str(), 0755) != 0 && errno != EEXIST) {
-            SetLastErrorFromErrno();
+        const std::string current = path.substr(0, next);
+        pos = next + 1;
+        if (current.empty() || DirectoryExists(current))
+            continue;
+        if (Files().MakeDir(current)) {
+            // The new name must survive a power cut like the files put in it.
+            if (!SyncParentDirectory(current))
+                return false;
+        } else if (GetLastError() != ERROR_ALREADY_EXISTS) {
             return false;
         }
-        pos = next + 1;
     }
     if (!DirectoryExists(path)) {
         SetLastError(ERROR_ALREADY_EXISTS);
@@ -407,11 +347,7 @@ bool CreateDirectory(const std::string& path) {
 }
 
 bool RemoveDirectory(const std::string& path) {
-    if (::rmdir(path.c_str()) != 0) {
-        SetLastErrorFromErrno();
-        return false;
-    }
-    return true;
+    return Files().RemoveDir(path);
 }
 
 bool ListDirectory(const std::string& dir, std::vector<DirEntry>& entries) {
@@ -445,6 +381,68 @@ bool ListDirectory(const std::string& dir, std::vector<DirEntry>& entries) {
 
 std::size_t LastSeparator(const std::string& path) {
     return path.find_last_of("/\\");
+}
+
+std::string DirectoryPart(const std::string& path) {
+    const std::size_t sep = LastSeparator(path);
+    return sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
+}
+
+bool ReadWholeFile(const std::string& path, std::string& content) {
+    content.clear();
+    FileOps& ops = Files();
+    int handle = ops.Open(path, OpenRead, PermRead);
+    if (handle < 0)
+        return false;
+    char buffer[64 * 1024];
+    long n;
+    while ((n = ops.Read(handle, buffer, sizeof buffer)) > 0)
+        content.append(buffer, static_cast<std::size_t>(n));
+    const unsigned long err = GetLastError();
+    ops.Close(handle);
+    if (n < 0) {
+        content.clear();
+        SetLastError(err);
+        return false;
+    }
+    return true;
+}
+
+bool SyncParentDirectory(const std::string& path) {
+    std::string dir = DirectoryPart(path);
+    // "/x" lives in "/", "a/b" in "a/".
+    if (dir.size() > 1)
+        dir.pop_back();
+    return Files().SyncDir(dir.empty() ? std::string(".") : dir);
+}
+
+bool ReplaceFileAtomically(const std::string& path, std::string_view content) {
+    static std::atomic<unsigned> s_counter{0};
+    FileOps& ops = Files();
+    // Unique to the call: two writers of one file never share a temporary.
+    const std::string temp = path + ".tmp-" + std::to_string(::getpid()) + "-" +
+                             std::to_string(s_counter.fetch_add(1, std::memory_order_relaxed));
+    int handle = ops.Open(temp, OpenWrite | OpenCreate | OpenExclusive, PermReadWrite);
+    if (handle < 0)
+        return false;
+    bool ok =
+        ops.Write(handle, content.data(), content.size()) == static_cast<long>(content.size());
+    ok = ok && ops.Sync(handle);
+    unsigned long err = GetLastError();
+    if (!ops.Close(handle) && ok) {
+        ok = false;
+        err = GetLastError();
+    }
+    if (ok && !ops.Rename(temp, path, true)) {
+        ok = false;
+        err = GetLastError();
+    }
+    if (!ok) {
+        ops.Unlink(temp);
+        SetLastError(err);
+        return false;
+    }
+    return SyncParentDirectory(path);
 }
 
 } // namespace os

@@ -2,16 +2,21 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
-#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-// File access of the operating system. Every read, write, seek, flush and
-// truncate of the library goes through one table of operations (FileOps), so
-// a test can put a forwarding table in front of the real one and fail exactly
-// the call it wants (see FaultInjectionFileOps). Handles are small integers,
-// -1 meaning "no file". Every failing call sets GetLastError().
+// File access of the operating system. Every call of the library that reads
+// or changes the disk (open, read, write, seek, flush, truncate, rename,
+// delete, make or remove a directory, flush a directory) goes through one
+// table of operations (FileOps), so a test can put a forwarding table in
+// front of the real one and fail or drop exactly the call it wants (the test
+// support library has one). Handles are small integers, -1 meaning "no
+// file". Every failing call sets GetLastError().
+//
+// Durability: Sync makes a file's data durable, SyncDir makes the names in
+// a directory durable (files created, renamed or removed there). A caller
+// that relies on a new name after a power cut flushes its directory.
 namespace os {
 
 // Access flags for Open.
@@ -23,6 +28,9 @@ enum OpenFlag : unsigned {
     OpenTruncate = 0x08,  // cut to 0 bytes when opened
     OpenExclusive = 0x10, // with OpenCreate: fail when the file exists
     OpenAppend = 0x20,    // every write goes to the end
+    // Refuse a symbolic link where the file should be. Opens that may write
+    // never follow a link, whatever the flags say.
+    OpenNoFollow = 0x40,
 };
 
 // Permission of a file created by Open.
@@ -56,6 +64,18 @@ public:
     virtual bool Truncate(int handle, long long length) = 0;
     // Closes the handle; the handle is gone even when this fails.
     virtual bool Close(int handle) = 0;
+    // Renames a file; with replace false it fails with ERROR_ALREADY_EXISTS
+    // when the target exists (checked atomically where the file system
+    // allows). The new name is durable once the directory is flushed.
+    virtual bool Rename(const std::string& from, const std::string& to, bool replace) = 0;
+    // Deletes a file (never a directory); a symbolic link itself is removed.
+    virtual bool Unlink(const std::string& path) = 0;
+    // Creates one directory; ERROR_ALREADY_EXISTS when the name is taken.
+    virtual bool MakeDir(const std::string& path) = 0;
+    // Removes an empty directory.
+    virtual bool RemoveDir(const std::string& path) = 0;
+    // Flushes a directory's entries to the disk.
+    virtual bool SyncDir(const std::string& dir) = 0;
 };
 
 // The POSIX table.
@@ -64,55 +84,6 @@ FileOps& PosixFileOps();
 FileOps& Files();
 // Installs a table; null reinstalls the POSIX one. Returns the previous one.
 FileOps* SetFileOps(FileOps* ops);
-
-// Forwards to another table, failing chosen calls: the n-th write, sync or
-// open from now on (1 = the next one), or every one after it. A failed call
-// does nothing and sets the given error code.
-class FaultInjectionFileOps : public FileOps {
-public:
-    explicit FaultInjectionFileOps(FileOps& target = PosixFileOps()) : m_target(target) {}
-
-    void FailWrite(int nth, unsigned long error, bool andAfter = false);
-    void FailSync(int nth, unsigned long error, bool andAfter = false);
-    void FailOpen(int nth, unsigned long error, bool andAfter = false);
-    // Lets the n-th write through only up to `bytes` bytes (a torn write).
-    void ShortWrite(int nth, std::size_t bytes, unsigned long error);
-    void Reset();
-
-    // Simulates a crash of the machine: every file opened through this table
-    // goes back to what its last successful Sync made durable (its content
-    // when first opened here, or no file at all, if it was never synced).
-    // Renames and deletions count as durable. Close the files first.
-    void DropUnsyncedData();
-
-    int Writes() const { return m_writes; }
-    int Syncs() const { return m_syncs; }
-    int Opens() const { return m_opens; }
-
-    int Open(const std::string& path, unsigned flags, unsigned permission) override;
-    long Read(int handle, void* buffer, std::size_t size) override;
-    long Write(int handle, const void* data, std::size_t size) override;
-    long long Seek(int handle, long long offset, SeekOrigin origin) override;
-    bool Sync(int handle) override;
-    bool Truncate(int handle, long long length) override;
-    bool Close(int handle) override;
-
-private:
-    struct Rule {
-        int at = 0; // 0: no rule
-        bool andAfter = false;
-        unsigned long error = 0;
-        bool Hits(int count) const { return at > 0 && (count == at || (andAfter && count > at)); }
-    };
-    FileOps& m_target;
-    Rule m_write, m_sync, m_open;
-    int m_shortAt = 0;
-    std::size_t m_shortBytes = 0;
-    unsigned long m_shortError = 0;
-    int m_writes = 0, m_syncs = 0, m_opens = 0;
-    std::map<int, std::string> m_paths;                          // open handles
-    std::map<std::string, std::optional<std::string>> m_durable; // path -> durable content
-};
 
 // Installs a table for the lifetime of the object.
 class ScopedFileOps {
@@ -126,8 +97,8 @@ private:
     FileOps* m_previous;
 };
 
-// Whole-file and directory helpers (not part of the seam: they do not write
-// file contents). All set the last error on failure.
+// Whole-file and directory helpers over the table. All set the last error
+// on failure.
 bool FileExists(const std::string& path);      // a regular file
 bool DirectoryExists(const std::string& path); // a directory
 bool PathExists(const std::string& path);      // anything
@@ -138,7 +109,8 @@ bool DeleteFile(const std::string& path);
 bool MoveFile(const std::string& from, const std::string& to, bool replace);
 // Copies contents through the seam, then syncs the copy.
 bool CopyFile(const std::string& from, const std::string& to, bool failIfExists);
-// Creates the directory and its missing parents; true when it exists after.
+// Creates the directory and its missing parents, flushing the parent of
+// each one it creates; true when it exists after.
 bool CreateDirectory(const std::string& path);
 // Removes an empty directory.
 bool RemoveDirectory(const std::string& path);
@@ -153,5 +125,19 @@ bool ListDirectory(const std::string& dir, std::vector<DirEntry>& entries);
 
 // Position of the last '/' or '\\' in path, std::string::npos when none.
 std::size_t LastSeparator(const std::string& path);
+// The directory part of path, separator included ("" for a bare name).
+std::string DirectoryPart(const std::string& path);
+
+// Reads the whole file; false (last error set) when it cannot be opened or
+// read, and content is then empty.
+bool ReadWholeFile(const std::string& path, std::string& content);
+// Replaces path by content in one step: written under a temporary name
+// beside it that is unique to the call, flushed, renamed over path, then the
+// directory is flushed. On failure path is left as it was, the temporary
+// file is removed, and the last error says why.
+bool ReplaceFileAtomically(const std::string& path, std::string_view content);
+// Flushes the directory holding path, so a name created, renamed or removed
+// there survives a power cut.
+bool SyncParentDirectory(const std::string& path);
 
 } // namespace os

@@ -73,6 +73,10 @@ bool C_XmlTraceFile::InitFile() {
     Ecrire(l_fichier, CLOTURE, false);
     m_PosEcriture = m_FinValidee;
     Terminer(l_fichier, "InitFile");
+    // A new file's name must survive a power cut as its content does.
+    if (!os::SyncParentDirectory(m_NomFichier))
+        SPY_DEBUG << "C_XmlTraceFile::InitFile : echec de l'ecriture du repertoire, erreur "
+                  << GetLastError();
     m_TailleFichier = static_cast<long>(ENTETE.size() + CLOTURE.size());
     m_Is_Initialise = true;
     m_ChapitreAJour = true;

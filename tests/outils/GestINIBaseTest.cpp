@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 #include "os/Errors.h"
+#include "FaultInjectionFileOps.h"
 #include "os/Files.h"
 #include "outils/GestINIBase.h"
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <memory>
 #include <unistd.h>
 #include <vector>
 
+#include "FaultInjectionFileOps.h"
 #include "TestSupport.h"
 #include "commun/C_XmlTraceFile.h"
 #include "commun/FichierUtf8.h"
@@ -216,6 +218,7 @@ namespace {
 
 TEST_F(FilesTest, CrashKeepsOnlySyncedData) {
     spytest::WriteFile(Path("ancien"), "avant");
+    spytest::WriteFile(Path("efface"), "reste");
     os::FaultInjectionFileOps fautes;
     {
         os::ScopedFileOps actif(fautes);
@@ -227,14 +230,78 @@ TEST_F(FilesTest, CrashKeepsOnlySyncedData) {
         TFile jamais(Path("jamais"), TFile::WriteOnly | TFile::CreateAlways);
         jamais.Write("x", 1);
         jamais.Close();
+        ASSERT_TRUE(os::SyncParentDirectory(Path("synchro")));
+        // Changes to the names after the directory's flush are lost.
+        TFile sansNom(Path("sans-nom"), TFile::WriteOnly | TFile::CreateAlways);
+        sansNom.Write("y", 1);
+        sansNom.Flush();
+        sansNom.Close();
+        ASSERT_TRUE(os::DeleteFile(Path("efface")));
         TFile ancien(Path("ancien"), TFile::WriteOnly | TFile::CreateAlways);
         ancien.Write("apres", 5);
         ancien.Close();
+        ASSERT_TRUE(os::MoveFile(Path("ancien"), Path("deplace"), true));
     }
     fautes.DropUnsyncedData();
     EXPECT_EQ(spytest::ReadFile(Path("synchro")), "durable");
-    EXPECT_FALSE(spytest::FileExists(Path("jamais")));
+    // Named by the flush, but its data never synced.
+    EXPECT_EQ(spytest::ReadFile(Path("jamais")), "");
+    EXPECT_FALSE(spytest::FileExists(Path("sans-nom")));
+    EXPECT_EQ(spytest::ReadFile(Path("efface")), "reste");
     EXPECT_EQ(spytest::ReadFile(Path("ancien")), "avant");
+    EXPECT_FALSE(spytest::FileExists(Path("deplace")));
+}
+
+// Atomic replace: the old content or the new, never a mix, and nothing
+// left behind; a new directory survives once its parent is flushed.
+TEST_F(FilesTest, ReplaceFileAtomicallySurvivesAPowerCut) {
+    spytest::WriteFile(Path("cible"), "ancien");
+    for (int crash = 1;; ++crash) {
+        os::FaultInjectionFileOps fautes;
+        fautes.SimulateFlushes(true);
+        bool ok;
+        {
+            os::ScopedFileOps actif(fautes);
+            fautes.CrashAfter(crash);
+            ok = os::ReplaceFileAtomically(Path("cible"), "nouveau");
+        }
+        const bool fini = !fautes.Crashed();
+        fautes.DropUnsyncedData();
+        const std::string apres = spytest::ReadFile(Path("cible"));
+        if (ok)
+            EXPECT_EQ(apres, "nouveau") << crash;
+        else
+            EXPECT_TRUE(apres == "ancien" || apres == "nouveau") << crash << ": " << apres;
+        std::vector<os::DirEntry> entrees;
+        ASSERT_TRUE(os::ListDirectory(Dir(), entrees));
+        EXPECT_EQ(entrees.size(), 1u) << crash; // no temporary file
+        if (fini)
+            break;
+        spytest::WriteFile(Path("cible"), "ancien");
+    }
+    os::FaultInjectionFileOps fautes;
+    {
+        os::ScopedFileOps actif(fautes);
+        ASSERT_TRUE(os::CreateDirectory(Path("a/b")));
+        TFile f(Path("a/b/f"), TFile::WriteOnly | TFile::CreateAlways);
+        f.Write("z", 1);
+        f.Flush();
+        f.Close();
+        ASSERT_TRUE(os::SyncParentDirectory(Path("a/b/f")));
+    }
+    fautes.DropUnsyncedData();
+    EXPECT_EQ(spytest::ReadFile(Path("a/b/f")), "z");
+}
+
+// A write never follows a symbolic link; the link is refused and left alone.
+TEST_F(FilesTest, WritesDoNotFollowSymbolicLinks) {
+    spytest::WriteFile(Path("vraie"), "intact");
+    std::filesystem::create_symlink(Path("vraie"), Path("lien"));
+    TFile f;
+    EXPECT_FALSE(f.Open(Path("lien"), TFile::WriteOnly | TFile::CreateAlways));
+    EXPECT_EQ(GetLastError(), ERROR_CANT_RESOLVE_FILENAME);
+    EXPECT_EQ(spytest::ReadFile(Path("vraie")), "intact");
+    EXPECT_TRUE(f.Open(Path("lien"), TFile::ReadOnly)); // reading may follow
 }
 
 // A crash right after a change loses nothing: the change was made durable.

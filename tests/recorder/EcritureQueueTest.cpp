@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FaultInjectionFileOps.h"
 #include "TestSupport.h"
 #include "TraceXml.h"
 #include "commun/C_XmlTraceFile.h"
@@ -20,28 +21,20 @@
 namespace {
 
 // Counts the writes, bytes and flushes that reach the disk.
-class Compteur : public os::FileOps {
+class Compteur : public os::ForwardingFileOps {
 public:
-    int Open(const std::string& p, unsigned f, unsigned m) override {
-        return os::PosixFileOps().Open(p, f, m);
-    }
-    long Read(int h, void* b, std::size_t n) override { return os::PosixFileOps().Read(h, b, n); }
     long Write(int h, const void* d, std::size_t n) override {
         ++ecritures, octets += n;
-        return os::PosixFileOps().Write(h, d, n);
-    }
-    long long Seek(int h, long long o, os::SeekOrigin w) override {
-        return os::PosixFileOps().Seek(h, o, w);
+        return ForwardingFileOps::Write(h, d, n);
     }
     bool Sync(int h) override {
         ++flushs;
-        return os::PosixFileOps().Sync(h);
+        return ForwardingFileOps::Sync(h);
     }
     bool Truncate(int h, long long l) override {
         ++coupes;
-        return os::PosixFileOps().Truncate(h, l);
+        return ForwardingFileOps::Truncate(h, l);
     }
-    bool Close(int h) override { return os::PosixFileOps().Close(h); }
     void Zero() { ecritures = flushs = coupes = 0, octets = 0; }
 
     int ecritures = 0, flushs = 0, coupes = 0;

@@ -10,6 +10,7 @@
 #include "commun/C_XmlTraceFile.h"
 #include "commun/FichierUtf8.h"
 #include "ecran/Script.h"
+#include "FaultInjectionFileOps.h"
 #include "os/Files.h"
 #include "os/HostWindow.h"
 #include "phrases/DicoMap.h"

@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "TraceXml.h"
 #include "commun/C_XmlTraceFile.h"
+#include "FaultInjectionFileOps.h"
 #include "os/Files.h"
 #include "trace/C_ReparationTrace.h"
 
