@@ -419,7 +419,7 @@
     </xsl:for-each>
     <xsl:for-each select="choix">
       <xsl:call-template name="ligne">
-        <xsl:with-param name="texte"><xsl:value-of select="@num"/>. <xsl:call-template name="texte"/><xsl:if test="@num = ../@retenu"> &lt;= @P62-SPYXML</xsl:if></xsl:with-param>
+        <xsl:with-param name="texte"><xsl:value-of select="@num"/>. <xsl:call-template name="texte"/><xsl:if test="@num = ../@retenu"> (@P62-SPYXML)</xsl:if></xsl:with-param>
         <xsl:with-param name="retrait" select="6"/>
       </xsl:call-template>
       <xsl:call-template name="autres"><xsl:with-param name="attributs" select="'|num|'"/><xsl:with-param name="enfants" select="'|phrase|'"/><xsl:with-param name="retrait" select="8"/></xsl:call-template>
