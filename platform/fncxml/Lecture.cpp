@@ -100,7 +100,7 @@ bool DocumentSur(xmlDoc* doc, std::int32_t& code, std::string& texte) {
 }
 
 Doc LireXml(const std::string& fichier, const char* operation, std::int32_t& code,
-            std::string& texte, xmlDict* dict) {
+            std::string& texte, xmlDict* dict, bool sansBlancs) {
     const long long taille = os::FileSize(fichier);
     if (taille < 0) {
         code = RETOUR_XML_FICHIER_ABSENT;
@@ -135,7 +135,7 @@ Doc LireXml(const std::string& fichier, const char* operation, std::int32_t& cod
     xmlSetStructuredErrorFunc(&erreurs, Noter);
     Doc doc(xmlCtxtReadFile(ctxt.get(), fichier.c_str(), nullptr,
                             XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
-                                XML_PARSE_NOCDATA));
+                                XML_PARSE_NOCDATA | (sansBlancs ? XML_PARSE_NOBLANKS : 0)));
     xmlSetStructuredErrorFunc(ancienContexte, ancienne);
     if (!doc || erreurs.limite || erreurs.entite) {
         if (erreurs.limite)

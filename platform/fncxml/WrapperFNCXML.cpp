@@ -244,7 +244,7 @@ Doc LireTraduit(const char* fichier, const char* operation, Retour_XML* retour) 
     }
     std::int32_t code = 0;
     std::string texte;
-    Doc doc = fncxml::LireXml(fichier, operation, code, texte);
+    Doc doc = fncxml::LireXml(fichier, operation, code, texte, nullptr, true);
     if (!doc) {
         Fill(retour, code, texte);
         return nullptr;
@@ -400,7 +400,7 @@ int WrapperFNCXML::ParseAndTranslate(const char* entree, const char* sortie, Ret
         return 0;
     xmlChar* octets = nullptr;
     int longueur = 0;
-    xmlDocDumpMemoryEnc(doc.get(), &octets, &longueur, "UTF-8");
+    xmlDocDumpFormatMemoryEnc(doc.get(), &octets, &longueur, "UTF-8", 1);
     if (!octets) {
         Echec(op, retour, RETOUR_XML_ECRITURE_IMPOSSIBLE, "document impossible a ecrire");
         return 0;
