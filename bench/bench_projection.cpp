@@ -202,6 +202,11 @@ struct Banc {
         xml.InitModule("FRANCAIS");
         Retour_XML r{};
         xml.ParseAndTranslate(trace.c_str(), traduite.c_str(), &r);
+        // Without the blank text nodes, as the library itself projects it.
+        xmlDocPtr doc =
+            xmlReadFile(traduite.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOBLANKS);
+        xmlSaveFile(traduite.c_str(), doc);
+        xmlFreeDoc(doc);
     }
     bool Projeter() {
         Retour_XML r{};

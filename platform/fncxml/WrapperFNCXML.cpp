@@ -237,14 +237,14 @@ void Echec(const char* operation, Retour_XML* retour, std::int32_t code, const s
 }
 
 // Reads and translates a file into the library's language.
-Doc LireTraduit(const char* fichier, const char* operation, Retour_XML* retour) {
+Doc LireTraduit(const char* fichier, const char* operation, Retour_XML* retour, bool sansBlancs) {
     if (!fichier || !*fichier) {
         Echec(operation, retour, RETOUR_XML_ARGUMENT_INVALIDE, "nom de fichier vide");
         return nullptr;
     }
     std::int32_t code = 0;
     std::string texte;
-    Doc doc = fncxml::LireXml(fichier, operation, code, texte, nullptr, true);
+    Doc doc = fncxml::LireXml(fichier, operation, code, texte, nullptr, sansBlancs);
     if (!doc) {
         Fill(retour, code, texte);
         return nullptr;
@@ -302,7 +302,8 @@ int WrapperFNCXML::OuvertureTraductionXML(const char* fichier, InfosFichierXML* 
     m_isoDocument.clear();
     if (!Pret("OuvertureTraductionXML", retour))
         return 0;
-    Doc doc = LireTraduit(fichier, "OuvertureTraductionXML", retour);
+    // The document to project needs no blank text nodes between elements.
+    Doc doc = LireTraduit(fichier, "OuvertureTraductionXML", retour, true);
     if (!doc)
         return 0;
     if (infos) {
@@ -395,12 +396,12 @@ int WrapperFNCXML::ParseAndTranslate(const char* entree, const char* sortie, Ret
     }
     if (!Pret(op, retour))
         return 0;
-    Doc doc = LireTraduit(entree, op, retour);
+    Doc doc = LireTraduit(entree, op, retour, false); // the file keeps its layout
     if (!doc)
         return 0;
     xmlChar* octets = nullptr;
     int longueur = 0;
-    xmlDocDumpFormatMemoryEnc(doc.get(), &octets, &longueur, "UTF-8", 1);
+    xmlDocDumpMemoryEnc(doc.get(), &octets, &longueur, "UTF-8");
     if (!octets) {
         Echec(op, retour, RETOUR_XML_ECRITURE_IMPOSSIBLE, "document impossible a ecrire");
         return 0;
