@@ -95,9 +95,8 @@ std::string TextePropre(xmlNode* element);
 // a continued line is indented under the value of a "label : value" line.
 std::string CouperLignes(const std::string& texte, std::size_t colonnes);
 
-// Compiled style sheets, kept per file and language until the file changes
-// or the library closes.
-struct _xsltStylesheet;
+// Compiled style sheets are kept per file and language until a file changes
+// or the library closes; this lets them go.
 void OublierFeuilles();
 
 } // namespace fncxml

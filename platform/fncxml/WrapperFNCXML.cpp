@@ -16,6 +16,7 @@
 #include "fncxml/Projection.h"
 #include "os/Errors.h"
 #include "os/Files.h"
+#include "phrases/Dictionnaires.h"
 #include "phrases/Langue.h"
 
 namespace {
@@ -153,6 +154,18 @@ int WrapperFNCXML::InitialisationXML(long, Retour_XML* retour) {
     }
     if (Lib().langueIso.empty()) {
         Fill(retour, RETOUR_XML_AUCUNE_LANGUE, TexteCodeRetour(RETOUR_XML_AUCUNE_LANGUE));
+        return 0;
+    }
+    // The projection labels stand for the language's data: they must be
+    // there, in the language or in English (which a language without
+    // dictionaries reads).
+    std::string texte;
+    if (!dictionnaires::Chercher(Lib().langueIso, "SPYXML", "1", texte) &&
+        !dictionnaires::Chercher("GB", "SPYXML", "1", texte)) {
+        SPY_DEBUG << "WrapperFNCXML::InitialisationXML : dictionnaires introuvables pour "
+                  << Lib().langueIso;
+        Fill(retour, RETOUR_XML_DONNEES_LANGUE,
+             std::string(TexteCodeRetour(RETOUR_XML_DONNEES_LANGUE)) + " : " + Lib().langueIso);
         return 0;
     }
     Lib().donneesChargees = true;
