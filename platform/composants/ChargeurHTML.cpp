@@ -643,8 +643,11 @@ bool ChargeurHTML::imprimerControle() {
         SPY_DEBUG << "ChargeurHTML::imprimerControle : aucune page a imprimer";
         return false;
     }
-    std::string nom = m_fichier.substr(os::LastSeparator(m_fichier) + 1);
-    nom = nom.substr(0, nom.rfind('.'));
+    std::string nom = m_nomImpression;
+    if (nom.empty()) {
+        nom = m_fichier.substr(os::LastSeparator(m_fichier) + 1);
+        nom = nom.substr(0, nom.rfind('.'));
+    }
     const impression::Resultat r = impression::Imprimer(m_html, "htm", nom);
     if (!r.ok) {
         SPY_DEBUG << "ChargeurHTML::imprimerControle : echec de l'impression de " << m_fichier

@@ -300,6 +300,7 @@ TEST_F(Viewer, F8PrintsThePageAndLeavesItShown) {
     for (const auto& e : std::filesystem::directory_iterator(Path("Impression")))
         spool.push_back(e.path().string());
     ASSERT_EQ(spool.size(), 1u);
+    EXPECT_EQ(spool[0].substr(spool[0].size() - 10), "-trace.htm");
     EXPECT_EQ(spytest::ReadFile(spool[0]), kPage);
     EXPECT_TRUE(log.Contains("CPrintEngine::Process : page imprime"));
     // The page came back after the question.
