@@ -244,13 +244,16 @@ private:
         if (m_vide && !m_lignes.empty() && !m_lignes.back().empty())
             m_lignes.emplace_back();
         m_vide = false;
-        std::string retrait(static_cast<std::size_t>(m_retrait), ' ');
+        std::string& l = m_lignes.emplace_back();
+        l.reserve(static_cast<std::size_t>(m_retrait) + p_ligne.size());
+        l.assign(static_cast<std::size_t>(m_retrait), ' ');
         if (!m_puce.empty()) {
-            const std::size_t n = std::min(m_puce.size(), retrait.size());
-            retrait.replace(retrait.size() - n, n, m_puce.substr(m_puce.size() - n));
+            const std::size_t n = std::min(m_puce.size(), l.size());
+            l.replace(l.size() - n, n, m_puce, m_puce.size() - n, n);
             m_puce.clear();
         }
-        m_lignes.push_back(SansBlancsFinaux(retrait + p_ligne));
+        l += p_ligne;
+        l.erase(l.find_last_not_of(' ') + 1); // npos + 1 == 0: all blanks go
     }
 
     // Ends the text in progress: wrapped into lines.
