@@ -351,7 +351,10 @@ private:
                 else if (c != '\r')
                     ligne.push_back(c);
             }
-            Emettre(ligne);
+            // Cut, not wrapped at blanks: the columns of the text stay.
+            const std::size_t largeur = static_cast<std::size_t>(Largeur());
+            for (std::size_t p = 0; p == 0 || p < ligne.size(); p += largeur)
+                Emettre(ligne.substr(p, largeur));
             debut = fin + 1;
         }
         Separer();
