@@ -244,9 +244,12 @@ private:
         if (m_vide && !m_lignes.empty() && !m_lignes.back().empty())
             m_lignes.emplace_back();
         m_vide = false;
+        // Deep nesting gives up indent before the text gets narrower than
+        // Largeur: a line never passes the width.
+        const int retrait = std::max(0, std::min(m_retrait, m_largeur - Largeur()));
         std::string& l = m_lignes.emplace_back();
-        l.reserve(static_cast<std::size_t>(m_retrait) + p_ligne.size());
-        l.assign(static_cast<std::size_t>(m_retrait), ' ');
+        l.reserve(static_cast<std::size_t>(retrait) + p_ligne.size());
+        l.assign(static_cast<std::size_t>(retrait), ' ');
         if (!m_puce.empty()) {
             const std::size_t n = std::min(m_puce.size(), l.size());
             l.replace(l.size() - n, n, m_puce, m_puce.size() - n, n);

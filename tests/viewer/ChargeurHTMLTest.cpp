@@ -101,8 +101,8 @@ TEST(ChargeurHTMLRendu, SnippetsAsText) {
         {"rule, image, definitions, quote",
          "<p>a</p><hr><img src=\"x.png\" alt=\"Logo\"><dl><dt>VIN</dt><dd>VF7ABC</dd></dl>"
          "<blockquote>cite</blockquote>",
-         12,
-         {"a", "", "------------", "[Logo]", "", "VIN", "    VF7ABC", "", "    cite"}},
+         20,
+         {"a", "", "--------------------", "[Logo]", "", "VIN", "    VF7ABC", "", "    cite"}},
         {"not HTML at all", "texte brut", 40, {"texte brut"}},
         {"nothing", "", 40, {}},
     };
@@ -118,6 +118,10 @@ TEST(ChargeurHTMLRendu, EveryLineFitsTheWidth) {
         html += "<tr><td>Ligne " + std::to_string(i) +
                 "</td><td>unmotbeaucouptroplongpourunecolonne</td><td>x y z</td></tr>";
     html += "</table><p>" + std::string(200, 'a') + "</p><pre>" + std::string(90, 'p') + "</pre>";
+    // Lists and quotes nested deeper than the width.
+    for (int i = 0; i < 12; ++i)
+        html += "<ul><li>niveau " + std::to_string(i) + "<blockquote>";
+    html += "un texte au fond des listes";
     for (int largeur : {10, 20, 37, 80}) {
         for (const std::string& l : ChargeurHTML::RendreTexte(html, largeur))
             EXPECT_LE(static_cast<int>(l.size()), largeur) << largeur << ": " << l;
