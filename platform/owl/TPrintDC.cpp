@@ -15,6 +15,7 @@
 
 #include "debug/DebugStream.h"
 #include "os/CodePage.h"
+#include "os/Utf8.h"
 #include "os/Errors.h"
 #include "os/Files.h"
 #include "os/LocalTime.h"

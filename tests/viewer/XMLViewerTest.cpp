@@ -213,10 +213,11 @@ TEST_F(Viewer, TheCopyConvertsOnlyWhenAsked) {
     }
     FileSpec::SetWrapperFNCXML(nullptr);
     {
-        // Without the file writer's converter the bytes go as they are.
+        // Without the recorder's converter the file writer converts all the
+        // same.
         ViewerCopie v(nullptr, "", "", "", "");
         v.activer(Path("trace.xml"));
-        EXPECT_EQ(v.m_copie, source);
+        EXPECT_EQ(v.m_copie, "<Trace>caf\xC3\xA9 \xE2\x82\xAC</Trace>");
     }
     EXPECT_TRUE(Temporaires(Dir()).empty());
 }
