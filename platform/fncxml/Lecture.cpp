@@ -8,6 +8,7 @@
 #include "fncxml/Interne.h"
 #include "os/CodePage.h"
 #include "os/Files.h"
+#include "os/Utf8.h"
 
 namespace fncxml {
 
@@ -171,9 +172,7 @@ std::string Cp1252VersUtf8(const std::string& texte) {
             out.push_back(static_cast<char>(b));
             continue;
         }
-        char32_t c = os::UnicodeDeCp1252(b);
-        if (c == 0)
-            c = b;
+        const char32_t c = os::UnicodeDeCp1252(b);
         out.append(buf, static_cast<std::size_t>(os::EncoderUtf8(c, buf)));
     }
     return out;
