@@ -15,10 +15,10 @@
 
 #include "debug/DebugStream.h"
 #include "os/CodePage.h"
-#include "os/Utf8.h"
 #include "os/Errors.h"
 #include "os/Files.h"
 #include "os/LocalTime.h"
+#include "os/Utf8.h"
 #include "outils/KortalINI.h"
 
 extern char** environ;
