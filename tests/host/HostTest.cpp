@@ -170,6 +170,22 @@ TEST_F(HostTest, ItemsThatNeverReachTheDiskFailTheRun) {
     EXPECT_THAT(r.out, HasSubstr("items recorded: 0, lines rejected: 2\n"));
 }
 
+TEST_F(HostTest, TheCurrentTraceIsViewedAndPrinted) {
+    Sortie r = Host("--base '" + Path("run") + "' -",
+                    "langue GB\nvehicule 3008\nvin VF3MCYHZRKS123456\n"
+                    "touches F8 F1 F9\nvoir Trace/Temp/TrcCour.xml\nvoir absent.xml\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_THAT(r.err, HasSubstr("<stdin>:5: view of 'Trace/Temp/TrcCour.xml': AFFICHAGE_OK\n"));
+    EXPECT_THAT(r.err, HasSubstr("<stdin>:6: view of 'absent.xml': FICXML_ABSENT\n"));
+    std::vector<std::string> spool;
+    for (const auto& e : std::filesystem::directory_iterator(Path("run/Impression")))
+        spool.push_back(e.path().filename().string());
+    ASSERT_EQ(spool.size(), 1u);
+    EXPECT_THAT(spool[0], HasSubstr("-TrcCour.htm"));
+    EXPECT_THAT(spytest::ReadFile(Path("run/Impression/" + spool[0])),
+                HasSubstr("VF3MCYHZRKS123456"));
+}
+
 TEST_F(HostTest, EachRunGetsItsOwnBaseDirectoryByDefault) {
     Sortie a = Host("-", "vehicule A\n");
     Sortie b = Host("-", "vehicule B\n");
