@@ -124,7 +124,7 @@
     <section data-el="ETAT_CHARGE_BATTERIE">
       <h2>@P14-PVNXML</h2>
       <p class="carte">
-        <xsl:call-template name="synthese"><xsl:with-param name="de" select="ECB_Synthese"/></xsl:call-template>
+        <xsl:call-template name="synthese"><xsl:with-param name="de" select="ECB_Synthese"/></xsl:call-template><xsl:text> </xsl:text>
         <xsl:call-template name="texte"><xsl:with-param name="de" select="ECB_Phrase"/></xsl:call-template>
       </p>
       <dl class="grille">

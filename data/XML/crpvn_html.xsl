@@ -22,7 +22,7 @@
     <section data-el="CAMPAGNE_MODERNISATION">
       <h2>@P20-PVNXML</h2>
       <p class="carte">
-        <xsl:call-template name="synthese"><xsl:with-param name="de" select="CM_Synthese"/></xsl:call-template>
+        <xsl:call-template name="synthese"><xsl:with-param name="de" select="CM_Synthese"/></xsl:call-template><xsl:text> </xsl:text>
         <xsl:choose>
           <xsl:when test="normalize-space(CM_Phrase) != ''">
             <xsl:call-template name="texte"><xsl:with-param name="de" select="CM_Phrase"/></xsl:call-template>
