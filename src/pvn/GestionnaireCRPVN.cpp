@@ -6,6 +6,7 @@
 
 #include "commun/WrapperFNCXMLOrvex.h"
 #include "composants/RTListe.h"
+#include "composants/TFrmHTML.h"
 #include "debug/DebugStream.h"
 #include "fichiers/GestionFichier32.h"
 #include "notification/Notification.h"
@@ -13,6 +14,7 @@
 #include "os/Files.h"
 #include "os/WinMessages.h"
 #include "outils/KortalINI.h"
+#include "outils/Temporiser.h"
 #include "phrases/DicoMap.h"
 #include "phrases/Langue.h"
 #include "phrases/SentenceExpander.h"
@@ -469,8 +471,50 @@ int GestionnaireCRPVN::AfficherLeCR(const std::string& p_chemin) const {
     }
 }
 
-void GestionnaireCRPVN::ImprimerLesCR() const {
-    // The hidden HTML frame that prints is not built yet.
-    SPY_DEBUG << "GestionnaireCRPVN::ImprimerLesCR : impression pas encore disponible, "
-              << m_listeCR.size() << " CR non imprimés";
+int GestionnaireCRPVN::ImprimerLesCR() const {
+    CSentenceExpander l_texte(CSentenceExpander::FORMAT_AFFICHAGE);
+    l_texte.concatCode(2105, kVelzen);
+    Notification l_attente(SetOfKey(), m_parent, l_texte.getText(), NOTIF_STANDARD);
+    l_attente.InitWindow(1);
+    l_attente.SetHeaderAllText(m_texte1, m_texte2, m_texte3, m_texte4);
+    l_attente.Show(SW_SHOW);
+    l_attente.UpdateWindow();
+    l_attente.SetFocus();
+
+    TFrmHTML l_cadre(m_parent);
+    l_cadre.SetHeaderAllText(m_texte1, m_texte2, m_texte3, m_texte4);
+    l_cadre.InitWindow(1);
+    l_cadre.CreerFenetre();
+    l_cadre.CreerControle();
+    l_cadre.Afficher();
+    l_cadre.Cacher();
+    // The waiting notice stays on top while the hidden frame prints.
+    l_attente.Show(SW_SHOW);
+    l_attente.UpdateWindow();
+
+    int l_imprimes = 0;
+    for (const NomFichierPVN& l_nom : m_listeCR) {
+        const std::string l_source = l_nom.GetRepertoire() + l_nom.GetNomFichierPVN();
+        const std::string l_tmp = l_nom.GetRepertoire() + "fictmp.htm";
+        if (CreerFichierHTML(l_source, l_tmp, MODE_PVN) &&
+            l_cadre.OuvrirFichier(GestionFichier32::GetNomCourt(l_tmp))) {
+            l_cadre.SetFocus();
+            if (l_cadre.ImprimerControle())
+                ++l_imprimes;
+            else
+                SPY_DEBUG << "GestionnaireCRPVN::ImprimerLesCR, impression impossible de "
+                          << l_source;
+            Temporiser(5000);
+        } else {
+            SPY_DEBUG << "GestionnaireCRPVN::ImprimerLesCR, CR non imprimable : " << l_source;
+        }
+        if (os::FileExists(l_tmp))
+            os::DeleteFile(l_tmp);
+    }
+    l_cadre.Cacher();
+    l_cadre.Destroy();
+    l_attente.Fermer();
+    SPY_DEBUG << "GestionnaireCRPVN::ImprimerLesCR, " << l_imprimes << " CR imprimés sur "
+              << m_listeCR.size();
+    return l_imprimes;
 }

@@ -64,8 +64,9 @@ public:
     int SupprimerUnCr() const;
     int SupprimerTousCr() const;
     int AfficherCr(const std::string& p_chemin) const;
-    // Prints every listed report.
-    void ImprimerLesCR() const;
+    // Prints every listed report; the number printed (failures are logged
+    // and the next report is printed).
+    int ImprimerLesCR() const;
 
     // What the last scan found, in display order, and the selected line.
     const std::vector<NomFichierPVN>& GetListeCR() const { return m_listeCR; }

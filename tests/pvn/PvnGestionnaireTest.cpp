@@ -8,6 +8,7 @@
 #include "ecran/Script.h"
 #include "os/LocalTime.h"
 #include "os/WinMessages.h"
+#include "outils/Temporiser.h"
 #include "pvn/C_CrPVN.h"
 #include "pvn/GestionnaireCRPVN.h"
 
@@ -220,6 +221,42 @@ TEST_F(Gestionnaire, PrintAllOnlyForThePrintAllToolType) {
     spytest::WriteFile(Path("Kortal.ini"),
                        "[OUTIL]\nTypeOutil=orvexPREPA\nTypeOutilImprimeTout=OrvexAtelier\n");
     EXPECT_FALSE(GestionnaireCRPVN::ImpressionTotaleAutorisee());
+}
+
+std::vector<unsigned long> g_attentes;
+void Attendre(unsigned long p_ms) {
+    g_attentes.push_back(p_ms);
+}
+
+TEST_F(Gestionnaire, PrintAllPrintsEveryReportAsItsPage) {
+    const std::string sept = Sauver(7, 9, "1PA1", kVin7);
+    const std::string huit = Sauver(8, 9, "1PB2", kVin8);
+    spytest::WriteFile(Path("Kortal.ini"), "[OUTIL]\nTypeOutil=OrvexPrepa\n");
+    FixerFonctionAttente(Attendre);
+    g_attentes.clear();
+    EXPECT_EQ(Lister("F8 F1 F9"), GestionnaireCRPVN::RESULTAT_QUITTER);
+    FixerFonctionAttente(nullptr);
+    EXPECT_EQ(g_attentes, (std::vector<unsigned long>{5000, 5000}));
+    // The pages went to the print spool, newest first, as HTML.
+    std::vector<std::string> pages;
+    for (const auto& e : fs::directory_iterator(Path("Impression")))
+        pages.push_back(spytest::ReadFile(e.path().string()));
+    ASSERT_EQ(pages.size(), 2u);
+    std::size_t vin7 = 0, vin8 = 0;
+    for (const std::string& p : pages) {
+        EXPECT_NE(p.find("<html"), std::string::npos);
+        vin7 += p.find(kVin7) != std::string::npos;
+        vin8 += p.find(kVin8) != std::string::npos;
+    }
+    EXPECT_EQ(vin7, 1u);
+    EXPECT_EQ(vin8, 1u);
+    // Nothing left behind in the reports' directories; the reports stay.
+    for (const std::string& base : {sept, huit}) {
+        EXPECT_FALSE(fs::exists(Path("CrPvn/" + base + "/fictmp.htm")));
+        EXPECT_FALSE(fs::exists(Path("CrPvn/" + base + "/fichtml.htm")));
+        EXPECT_TRUE(fs::exists(Path("CrPvn/" + base + "/" + base + ".pvn")));
+    }
+    EXPECT_NE(script->Journal().find("Veuillez patienter"), std::string::npos) << script->Journal();
 }
 
 TEST_F(Gestionnaire, UnexpectedEndOfKeysEndsWithZero) {
