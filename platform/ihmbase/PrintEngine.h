@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "SpyOrvexExport.h"
 #include "outils/StringVector.h"
 #include "owl/TPrintDC.h"
 #include "owl/Window.h"
@@ -25,7 +26,7 @@
 // Paint that prints by other means (a page painter printing itself) leaves
 // the device context empty: Process then takes the outcome of the job that
 // painter sent.
-class CPrintEngine {
+class SPYORVEX_API CPrintEngine {
 public:
     CPrintEngine(TWindow* p_parent, const std::string& p_texte1, const std::string& p_texte2,
                  const std::string& p_texte3, const std::string& p_texte4);
@@ -95,7 +96,7 @@ private:
 
 // Prints a list of lines (a screen's rows) under the header band; the help
 // text, when given, heads the first page.
-class CGenericPrintEngine : public CPrintEngine {
+class SPYORVEX_API CGenericPrintEngine : public CPrintEngine {
 public:
     CGenericPrintEngine(TWindow* p_parent, const std::string& p_texte1, const std::string& p_texte2,
                         const std::string& p_texte3, const std::string& p_texte4,
