@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "commun/WrapperFNCXMLOrvex.h"
+#include "commun/XMLViewer.h"
 #include "composants/RTListe.h"
 #include "composants/TFrmHTML.h"
 #include "debug/DebugStream.h"
@@ -446,11 +447,17 @@ int GestionnaireCRPVN::GetNbCR() {
 // ------------------------------------------------------- showing, printing
 
 int GestionnaireCRPVN::AfficherCr(const std::string& p_chemin) const {
-    // The XML viewer is not built yet: every report counts as one that
-    // cannot be shown.
-    SPY_DEBUG << "GestionnaireCRPVN::AfficherCr : visualiseur XML pas encore disponible, "
-              << p_chemin;
-    return ETAT_NON_AFFICHABLE;
+    XMLViewer l_viewer(m_parent, m_texte1, m_texte2, m_texte3, m_texte4);
+    // Report files are UTF-8 already.
+    l_viewer.SetConvAnsiUtf8(false);
+    switch (l_viewer.activer(GestionFichier32::GetNomCourt(p_chemin))) {
+    case XMLViewer::AFFICHAGE_OK:
+        return ETAT_LISTE;
+    case XMLViewer::RETOUR_GENERAL:
+        return ETAT_RETOUR;
+    default:
+        return ETAT_NON_AFFICHABLE;
+    }
 }
 
 int GestionnaireCRPVN::AfficherLeCR(const std::string& p_chemin) const {

@@ -223,6 +223,67 @@ TEST_F(Gestionnaire, PrintAllOnlyForThePrintAllToolType) {
     EXPECT_FALSE(GestionnaireCRPVN::ImpressionTotaleAutorisee());
 }
 
+TEST_F(Gestionnaire, EnterShowsTheSelectedReport) {
+    const std::string sept = Sauver(7, 9, "1PA1", kVin7);
+    Sauver(8, 9, "1PB2", kVin8);
+    // Down to the older report, view it, leave the page (F9): back to the
+    // list; view it again and ask for a general return (F7).
+    EXPECT_EQ(Lister("Down Enter F9 Enter F7"), GestionnaireCRPVN::RESULTAT_RETOUR);
+    const auto pages = Ecrans("ChargeurHTML");
+    ASSERT_FALSE(pages.empty()) << script->Journal();
+    EXPECT_NE(pages[0].find("Compte rendu de pr\xE9paration du v\xE9hicule neuf"),
+              std::string::npos)
+        << pages[0];
+    EXPECT_NE(pages[0].find(kVin7), std::string::npos) << pages[0];
+    EXPECT_NE(pages[0].find("Velmore Arvel berline"), std::string::npos) << pages[0];
+    const auto listes = Ecrans("RTListe");
+    ASSERT_GE(listes.size(), 2u);
+    EXPECT_NE(listes.back().find("> 07/03/2024"), std::string::npos) << listes.back();
+    for (const char* tmp : {"fictmp.xml", "fictmp.htm", "fichtml.htm"})
+        EXPECT_FALSE(fs::exists(Path("CrPvn/" + sept + "/" + tmp))) << tmp;
+}
+
+TEST_F(Gestionnaire, AReportThatCannotBeShownGivesTheNotice) {
+    const std::string sept = Sauver(7, 9, "1PA1", kVin7);
+    const std::string fichier = Path("CrPvn/" + sept + "/" + sept + ".pvn");
+    spytest::WriteFile(fichier, "<CR_PVN><IDENTIFICATION>");
+    // F9 on the notice goes back to the list.
+    EXPECT_EQ(Lister("Enter F9 F9"), GestionnaireCRPVN::RESULTAT_QUITTER);
+    const auto notices = Ecrans("Notification");
+    ASSERT_FALSE(notices.empty()) << script->Journal();
+    EXPECT_NE(notices.back().find("  Ce compte rendu ne peut pas \xEAtre affich\xE9.\n"
+                                  "  Le fichier est peut-\xEAtre endommag\xE9."),
+              std::string::npos)
+        << notices.back();
+    EXPECT_EQ(Ecrans("RTListe").size(), 2u) << script->Journal();
+
+    GestionnaireCRPVN g(nullptr);
+    struct Cas {
+        const char* touches;
+        int resultat;
+    } cas[] = {{"F9", 1}, {"F7", 2}, {"Enter", 0}};
+    for (const Cas& c : cas) {
+        script->Touches(c.touches);
+        EXPECT_EQ(g.AfficherLeCR(fichier), c.resultat) << c.touches;
+    }
+    EXPECT_FALSE(fs::exists(Path("CrPvn/" + sept + "/fictmp.xml")));
+    EXPECT_FALSE(fs::exists(Path("CrPvn/" + sept + "/fictmp.htm")));
+}
+
+TEST_F(Gestionnaire, ShowOneReportFileAndHowTheUserLeft) {
+    const std::string sept = Sauver(7, 9, "1PA1", kVin7);
+    const std::string fichier = Path("CrPvn/" + sept + "/" + sept + ".pvn");
+    GestionnaireCRPVN g(nullptr);
+    script->Touches("F9");
+    EXPECT_EQ(g.AfficherLeCR(fichier), 1);
+    script->Touches("F7");
+    EXPECT_EQ(g.AfficherLeCR(fichier), 2);
+    // A missing file: the notice, then back.
+    script->Touches("F9");
+    EXPECT_EQ(g.AfficherLeCR(Path("CrPvn/absent.pvn")), 1);
+    EXPECT_EQ(script->EnAttente(), 0u);
+}
+
 std::vector<unsigned long> g_attentes;
 void Attendre(unsigned long p_ms) {
     g_attentes.push_back(p_ms);

@@ -45,7 +45,7 @@ TEST_F(RapportsHote, ShippedScenarioSavesThreeReportsAndLeavesTheList) {
     EXPECT_EQ(batteries, 1u);
 }
 
-TEST_F(RapportsHote, TerminalListsAndLeavesTheReports) {
+TEST_F(RapportsHote, TerminalListsViewsAndLeavesTheReports) {
     if (!spytest::TmuxPresent())
         GTEST_SKIP() << "tmux is not installed";
     spytest::WriteFile(Path("t.txt"), "langue GB\n"
@@ -70,6 +70,16 @@ TEST_F(RapportsHote, TerminalListsAndLeavesTheReports) {
     ASSERT_TRUE(tmux.Attendre("Do you want to delete this report?")) << tmux.Ecran();
     Lancer(tmux.Cmd("send-keys -t rapports F2"));
     ASSERT_TRUE(tmux.Attendre("VF7AAAAAAAA000001")) << tmux.Ecran();
+
+    // View it: its page, then back to the list with F9.
+    Lancer(tmux.Cmd("send-keys -t rapports Enter"));
+    ASSERT_TRUE(tmux.Attendre("New vehicle preparation report")) << tmux.Ecran();
+    ecran = tmux.Ecran();
+    EXPECT_THAT(ecran, HasSubstr("VF7AAAAAAAA000001"));
+    EXPECT_THAT(ecran, HasSubstr("Battery charge state"));
+    EXPECT_THAT(ecran, Not(HasSubstr("VF7BBBBBBBB000002")));
+    Lancer(tmux.Cmd("send-keys -t rapports F9"));
+    ASSERT_TRUE(tmux.Attendre("Velmore Arvel estate    VF7BBBBBBBB000002")) << tmux.Ecran();
 
     Lancer(tmux.Cmd("send-keys -t rapports F9"));
     ASSERT_TRUE(tmux.Attendre("report manager: 1 (left), 2 report(s) left")) << tmux.Ecran();
