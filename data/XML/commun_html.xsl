@@ -1,25 +1,16 @@
 <?xml version="1.0" encoding="UTF-8"?>
 <!--
   Shared look of every HTML projection: page head with the inline style
-  (screen and print), direction, generic rendering of any element, phrase
-  texts and small helpers. Included by the trace and report sheets.
-
-  Parameters given by the XML function library to every sheet:
-    mode  1 expert, 2 client
-    lang  ISO code of the language (FR, GB...)
-    sens  ltr or rtl
-  Labels are phrase references ("@P12-SPYXML", dictionary SPYXML of
-  data/dico) written in the sheet's literal texts: the library replaces
-  each one by its phrase in the page's language when it loads the sheet.
+  (screen and print, no script, no outside resource), direction, generic
+  rendering of any element and small helpers. Included by the trace and
+  report HTML sheets; parameters and texts come from commun_textes.xsl.
 -->
 <xsl:stylesheet version="1.0"
     xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
     xmlns:tr="urn:spyorvex:traduction"
     exclude-result-prefixes="tr">
 
-  <xsl:param name="mode" select="1"/>
-  <xsl:param name="lang" select="'FR'"/>
-  <xsl:param name="sens" select="'ltr'"/>
+  <xsl:include href="commun_textes.xsl"/>
 
   <xsl:output method="html" encoding="UTF-8" indent="no"/>
 
@@ -109,29 +100,7 @@ footer{margin-top:2rem;color:var(--doux);font-size:.85em;border-top:1px solid va
     </head>
   </xsl:template>
 
-  <!-- Text of a phrase, or of an element or attribute that may hold an
-       encoded phrase: the translation when the library made one. -->
-  <xsl:template name="texte">
-    <xsl:param name="de" select="."/>
-    <xsl:choose>
-      <xsl:when test="$de/self::phrase"><xsl:value-of select="$de/@tr:texte"/></xsl:when>
-      <xsl:when test="$de/phrase"><xsl:value-of select="$de/phrase[1]/@tr:texte"/></xsl:when>
-      <xsl:when test="$de/@tr:texte"><xsl:value-of select="$de/@tr:texte"/></xsl:when>
-      <xsl:otherwise><xsl:value-of select="normalize-space($de/text())"/></xsl:otherwise>
-    </xsl:choose>
-  </xsl:template>
 
-  <!-- Value of an attribute, translated when it was an encoded phrase. -->
-  <xsl:template name="attribut">
-    <xsl:param name="a"/>
-    <xsl:variable name="nom" select="local-name($a)"/>
-    <xsl:choose>
-      <xsl:when test="$a/../@tr:*[local-name() = $nom]">
-        <xsl:value-of select="$a/../@tr:*[local-name() = $nom]"/>
-      </xsl:when>
-      <xsl:otherwise><xsl:value-of select="$a"/></xsl:otherwise>
-    </xsl:choose>
-  </xsl:template>
 
   <!-- One "label: value" pair, left out when the value is empty. -->
   <xsl:template name="champ">
@@ -150,6 +119,7 @@ footer{margin-top:2rem;color:var(--doux);font-size:.85em;border-top:1px solid va
   <!-- A result as a coloured label (OK, NOK, PARTIEL, ANNUL...). -->
   <xsl:template name="resultat">
     <xsl:param name="res" select="@res"/>
+    <xsl:param name="texte" select="''"/>
     <xsl:variable name="classe">
       <xsl:choose>
         <xsl:when test="$res = 'OK' or $res = 'RESOLU' or $res = '1'">ok</xsl:when>
@@ -159,24 +129,15 @@ footer{margin-top:2rem;color:var(--doux);font-size:.85em;border-top:1px solid va
       </xsl:choose>
     </xsl:variable>
     <xsl:if test="string($res) != ''">
-      <span class="etiquette {$classe}"><xsl:call-template name="texte-resultat"><xsl:with-param name="res" select="$res"/></xsl:call-template></span>
+      <span class="etiquette {$classe}">
+        <xsl:choose>
+          <xsl:when test="string($texte) != ''"><xsl:value-of select="$texte"/></xsl:when>
+          <xsl:otherwise><xsl:call-template name="texte-resultat"><xsl:with-param name="res" select="$res"/></xsl:call-template></xsl:otherwise>
+        </xsl:choose>
+      </span>
     </xsl:if>
   </xsl:template>
 
-  <xsl:template name="texte-resultat">
-    <xsl:param name="res" select="@res"/>
-    <xsl:choose>
-      <xsl:when test="$res = 'OK'">@P94-SPYXML</xsl:when>
-      <xsl:when test="$res = 'NOK'">@P95-SPYXML</xsl:when>
-      <xsl:when test="$res = 'PARTIEL'">@P96-SPYXML</xsl:when>
-      <xsl:when test="$res = 'ANNUL'">@P97-SPYXML</xsl:when>
-      <xsl:when test="$res = 'ANNUL_APPLIC'">@P98-SPYXML</xsl:when>
-      <xsl:when test="$res = 'RESOLU'">@P99-SPYXML</xsl:when>
-      <xsl:when test="$res = 'NON_RESOLU'">@P100-SPYXML</xsl:when>
-      <xsl:when test="$res = 'ABANDON'">@P101-SPYXML</xsl:when>
-      <xsl:otherwise><xsl:value-of select="$res"/></xsl:otherwise>
-    </xsl:choose>
-  </xsl:template>
 
   <!-- Whatever a sheet does not know about an element: the attributes and
        children whose names are not in the lists ("|a|b|"), shown as they are. -->

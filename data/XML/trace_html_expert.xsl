@@ -260,30 +260,14 @@
       <xsl:call-template name="champ"><xsl:with-param name="libelle">@P84-SPYXML</xsl:with-param><xsl:with-param name="valeur" select="@option"/></xsl:call-template>
       <xsl:call-template name="champ"><xsl:with-param name="libelle">@P85-SPYXML</xsl:with-param><xsl:with-param name="valeur" select="@DiagnosticCause"/></xsl:call-template>
       <xsl:call-template name="champ"><xsl:with-param name="libelle">@P86-SPYXML</xsl:with-param><xsl:with-param name="valeur" select="@RemedeIntervention"/></xsl:call-template>
-      <xsl:call-template name="champ"><xsl:with-param name="libelle">@P37-SPYXML</xsl:with-param><xsl:with-param name="valeur"><xsl:call-template name="resultat-intervention"/></xsl:with-param></xsl:call-template>
+      <xsl:call-template name="champ"><xsl:with-param name="libelle">@P37-SPYXML</xsl:with-param><xsl:with-param name="valeur"><xsl:call-template name="texte-resultat-intervention"/></xsl:with-param></xsl:call-template>
     </dl>
     <xsl:call-template name="autres">
       <xsl:with-param name="attributs" select="'|NumSerie|NumMiseJrCd|NumMiseJrTele|NumDAM|VinSaisieClient|kilometrage|securite|Panne|DesignationPiece|Cause_CL_APV|constatation|option|DiagnosticCause|RemedeIntervention|immatriculation|resultat|'"/>
     </xsl:call-template>
   </xsl:template>
 
-  <xsl:template name="oui-non">
-    <xsl:param name="v"/>
-    <xsl:choose>
-      <xsl:when test="$v = '1'">@P88-SPYXML</xsl:when>
-      <xsl:when test="$v = '0'">@P89-SPYXML</xsl:when>
-      <xsl:otherwise><xsl:value-of select="$v"/></xsl:otherwise>
-    </xsl:choose>
-  </xsl:template>
 
-  <xsl:template name="resultat-intervention">
-    <xsl:choose>
-      <xsl:when test="@resultat = '1'">@P90-SPYXML</xsl:when>
-      <xsl:when test="@resultat = '2'">@P91-SPYXML</xsl:when>
-      <xsl:when test="@resultat = '3'">@P92-SPYXML</xsl:when>
-      <xsl:when test="@resultat">@P93-SPYXML</xsl:when>
-    </xsl:choose>
-  </xsl:template>
 
   <!-- Identification -->
   <xsl:template name="nom-vehicule">
