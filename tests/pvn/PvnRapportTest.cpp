@@ -409,6 +409,47 @@ TEST_F(Rapport, AFailedWriteKeepsThePreviousReportAndSaysSo) {
     EXPECT_EQ(fichiers, 1u); // no temporary file left
 }
 
+TEST_F(Rapport, APowerCutDuringASaveLeavesTheOldOrTheNewReportWhole) {
+    // A cut after every change a save makes, over an existing report and
+    // for a report saved the first time.
+    for (const bool existant : {true, false}) {
+        int coupures = 0;
+        for (int n = 1;; ++n) {
+            std::filesystem::remove_all(Path("CrPvn"));
+            C_CrPVN& cr = Rempli();
+            cr.SetKm("100");
+            const std::string ancien = cr.ContenuFichier(C_CrPVN::MODE_PVN);
+            std::string chemin;
+            if (existant)
+                chemin = cr.SaveToDisk(C_CrPVN::MODE_PVN);
+            cr.SetKm("200");
+            const std::string nouveau = cr.ContenuFichier(C_CrPVN::MODE_PVN);
+            os::FaultInjectionFileOps fautes;
+            fautes.SimulateFlushes(true);
+            fautes.CrashAfter(n);
+            {
+                os::ScopedFileOps seam(fautes);
+                chemin = cr.SaveToDisk(C_CrPVN::MODE_PVN);
+            }
+            const bool coupe = fautes.Crashed();
+            fautes.DropUnsyncedData();
+            const std::string apres = spytest::ReadFile(chemin);
+            if (existant)
+                EXPECT_TRUE(apres == ancien || apres == nouveau) << n << ": " << apres;
+            else
+                EXPECT_TRUE(apres.empty() || apres == nouveau) << n << ": " << apres;
+            if (!coupe) {
+                EXPECT_TRUE(cr.DerniereSauvegardeReussie());
+                EXPECT_EQ(apres, nouveau);
+                break;
+            }
+            ++coupures;
+            ASSERT_LT(n, 100) << "the save never ends";
+        }
+        EXPECT_GT(coupures, 2) << existant;
+    }
+}
+
 TEST_F(Rapport, ANameThatLeavesTheReportDirectoryIsNotSaved) {
     for (const char* vin : {"../../../etc/pass", "VF7\\ABC", "VF7..ABCDEF123456"}) {
         C_CrPVN& cr = Rempli();
