@@ -1,6 +1,7 @@
 // Safe reading of the XML files the library is given.
 #include <cstring>
 
+#include <libxml/globals.h>
 #include <libxml/parser.h>
 
 #include "debug/DebugStream.h"
@@ -26,6 +27,52 @@ bool EstLimite(const xmlError* err) {
     const char* m = err->message ? err->message : "";
     return std::strstr(m, "huge") || std::strstr(m, "Huge") || std::strstr(m, "depth") ||
            std::strstr(m, "too long") || std::strstr(m, "limit");
+}
+
+// Entity declarations the parser itself stops at (loops, amplification,
+// external or parameter entities in the wrong place).
+bool EstEntite(const xmlError* err) {
+    if (!err)
+        return false;
+    switch (err->code) {
+    case XML_ERR_ENTITY_LOOP:
+    case XML_ERR_ENTITY_BOUNDARY:
+    case XML_ERR_ENTITY_IS_EXTERNAL:
+    case XML_ERR_ENTITY_IS_PARAMETER:
+    case XML_ERR_ENTITY_PE_INTERNAL:
+    case XML_ERR_ENTITY_CHAR_ERROR:
+    case XML_ERR_ENTITY_NOT_FINISHED:
+    case XML_ERR_ENTITY_NOT_STARTED:
+    case XML_ERR_EXT_ENTITY_STANDALONE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Every error of one parse: the first is the one to report, but a limit or
+// an entity met on the way decides the code (later errors only follow it).
+struct Erreurs {
+    bool vue = false;
+    bool limite = false;
+    bool entite = false;
+    int ligne = 0;
+    std::string message;
+    xmlErrorDomain domaine = XML_FROM_NONE;
+};
+
+void Noter(void* ctx, xmlErrorPtr err) {
+    auto* e = static_cast<Erreurs*>(ctx);
+    if (!e || !err || err->level < XML_ERR_ERROR)
+        return;
+    e->limite = e->limite || EstLimite(err);
+    e->entite = e->entite || EstEntite(err);
+    if (e->vue)
+        return;
+    e->vue = true;
+    e->ligne = err->line;
+    e->message = err->message ? err->message : "?";
+    e->domaine = static_cast<xmlErrorDomain>(err->domain);
 }
 
 std::string SansFinDeLigne(const char* m) {
@@ -80,21 +127,28 @@ Doc LireXml(const std::string& fichier, const char* operation, std::int32_t& cod
         xmlDictReference(dict);
     }
     // No XML_PARSE_NOENT (entities stay unexpanded), no DTDLOAD, no XINCLUDE,
-    // no HUGE: libxml2's default limits hold.
+    // no HUGE: libxml2's default limits hold. Errors go to the record, not
+    // to the standard error stream.
+    Erreurs erreurs;
+    const xmlStructuredErrorFunc ancienne = xmlStructuredError;
+    void* ancienContexte = xmlStructuredErrorContext;
+    xmlSetStructuredErrorFunc(&erreurs, Noter);
     Doc doc(xmlCtxtReadFile(ctxt.get(), fichier.c_str(), nullptr,
                             XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
                                 XML_PARSE_NOCDATA));
-    if (!doc) {
-        const xmlError* err = xmlCtxtGetLastError(ctxt.get());
-        if (EstLimite(err))
+    xmlSetStructuredErrorFunc(ancienContexte, ancienne);
+    if (!doc || erreurs.limite || erreurs.entite) {
+        if (erreurs.limite)
             code = RETOUR_XML_LIMITE_DEPASSEE;
-        else if (err && err->domain == XML_FROM_IO)
+        else if (erreurs.entite)
+            code = RETOUR_XML_ENTITES_REFUSEES;
+        else if (erreurs.domaine == XML_FROM_IO)
             code = RETOUR_XML_FICHIER_ILLISIBLE;
         else
             code = RETOUR_XML_NON_XML;
         texte = std::string(WrapperFNCXML::TexteCodeRetour(code)) + " : " +
-                SansFinDeLigne(err ? err->message : nullptr) + " (ligne " +
-                std::to_string(err ? err->line : 0) + ")";
+                SansFinDeLigne(erreurs.vue ? erreurs.message.c_str() : nullptr) + " (ligne " +
+                std::to_string(erreurs.ligne) + ")";
         SPY_DEBUG << "WrapperFNCXML::" << operation << " : fichier refuse " << fichier << " : "
                   << texte;
         return nullptr;

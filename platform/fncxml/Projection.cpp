@@ -270,8 +270,10 @@ bool Appliquer(const std::string& chemin, Traducteur& traducteur, xmlDoc* doc,
     g_operation = &op;
     Doc resultat(
         xsltApplyStylesheetUser(feuille, doc, params.data(), nullptr, nullptr, ctxt.get()));
-    const bool echec =
-        !resultat || ctxt->state == XSLT_STATE_ERROR || ctxt->state == XSLT_STATE_STOPPED;
+    // A refused access may leave the transformation running (libxslt only
+    // skips the write): it fails all the same.
+    const bool echec = !resultat || op.refus || ctxt->state == XSLT_STATE_ERROR ||
+                       ctxt->state == XSLT_STATE_STOPPED;
     g_operation = avant;
     if (echec) {
         code = op.refus ? RETOUR_XML_ACCES_REFUSE : RETOUR_XML_TRANSFORMATION;

@@ -102,16 +102,26 @@ std::size_t LigneLaPlusLongue(const std::string& p_texte) {
     return std::max(l_max, l_n);
 }
 
+void ProjectionTest::SetUp() {
+    spytest::TempDirTest::SetUp();
+    m_xml = std::make_unique<WrapperFNCXMLOrvex>();
+}
+
+void ProjectionTest::TearDown() {
+    m_xml.reset();
+    spytest::TempDirTest::TearDown();
+}
+
 std::string ProjectionTest::Projeter(const std::string& p_fichier, const std::string& p_langue,
                                      long p_format, long p_mode) {
     m_retour = Retour_XML{};
-    if (m_xml.InitModule(p_langue) != 1)
+    if (m_xml->InitModule(p_langue) != 1)
         return {};
     InfosFichierXML l_infos{};
-    if (m_xml.OuvertureTraductionXML(p_fichier.c_str(), &l_infos, &m_retour) != 1)
+    if (m_xml->OuvertureTraductionXML(p_fichier.c_str(), &l_infos, &m_retour) != 1)
         return {};
     const std::string l_sortie = Path("sortie");
-    if (m_xml.ProjectionXML(l_sortie.c_str(), p_format, p_mode, &m_retour) != 1)
+    if (m_xml->ProjectionXML(l_sortie.c_str(), p_format, p_mode, &m_retour) != 1)
         return {};
     return spytest::ReadFile(l_sortie);
 }

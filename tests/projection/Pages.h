@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <set>
 #include <string>
 
@@ -35,7 +36,11 @@ protected:
     std::string Projeter(const std::string& p_fichier, const std::string& p_langue, long p_format,
                          long p_mode);
 
-    WrapperFNCXMLOrvex m_xml;
+    void SetUp() override;
+    void TearDown() override;
+
+    // Made once the base directory is the test's.
+    std::unique_ptr<WrapperFNCXMLOrvex> m_xml;
     Retour_XML m_retour{};
 };
 
