@@ -26,7 +26,8 @@ class TWindow;
 class SPYORVEX_API XMLViewer {
 public:
     // How the user left, or why nothing was shown.
-    enum E_Statut {
+    // Any int is a value, so a status from outside the table names "default".
+    enum E_Statut : int {
         AFFICHAGE_OK = 0,      // shown, left with F9
         RETOUR_GENERAL = 1,    // shown, general return asked with F7
         FICXML_ABSENT = 2,     // no name, no directory, too long, or no such file

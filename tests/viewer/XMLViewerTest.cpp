@@ -12,6 +12,11 @@
 #include "ecran/Script.h"
 #include "outils/GestINIBase.h"
 #include "phrases/Langue.h"
+#include "trace/CTraceItemCodeVin.h"
+#include "trace/CTraceItemDefaut.h"
+#include "trace/CTraceItemVehicule.h"
+#include "trace/CTraceObjetPhrase.h"
+#include "trace/C_GestTraceCour.h"
 
 namespace {
 
@@ -57,6 +62,8 @@ protected:
         script = &ecran::UtiliserScript();
         SM_GlobalExternalData::gObj()->SetLangueCourante("GB");
     }
+
+public:
     // The temporary files left in a directory.
     static std::vector<std::string> Temporaires(const std::string& p_dir) {
         std::vector<std::string> r;
@@ -66,6 +73,8 @@ protected:
                 r.push_back(e.path().filename().string());
         return r;
     }
+
+protected:
     ecran::Script* script = nullptr;
 };
 
@@ -321,6 +330,54 @@ TEST_F(Viewer, PrintJobWithoutALoaderPrintsNothing) {
     CPrintXMLViewer job(nullptr, "", "", "", "", nullptr);
     EXPECT_FALSE(job.Process());
     EXPECT_FALSE(spytest::FileExists(Path("Impression")));
+}
+
+} // namespace
+
+namespace {
+
+// A trace recorded by the library, shown and printed through the real
+// projection.
+class ViewerTrace : public spytest::TraceCouranteTest {};
+
+TEST_F(ViewerTrace, ARecordedTraceIsShownAndPrinted) {
+    ecran::Script& script = ecran::UtiliserScript();
+    SM_GlobalExternalData::gObj()->SetLangueCourante("GB");
+    C_GestTraceCour::InitGestionnaireCourante();
+    CTraceItemVehicule("Berline").AddTraceItem(); // opens the trace
+    ASSERT_TRUE(CTraceItemCodeVin("VF3MCYHZRKS123456").AddTraceItem());
+    CTraceItemDefaut defaut(static_cast<CTraceItem::E_ID_CHAPITRE>(6), "P0100", "P0100");
+    defaut.SetLibelleDefautR(CTraceObjetPhrase("Air flow meter circuit", "GB"));
+    ASSERT_TRUE(defaut.AddTraceItem());
+    C_GestTraceCour::CloseGestionnaireCourante();
+    const std::string trace = Path("Trace/Temp/TrcCour.xml");
+    const std::string avant = spytest::ReadFile(trace);
+    ASSERT_FALSE(avant.empty());
+
+    script.Touches("F8 F1 F9");
+    XMLViewer v(nullptr, "Garage Martin", "", "", "Trace");
+    v.SetConvAnsiUtf8(false); // a trace file is UTF-8
+    ASSERT_EQ(v.activer(trace), XMLViewer::AFFICHAGE_OK) << log.Text();
+    EXPECT_TRUE(log.Contains("XMLViewer::conversionXml2Html : ProjectionXML OK"));
+    std::string page;
+    for (const std::string& e : script.Ecrans())
+        if (e.rfind("== ChargeurHTML", 0) == 0)
+            page = e;
+    EXPECT_NE(page.find("VF3MCYHZRKS123456"), std::string::npos) << page;
+    EXPECT_NE(page.find("P0100"), std::string::npos) << page;
+    EXPECT_NE(page.find("Air flow meter circuit"), std::string::npos) << page;
+    EXPECT_EQ(page.find("<"), std::string::npos) << "markup on the screen:\n" << page;
+    // The printed page is the projection's HTML.
+    std::vector<std::string> spool;
+    for (const auto& e : std::filesystem::directory_iterator(Path("Impression")))
+        spool.push_back(e.path().string());
+    ASSERT_EQ(spool.size(), 1u);
+    const std::string imprime = spytest::ReadFile(spool[0]);
+    EXPECT_EQ(imprime.rfind("<!DOCTYPE html>", 0), 0u) << imprime.substr(0, 200);
+    EXPECT_NE(imprime.find("VF3MCYHZRKS123456"), std::string::npos);
+    // Nothing left beside the trace, and the trace as it was.
+    EXPECT_TRUE(Viewer::Temporaires(Path("Trace/Temp")).empty());
+    EXPECT_EQ(spytest::ReadFile(trace), avant);
 }
 
 } // namespace
