@@ -56,8 +56,16 @@ std::vector<std::string> List(const std::string& motif, bool directories) {
 } // namespace
 
 int GestionFichier32::RennomerFichier(const std::string& ancien, const std::string& nouveau) {
-    if (os::MoveFile(ancien, nouveau, false))
+    if (os::MoveFile(ancien, nouveau, false)) {
+        // The new name must survive a power cut; both names share the
+        // directory when the file stays in its own.
+        if (!os::SyncParentDirectory(nouveau) ||
+            (os::DirectoryPart(ancien) != os::DirectoryPart(nouveau) &&
+             !os::SyncParentDirectory(ancien)))
+            SPY_DEBUG << "GestionFichier32::RennomerFichier : repertoire non ecrit sur disque "
+                      << nouveau << " erreur " << GetLastError();
         return 0;
+    }
     unsigned long err = GetLastError();
     if (err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS)
         return ERREUR_NOM_EXISTANT;

@@ -312,9 +312,12 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
         ok = false;
         err = GetLastError();
     }
-    if (!ok)
+    if (!ok) {
         SetLastError(err);
-    return ok;
+        return false;
+    }
+    // A copy is a new name too.
+    return SyncParentDirectory(to);
 }
 
 bool CreateDirectory(const std::string& path) {
