@@ -1,5 +1,7 @@
 #include "Scenario.h"
 
+#include "Rapports.h"
+
 #include <SpyOrvex.h>
 
 #include <array>
@@ -517,6 +519,9 @@ bool Scenario::Action(const Mots& p_mots) {
         m_raison += ": " + Usage(c);
         return false;
     };
+    // Preparation reports need no recorder.
+    if (EstActionRapport(c))
+        return ActionRapport(p_mots, m_raison, [this](const std::string& t) { Signaler(t); });
     // The language, the header lines and the keys come first, as the host
     // sets them up before it starts the recorder.
     if (c != "langue" && c != "entete" && c != "touches" && c != "texte" && c != "fin")

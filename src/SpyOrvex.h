@@ -39,6 +39,10 @@
 #include "commun/InfosOutil.h"
 #include "trace/C_GestTraceCour.h"
 #include "trace/InfoClientVehiculeTrace.h"
+#include "pvn/C_CrPVN.h"
+#include "pvn/GestionnaireCRPVN.h"
+#include "pvn/NomFichierPVN.h"
+#include "pvn/PvnINI.h"
 
 // What a host sets up around the library: the current language, the screen
 // back-end (and the keys of the script one), its main window with its header

@@ -45,6 +45,10 @@ std::string KortalINI::typeOutil() {
     return Lire("OUTIL", "TypeOutil", "");
 }
 
+std::string KortalINI::typeOutilImprimeTout() {
+    return Lire("OUTIL", "TypeOutilImprimeTout", "OrvexPrepa");
+}
+
 std::string KortalINI::path_PathFichierSgml() {
     return Repertoire("CHEMINS", "PathFichierSgml", "Sgml/");
 }

@@ -3,7 +3,7 @@
 #include <string>
 
 // The host tool's own settings, in "Kortal.ini" of the base directory:
-//   [OUTIL]    TypeOutil
+//   [OUTIL]    TypeOutil, TypeOutilImprimeTout
 //   [CHEMINS]  PathFichierSgml, PVN_crpvn, CR_ChrgBatt, PreservedFiles
 //   [IMPRESSION] Commande, Spool, DelaiMax, LignesPage, ColonnesPage
 // A directory given as an absolute path is used as it stands, a relative one
@@ -12,6 +12,9 @@ class KortalINI {
 public:
     // The tool type ("OrvexStandard", ...); empty when not set.
     static std::string typeOutil();
+    // The tool type of the one edition that may print every preparation
+    // report at once; default "OrvexPrepa". Compare it ignoring case.
+    static std::string typeOutilImprimeTout();
     // Directory of the host's menu files; default base + "Sgml/".
     static std::string path_PathFichierSgml();
     // Directory of preparation reports; default base + "CrPvn/".
