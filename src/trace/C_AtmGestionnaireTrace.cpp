@@ -469,6 +469,15 @@ int C_AtmGestionnaireTrace::TransitionAffichageTrace() {
     return 2;
 }
 
+void C_AtmGestionnaireTrace::SupprimerExports(const std::string& p_xml) {
+    const std::string radical = Radical(p_xml);
+    if (radical.empty())
+        return;
+    SupprimerExport(radical + "_FR.txt");
+    SupprimerExport(radical + "_GB.txt");
+    os::SyncParentDirectory(p_xml);
+}
+
 bool C_AtmGestionnaireTrace::SupprimerTrace(int p_index) {
     C_InfosFichierTrace* trace = GetTrace(p_index);
     if (!trace) {
@@ -476,11 +485,7 @@ bool C_AtmGestionnaireTrace::SupprimerTrace(int p_index) {
         return false;
     }
     const std::string xml = trace->GetNomFichier();
-    const std::string radical = Radical(xml);
-    if (!radical.empty()) {
-        SupprimerExport(radical + "_FR.txt");
-        SupprimerExport(radical + "_GB.txt");
-    }
+    SupprimerExports(xml);
     // The trace itself is the listed file of the trace directory.
     const bool ok = os::DeleteFile(GestionFichier32::GetNomCourt(xml));
     if (!ok)

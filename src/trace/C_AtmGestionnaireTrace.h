@@ -57,6 +57,9 @@ public:
     // Deletes a listed trace and its two text exports; false when p_index
     // names no listed trace or the trace could not be deleted.
     bool SupprimerTrace(int p_index);
+    // Deletes the two text exports of a trace (stem of its long name +
+    // "_FR.txt", "_GB.txt"): only regular files of its own directory.
+    static void SupprimerExports(const std::string& p_xml);
 
 protected:
     virtual int TransitionInit();
