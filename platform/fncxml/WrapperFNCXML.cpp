@@ -147,7 +147,7 @@ int WrapperFNCXML::SetLanguage(const char* iso, const char* code, long, Retour_X
     bool valide = l_iso.size() == 2 && std::isalpha(static_cast<unsigned char>(l_iso[0])) &&
                   std::isalpha(static_cast<unsigned char>(l_iso[1]));
     if (!valide) {
-        Fill(retour, 1, "langue inconnue : " + l_iso);
+        Fill(retour, RETOUR_XML_LANGUE_INCONNUE, "langue inconnue : " + l_iso);
         return 0;
     }
     for (char& c : l_iso)
@@ -162,11 +162,11 @@ int WrapperFNCXML::SetLanguage(const char* iso, const char* code, long, Retour_X
 int WrapperFNCXML::InitialisationXML(long, Retour_XML* retour) {
     SPY_DEBUG << "WrapperFNCXML::InitialisationXML : " << Lib().langueIso;
     if (!Lib().init) {
-        Fill(retour, 2, "bibliotheque non initialisee");
+        Fill(retour, RETOUR_XML_NON_INITIALISE, TexteCodeRetour(RETOUR_XML_NON_INITIALISE));
         return 0;
     }
     if (Lib().langueIso.empty()) {
-        Fill(retour, 3, "aucune langue definie");
+        Fill(retour, RETOUR_XML_AUCUNE_LANGUE, TexteCodeRetour(RETOUR_XML_AUCUNE_LANGUE));
         return 0;
     }
     Lib().donneesChargees = true;
@@ -228,13 +228,13 @@ int WrapperFNCXML::XPath_GetInt(const char* fichier, const char* xpath, long* re
     return 1;
 }
 
-// Projection, translation and field modification come with the archive and
-// saving work; until then they report failure.
+// Projection, translation and field modification are not built yet: they
+// report RETOUR_XML_NON_DISPONIBLE.
 int WrapperFNCXML::OuvertureTraductionXML(const char* fichier, InfosFichierXML*,
                                           Retour_XML* retour) {
     SPY_DEBUG << "WrapperFNCXML::OuvertureTraductionXML : pas encore disponible "
               << (fichier ? fichier : "");
-    Fill(retour, 10, "operation non disponible");
+    Fill(retour, RETOUR_XML_NON_DISPONIBLE, TexteCodeRetour(RETOUR_XML_NON_DISPONIBLE));
     return 0;
 }
 
@@ -242,20 +242,94 @@ int WrapperFNCXML::ProjectionXML(const char* sortie, const long format, const lo
                                  Retour_XML* retour) {
     SPY_DEBUG << "WrapperFNCXML::ProjectionXML : pas encore disponible " << (sortie ? sortie : "")
               << " format " << format;
-    Fill(retour, 10, "operation non disponible");
+    Fill(retour, RETOUR_XML_NON_DISPONIBLE, TexteCodeRetour(RETOUR_XML_NON_DISPONIBLE));
     return 0;
 }
 
 int WrapperFNCXML::ParseAndTranslate(const char* entree, const char*, Retour_XML* retour) {
     SPY_DEBUG << "WrapperFNCXML::ParseAndTranslate : pas encore disponible "
               << (entree ? entree : "");
-    Fill(retour, 10, "operation non disponible");
+    Fill(retour, RETOUR_XML_NON_DISPONIBLE, TexteCodeRetour(RETOUR_XML_NON_DISPONIBLE));
     return 0;
 }
 
 int WrapperFNCXML::FileModifications(const char* fichier, const char*, const long nombre,
-                                     const ModifChampsXML*) {
+                                     const ModifChampsXML*, Retour_XML* retour) {
     SPY_DEBUG << "WrapperFNCXML::FileModifications : pas encore disponible "
               << (fichier ? fichier : "") << " " << nombre;
+    Fill(retour, RETOUR_XML_NON_DISPONIBLE, TexteCodeRetour(RETOUR_XML_NON_DISPONIBLE));
     return 0;
+}
+
+const char* WrapperFNCXML::NomFeuilleStyle(long typeFichier, long format, long mode) {
+    struct Feuille {
+        long type, format, mode; // mode 0: any
+        const char* nom;
+    };
+    static constexpr Feuille k_feuilles[] = {
+        {TYPE_XML_TRACE, FORMAT_XML_HTML, MODE_XML_EXPERT, "trace_html_expert.xsl"},
+        {TYPE_XML_TRACE, FORMAT_XML_HTML, MODE_XML_CLIENT, "trace_html_client.xsl"},
+        {TYPE_XML_TRACE, FORMAT_XML_TEXTE, 0, "trace_txt.xsl"},
+        {TYPE_XML_CRPVN, FORMAT_XML_HTML, 0, "crpvn_html.xsl"},
+        {TYPE_XML_CRPVN, FORMAT_XML_TEXTE, 0, "crpvn_txt.xsl"},
+        {TYPE_XML_CRBATT, FORMAT_XML_HTML, 0, "crbatt_html.xsl"},
+        {TYPE_XML_CRBATT, FORMAT_XML_TEXTE, 0, "crbatt_txt.xsl"},
+    };
+    for (const Feuille& f : k_feuilles)
+        if (f.type == typeFichier && f.format == format && (f.mode == 0 || f.mode == mode))
+            return f.nom;
+    return nullptr;
+}
+
+const char* WrapperFNCXML::TexteCodeRetour(std::int32_t code) {
+    switch (code) {
+    case RETOUR_XML_OK:
+        return "";
+    case RETOUR_XML_LANGUE_INCONNUE:
+        return "langue inconnue";
+    case RETOUR_XML_NON_INITIALISE:
+        return "bibliotheque non initialisee";
+    case RETOUR_XML_AUCUNE_LANGUE:
+        return "aucune langue definie";
+    case RETOUR_XML_NON_DISPONIBLE:
+        return "operation non disponible";
+    case RETOUR_XML_ARGUMENT_INVALIDE:
+        return "argument invalide";
+    case RETOUR_XML_FICHIER_ABSENT:
+        return "fichier absent";
+    case RETOUR_XML_FICHIER_ILLISIBLE:
+        return "fichier illisible";
+    case RETOUR_XML_NON_XML:
+        return "le fichier n'est pas du XML bien forme";
+    case RETOUR_XML_ENTITES_REFUSEES:
+        return "declarations d'entites refusees";
+    case RETOUR_XML_DTD_REFUSEE:
+        return "DTD externe refusee";
+    case RETOUR_XML_LIMITE_DEPASSEE:
+        return "document trop profond ou trop grand";
+    case RETOUR_XML_AUCUN_DOCUMENT:
+        return "aucun document ouvert";
+    case RETOUR_XML_TYPE_INCONNU:
+        return "type de fichier sans feuille de style";
+    case RETOUR_XML_FORMAT_INCONNU:
+        return "format de sortie inconnu";
+    case RETOUR_XML_MODE_INCONNU:
+        return "mode de presentation inconnu";
+    case RETOUR_XML_FEUILLE_ABSENTE:
+        return "feuille de style absente";
+    case RETOUR_XML_FEUILLE_INVALIDE:
+        return "feuille de style invalide";
+    case RETOUR_XML_TRANSFORMATION:
+        return "echec de la transformation";
+    case RETOUR_XML_ACCES_REFUSE:
+        return "acces a un fichier ou au reseau refuse";
+    case RETOUR_XML_ECRITURE_IMPOSSIBLE:
+        return "ecriture du fichier de sortie impossible";
+    case RETOUR_XML_CHEMIN_ABSENT:
+        return "aucun noeud au chemin donne";
+    case RETOUR_XML_DONNEES_LANGUE:
+        return "dictionnaires de la langue introuvables";
+    default:
+        return "erreur inconnue";
+    }
 }
