@@ -58,8 +58,7 @@ const Champ kChamps[TEvSaisieCliVehTrace::kNbLignes] = {
     {&InfoClientVehiculeTrace::GetNumeroConcess, &InfoClientVehiculeTrace::SetNumeroConcess},
     {nullptr, nullptr},
     {nullptr, nullptr},
-    {&InfoClientVehiculeTrace::GetDesignationPiece,
-     &InfoClientVehiculeTrace::SetDesignationPiece},
+    {&InfoClientVehiculeTrace::GetDesignationPiece, &InfoClientVehiculeTrace::SetDesignationPiece},
     {&InfoClientVehiculeTrace::GetCauseClApv, &InfoClientVehiculeTrace::SetCauseClApv},
     {&InfoClientVehiculeTrace::GetConstatation, &InfoClientVehiculeTrace::SetConstatation},
     {&InfoClientVehiculeTrace::GetOption, &InfoClientVehiculeTrace::SetOption},
@@ -118,8 +117,8 @@ bool TEvCVEditDateValid::IsValidInput(std::string& p_texte, bool) {
     if (d.heure >= 24 && d.heure <= 29)
         d.heure = 20;
     char tampon[160];
-    std::snprintf(tampon, sizeof tampon, "%02d/%02d/%04d %02d:%02d:%02d%s", d.jour, d.mois,
-                  d.annee, d.heure, d.minute, d.seconde, d.reste);
+    std::snprintf(tampon, sizeof tampon, "%02d/%02d/%04d %02d:%02d:%02d%s", d.jour, d.mois, d.annee,
+                  d.heure, d.minute, d.seconde, d.reste);
     p_texte = tampon;
     return true;
 }

@@ -126,7 +126,8 @@ TWindow* C_AtmGestionnaireTrace::Parent() {
 C_InfosFichierTrace* C_AtmGestionnaireTrace::GetTrace(int p_index) const {
     if (!m_filesList || p_index < 0 || p_index >= static_cast<int>(m_filesList->size()))
         return nullptr;
-    return dynamic_cast<C_InfosFichierTrace*>((*m_filesList)[static_cast<std::size_t>(p_index)].get());
+    return dynamic_cast<C_InfosFichierTrace*>(
+        (*m_filesList)[static_cast<std::size_t>(p_index)].get());
 }
 
 // ------------------------------------------------------------ list
@@ -421,8 +422,8 @@ int C_AtmGestionnaireTrace::TransitionProjectionHtml() {
 }
 
 bool C_AtmGestionnaireTrace::Projection(const std::string& p_sortie, const std::string& p_xml,
-                                        const std::string& p_isoLangue, TWindow*,
-                                        E_ModeXML p_mode, long p_type) {
+                                        const std::string& p_isoLangue, TWindow*, E_ModeXML p_mode,
+                                        long p_type) {
     SPY_DEBUG << "C_AtmGestionnaireTrace::Projection : DEBUT";
     Retour_XML retour;
     std::memset(&retour, 0, sizeof retour);
@@ -455,8 +456,8 @@ bool C_AtmGestionnaireTrace::Projection(const std::string& p_sortie, const std::
 int C_AtmGestionnaireTrace::TransitionErreurProjection() {
     Key touche;
     AfficheNotification(Parent(), m_entetes[0], m_entetes[1], m_entetes[2], m_entetes[3],
-                        GetDicoMapPhrase(23394, "VELZEN"), SetOfKey{Key::F9}, Key::NONE, touche,
-                        "", NOTIF_STANDARD, true);
+                        GetDicoMapPhrase(23394, "VELZEN"), SetOfKey{Key::F9}, Key::NONE, touche, "",
+                        NOTIF_STANDARD, true);
     return touche.GetId() == Key::F7 ? 9 : 2;
 }
 

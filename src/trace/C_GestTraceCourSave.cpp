@@ -66,8 +66,8 @@ std::string NomSeul(const std::string& p_chemin) {
 // no other call uses.
 std::string NomTemporaire(const std::string& p_chemin) {
     static unsigned s_compteur = 0;
-    return Repertoire(p_chemin) + "." + NomSeul(p_chemin) + "." + std::to_string(::getpid()) +
-           "-" + std::to_string(++s_compteur) + ".part";
+    return Repertoire(p_chemin) + "." + NomSeul(p_chemin) + "." + std::to_string(::getpid()) + "-" +
+           std::to_string(++s_compteur) + ".part";
 }
 
 // Cuts p_texte to p_max bytes without splitting a UTF-8 character when the
@@ -416,8 +416,7 @@ std::string C_GestTraceCour::GarderTraceRecuperee() {
     std::string nom = rep + kPrefixeRecup + quand + ".xml";
     for (int i = 1; os::PathExists(nom); ++i)
         nom = rep + kPrefixeRecup + quand + "-" + std::to_string(i) + ".xml";
-    if (!os::CopyFile(m_FichierTrace.GetNomFichier(), nom, true) ||
-        !os::SyncParentDirectory(nom)) {
+    if (!os::CopyFile(m_FichierTrace.GetNomFichier(), nom, true) || !os::SyncParentDirectory(nom)) {
         SPY_DEBUG << "C_GestTraceCour::TesterCrash : impossible de garder la trace recuperee sous "
                   << nom << " erreur " << GetLastError();
         return "";

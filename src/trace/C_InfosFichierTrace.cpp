@@ -45,7 +45,8 @@ bool Desechapper(const std::string& p_brut, std::string& p_texte) {
                 return false;
             const bool hexa = nom[1] == 'x' || nom[1] == 'X';
             char* reste = nullptr;
-            const unsigned long cp = std::strtoul(nom.c_str() + (hexa ? 2 : 1), &reste, hexa ? 16 : 10);
+            const unsigned long cp =
+                std::strtoul(nom.c_str() + (hexa ? 2 : 1), &reste, hexa ? 16 : 10);
             if (!reste || *reste || cp == 0 || cp > 0x10FFFF)
                 return false;
             // In UTF-8, like the rest of the file.
@@ -128,10 +129,10 @@ void C_InfosFichierTrace::ChargerInfosTrace(WrapperFNCXMLOrvex& p_xml) {
         nom.erase(0, sep + 1);
     int annee = -1, mois = -1, jour = -1, heure = -1, minute = -1, seconde = -1;
     char reste[300] = {};
-    const int lus = nom.size() < 280 ? std::sscanf(nom.c_str(), "%04d%02d%02d%02d%02d%02d%279s.xml",
-                                                   &annee, &mois, &jour, &heure, &minute,
-                                                   &seconde, reste)
-                                     : 0;
+    const int lus = nom.size() < 280
+                        ? std::sscanf(nom.c_str(), "%04d%02d%02d%02d%02d%02d%279s.xml", &annee,
+                                      &mois, &jour, &heure, &minute, &seconde, reste)
+                        : 0;
     char tampon[64];
     if (lus >= 6) {
         std::snprintf(tampon, sizeof tampon, "%02d/%02d/%04d %02d:%02d:%02d", jour, mois, annee,
