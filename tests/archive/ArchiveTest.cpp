@@ -12,8 +12,8 @@
 #include <fcntl.h>
 
 #include "ArchiveSupport.h"
-#include "commun/C_XmlTraceFile.h"
 #include "TestSupport.h"
+#include "commun/C_XmlTraceFile.h"
 #include "ecran/Script.h"
 #include "ihmbase/Key.h"
 #include "phrases/DicoMap.h"
@@ -82,7 +82,8 @@ TEST_F(Archive, ListingTakesSavedTracesOnly) {
     fs::create_directories(Rep() + "dossier.xml");
     // A title the start of the file does not hold: the XML library finds it.
     Poser("9.xml", C_XmlTraceFile::ENTETE + "<chapitre code=\"002\">\r\n<x>" +
-                       std::string(40000, 'x') + "</x>\r\n</chapitre>\r\n<chapitre code=\"001\">\r\n"
+                       std::string(40000, 'x') +
+                       "</x>\r\n</chapitre>\r\n<chapitre code=\"001\">\r\n"
                        "<NomFichierSave>Loin</NomFichierSave>\r\n</chapitre>\r\n" +
                        C_XmlTraceFile::CLOTURE);
     Poser("8.xml", "not a trace");
@@ -145,10 +146,9 @@ TEST_F(Archive, DeletingRemovesTheTraceAndItsExportsOnly) {
     ASSERT_EQ(archive.GetTrace(0)->GetNom(), "20250101080000&OLD&Vieille.xml");
     EXPECT_TRUE(archive.SupprimerTrace(0));
     const std::vector<std::string> reste = ArchiveTest::Archive();
-    EXPECT_EQ(reste, (std::vector<std::string>{"20250101080000&OLD&Vieille.txt",
-                                               "20260202010000&VIN1&Auto.xml",
-                                               "20260202010000&VIN1&Auto_FR.txt",
-                                               "20260202010000&VIN1&Auto_GB.txt"}));
+    EXPECT_EQ(reste, (std::vector<std::string>{
+                         "20250101080000&OLD&Vieille.txt", "20260202010000&VIN1&Auto.xml",
+                         "20260202010000&VIN1&Auto_FR.txt", "20260202010000&VIN1&Auto_GB.txt"}));
     EXPECT_TRUE(spytest::FileExists(Rep() + "autre/20250101080000&OLD&Vieille_GB.txt"));
 }
 
@@ -171,8 +171,7 @@ TEST_F(Archive, TheListStateAndItsWaysOut) {
         EXPECT_NE(ecran.find("Help: " + GetDicoMapPhrase(5039, "VELZEN")), std::string::npos)
             << ecran;
         EXPECT_NE(ecran.find("F4 View"), std::string::npos) << ecran;
-        EXPECT_NE(EcranDe("Notification").find(GetDicoMapPhrase(2105, "VELZEN")),
-                  std::string::npos)
+        EXPECT_NE(EcranDe("Notification").find(GetDicoMapPhrase(2105, "VELZEN")), std::string::npos)
             << script->Journal();
     }
     EXPECT_TRUE(log.Contains("= LANCEMENT DE L'AUTOMATE GESTION TRACE ="));
