@@ -36,6 +36,7 @@
 #include "ihm/PortailOrvex.h"
 #include "commun/InfosOutil.h"
 #include "trace/C_GestTraceCour.h"
+#include "trace/C_AtmGestionnaireTrace.h"
 #include "trace/InfoClientVehiculeTrace.h"
 
 // What a host sets up around the library: the current language, the screen
