@@ -11,6 +11,8 @@
 #include "commun/C_XmlFile.h"
 #include "commun/C_XmlTraceFile.h"
 #include "commun/TransformString.h"
+#include "commun/CPrintXMLViewer.h"
+#include "commun/XMLViewer.h"
 #include "ihm/CInfo.h"
 #include "ihm/C_El_LigneDeCommande.h"
 #include "trace/InfoOutilXML.h"

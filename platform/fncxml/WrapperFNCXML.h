@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+struct _xmlDoc;
+
 // Records exchanged with the XML function library. Callers zero them first.
 struct Retour_XML {
     std::int32_t codeErreur;
@@ -156,7 +158,11 @@ public:
 
 private:
     explicit WrapperFNCXML(std::string repertoire);
-    ~WrapperFNCXML() = default;
+    ~WrapperFNCXML();
+    WrapperFNCXML(const WrapperFNCXML&) = delete;
+    WrapperFNCXML& operator=(const WrapperFNCXML&) = delete;
 
     std::string m_repertoire;
+    _xmlDoc* m_document = nullptr; // translated by the last OuvertureTraductionXML
+    std::string m_isoDocument;     // the language it was translated into
 };
