@@ -473,17 +473,31 @@ void Scenario::Enregistrer() {
             m_messages << m_nom << ":" << bloc->ligne << ": warning: modification of the "
                        << bloc->commande << " refused: " << refus << "\n";
         bloc->item->ModTraceItem();
+        if (!refus && !C_GestTraceCour::GetGestionTrace()->IsTraceAJour()) {
+            ++m_erreurs;
+            m_messages << m_nom << ":" << bloc->ligne << ": error: modification of the "
+                       << bloc->commande
+                       << " not on disk: the trace file could not be written (see the debug "
+                          "stream)\n";
+        }
     } else {
         // A vehicle item may open a trace (and ask a question); any other
         // item is refused while no trace is open.
         const bool ouvert = CTraceItem::GetActiveStatus();
         const bool fait = bloc->item->AddTraceItem();
-        if (!vehicule && !fait)
+        if (!C_GestTraceCour::GetGestionTrace()->IsTraceAJour()) {
+            // Kept in memory and written with the next item that can be.
+            ++m_erreurs;
+            m_messages << m_nom << ":" << bloc->ligne << ": error: " << bloc->commande
+                       << " not on disk: the trace file could not be written (see the debug "
+                          "stream)\n";
+        } else if (!vehicule && !fait) {
             m_messages << m_nom << ":" << bloc->ligne << ": warning: " << bloc->commande
                        << (ouvert ? " refused by the recorder" : " not recorded: no trace is open")
                        << "\n";
-        else
+        } else {
             ++m_enregistres;
+        }
     }
     bloc->modification = false;
     m_faits.push_back(std::move(bloc));

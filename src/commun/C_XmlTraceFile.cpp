@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "commun/FichierUtf8.h"
+#include "commun/StockageTrace.h"
 #include "commun/WrapperFNCXMLOrvex.h"
 #include "debug/DebugStream.h"
 #include "fichiers/GestionFichier32.h"
@@ -13,43 +14,19 @@
 #include "trace/CTraceObjet.h"
 #include "trace/C_ReparationTrace.h"
 
-const std::string C_XmlTraceFile::ENTETE =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Trace><XML_InfosGenerales><application>Orvex"
-    "</application><formatSortie>11</formatSortie><typeFichier>2</typeFichier><version>2.0"
-    "</version></XML_InfosGenerales>\r\n";
-const std::string C_XmlTraceFile::CLOTURE = "</Trace>\n";
+const std::string C_XmlTraceFile::ENTETE(stockage::kEntete);
+const std::string C_XmlTraceFile::CLOTURE(stockage::kCloture);
 
 namespace {
 
-void Ecrire(FileSpec& p_fichier, const std::string& p_texte, bool p_convertir) {
-    p_fichier.Write(p_texte.data(), static_cast<int>(p_texte.size()), p_convertir);
-}
-
-// Flushes to the disk and closes, logging what fails.
-void Terminer(FileSpec& p_fichier, const char* p_operation) {
-    if (!p_fichier.Flush())
-        SPY_DEBUG << "C_XmlTraceFile::" << p_operation
-                  << " : echec de l'ecriture sur disque, erreur " << GetLastError();
-    if (!p_fichier.Close())
-        SPY_DEBUG << "C_XmlTraceFile::" << p_operation << " : echec de la fermeture, erreur "
-                  << GetLastError();
-}
-
-// Opens the existing file to write the open chapter in place.
-bool OuvrirChapitre(FileSpec& p_fichier, const std::string& p_nom) {
-    if (p_fichier.Open(p_nom, TFile::WriteOnly | TFile::OpenExisting, TFile::PermReadWrite))
-        return true;
-    SPY_DEBUG << "C_XmlTraceFile::WriteChapitre - fichier non ouvert :" << p_nom;
-    return false;
-}
-
-// Cuts the file at the current position: nothing stale stays behind the
-// closing line when a rewrite is shorter than the text it replaces.
-void CouperIci(FileSpec& p_fichier, const char* p_operation) {
-    long l_fin = p_fichier.Position();
-    if (l_fin < 0 || !p_fichier.Length(l_fin))
-        SPY_DEBUG << "C_XmlTraceFile::" << p_operation
-                  << " : impossible de couper le fichier, erreur " << GetLastError();
+// The chapter's text as one buffer, converted like every trace write.
+std::string TexteChapitre(const CTraceObjet& p_chapitre) {
+    std::string l_texte;
+    FileSpec l_tampon;
+    l_tampon.SetTampon(&l_texte);
+    long l_n = 0;
+    p_chapitre.EcritureTrace(l_tampon, l_n);
+    return l_texte;
 }
 
 } // namespace
@@ -58,142 +35,187 @@ C_XmlTraceFile::C_XmlTraceFile(const std::string& p_nom) : C_XmlFile(p_nom) {}
 
 bool C_XmlTraceFile::InitFile() {
     m_FinValidee = 0;
+    m_Is_Initialise = false;
     OublierChapitreEcrit();
-    // A journal left by a crash belongs to the content that goes now.
-    C_ReparationTrace::SupprimerJournal(m_NomFichier);
+    m_Attente.clear();
     SPY_DEBUG << "C_XmlTraceFile::InitFile : ecriture de l'entete du fichier trace : "
               << m_NomFichier;
-    FileSpec l_fichier;
-    if (!l_fichier.Open(m_NomFichier, TFile::WriteOnly | TFile::CreateAlways, TFile::PermWrite)) {
-        SPY_DEBUG << "C_XmlTraceFile::InitFile : ecriture de l'entete du fichier trace impossible:";
+    // A journal left by a crash belongs to the content that goes now; it
+    // must not come back over the new trace after a power cut.
+    if (!stockage::SupprimerJournal(m_NomFichier, true))
+        SPY_DEBUG << "C_XmlTraceFile::InitFile : suppression du journal impossible, erreur "
+                  << GetLastError();
+    if (!stockage::Creer(m_NomFichier, ENTETE + CLOTURE)) {
+        SPY_DEBUG << "C_XmlTraceFile::InitFile : ecriture de l'entete du fichier trace impossible:"
+                  << " erreur " << GetLastError();
+        m_EcritureReussie = m_ChapitreAJour = false;
         return false;
     }
-    Ecrire(l_fichier, ENTETE, false);
     m_FinValidee = static_cast<long>(ENTETE.size());
-    Ecrire(l_fichier, CLOTURE, false);
-    m_PosEcriture = m_FinValidee;
-    Terminer(l_fichier, "InitFile");
-    // A new file's name must survive a power cut as its content does.
-    if (!os::SyncParentDirectory(m_NomFichier))
-        SPY_DEBUG << "C_XmlTraceFile::InitFile : echec de l'ecriture du repertoire, erreur "
-                  << GetLastError();
+    m_PosEcriture = m_FinSure = m_FinValidee;
     m_TailleFichier = static_cast<long>(ENTETE.size() + CLOTURE.size());
     m_Is_Initialise = true;
     m_ChapitreAJour = true;
-    m_JournalEnPlace = false;
+    m_EcritureReussie = true;
+    return true;
+}
+
+bool C_XmlTraceFile::EcrireQueue(long p_debut, const std::string& p_queue, long p_stable) {
+    const long l_taille = p_debut + static_cast<long>(p_queue.size());
+    // Replacing complete records: a kill in the middle must not lose them.
+    const bool l_journal = p_debut < m_FinSure;
+    if (l_journal && !stockage::EcrireJournal(m_NomFichier, p_debut, p_queue, p_stable,
+                                              m_TailleFichier >= 0 ? m_TailleFichier
+                                                                   : os::FileSize(m_NomFichier))) {
+        // Without its journal the write could tear what is on disk: it waits.
+        SPY_DEBUG << "C_XmlTraceFile::WriteChapitre : ecriture du journal impossible, erreur "
+                  << GetLastError();
+        return false;
+    }
+    const bool l_couper = m_TailleFichier < 0 || l_taille < m_TailleFichier;
+    if (!stockage::EcrireA(m_NomFichier, p_debut, p_queue, l_couper)) {
+        SPY_DEBUG << "C_XmlTraceFile::WriteChapitre : echec de l'ecriture de " << p_queue.size()
+                  << " octets, erreur " << GetLastError() << " : " << m_NomFichier;
+        // What the file holds behind p_debut is unknown now.
+        m_TailleFichier = -1;
+        return false;
+    }
+    m_TailleFichier = l_taille;
+    m_FinSure = p_debut + p_stable;
+    // The file holds the journal's bytes now: a journal that came back
+    // after a power cut is seen to be applied already.
+    if (l_journal && !stockage::SupprimerJournal(m_NomFichier, false))
+        SPY_DEBUG << "C_XmlTraceFile::WriteChapitre : suppression du journal impossible, erreur "
+                  << GetLastError();
     return true;
 }
 
 void C_XmlTraceFile::WriteChapitre(const CTraceObjet& p_chapitre) {
     SPY_DEBUG << "C_XmlTraceFile::WriteChapitre";
-    if (!m_Is_Initialise)
-        InitFile();
+    // Written at offset 0 the chapter would replace the header.
+    if (!Initialiser())
+        return;
+    OublierChapitreEcrit();
+    // Node classes of the host may look for an open file before they write.
     FileSpec l_fichier;
-    if (!OuvrirChapitre(l_fichier, m_NomFichier)) {
-        m_ChapitreAJour = false;
+    if (!l_fichier.Open(m_NomFichier, TFile::WriteOnly | TFile::OpenExisting,
+                        TFile::PermReadWrite)) {
+        SPY_DEBUG << "C_XmlTraceFile::WriteChapitre - fichier non ouvert :" << m_NomFichier;
+        m_ChapitreAJour = m_EcritureReussie = false;
         return;
     }
-    OublierChapitreEcrit();
-    m_ChapitreAJour = true;
-    m_PosEcriture = m_FinValidee;
-    l_fichier.Seek(m_FinValidee, TFile::beg);
-    // The chapter overwrites its previous text and the old closing line.
-    p_chapitre.EcritureTrace(l_fichier, m_PosEcriture);
-    Ecrire(l_fichier, CLOTURE, true);
-    CouperIci(l_fichier, "WriteChapitre");
-    Terminer(l_fichier, "WriteChapitre");
+    std::string l_chapitre;
+    l_fichier.SetTampon(&l_chapitre);
+    long l_compte = 0;
+    p_chapitre.EcritureTrace(l_fichier, l_compte);
+    l_fichier.SetTampon(nullptr);
+    l_fichier.Close();
+    const long l_debut = m_FinValidee;
+    const long l_attente = static_cast<long>(m_Attente.size());
+    const std::string l_queue = m_Attente + l_chapitre + CLOTURE;
+    const long l_stable = l_attente + static_cast<long>(l_chapitre.size());
+    m_ChapitreAJour = m_EcritureReussie = EcrireQueue(l_debut, l_queue, l_stable);
+    if (!m_ChapitreAJour) {
+        m_PosEcriture = m_FinValidee;
+        return;
+    }
+    m_FinValidee += l_attente;
+    m_Attente.clear();
+    m_PosEcriture = l_debut + l_stable;
 }
 
 void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_premier) {
     SPY_DEBUG << "C_XmlTraceFile::WriteChapitre";
-    if (!m_Is_Initialise)
-        InitFile();
-    FileSpec l_fichier;
-    if (!OuvrirChapitre(l_fichier, m_NomFichier)) {
-        m_ChapitreAJour = false; // the file still holds the previous state
+    if (!Initialiser())
         return;
-    }
     // Start at the first item that changed or is not on disk yet; a chapter
-    // of another id is written again from its start tag.
+    // of another id, or one behind closed chapters still waiting, is written
+    // again from its start tag.
     const unsigned l_nb = p_chapitre.GetNbrItem();
     std::size_t l_premier = std::min<std::size_t>({p_premier, l_nb, m_FinItems.size()});
-    if (m_IdEcrit != static_cast<long long>(p_chapitre.GetIdChapitre()))
+    if (m_IdEcrit != static_cast<long long>(p_chapitre.GetIdChapitre()) || !m_Attente.empty())
         l_premier = 0;
     const long l_debut = l_premier == 0 ? m_FinValidee : m_FinItems[l_premier - 1];
-    // Items already on disk lie before the end tag of the chapter written last.
-    static const char l_fin[] = "</chapitre>\r\n";
-    const bool l_ecrase = m_PosEcriture > m_FinValidee &&
-                          l_debut < m_PosEcriture - static_cast<long>(sizeof l_fin - 1);
 
     // The tail is built in memory with the chapter's own text, then written at once.
     std::string l_queue;
-    l_fichier.SetTampon(&l_queue);
-    long l_pos = l_debut;
     if (l_premier == 0) {
-        char l_entete[48];
-        const int l_n = std::snprintf(l_entete, sizeof l_entete, "<chapitre code=\"%03u\">\r\n",
-                                      static_cast<unsigned>(p_chapitre.GetIdChapitre()));
-        l_pos += l_fichier.Write(l_entete, l_n, true);
+        l_queue = m_Attente;
+        l_queue += stockage::DebutChapitre(static_cast<unsigned>(p_chapitre.GetIdChapitre()));
     }
-    m_FinItems.resize(l_premier);
+    std::vector<long> l_fins(m_FinItems.begin(),
+                             m_FinItems.begin() + static_cast<std::ptrdiff_t>(l_premier));
+    FileSpec l_tampon;
+    l_tampon.SetTampon(&l_queue);
+    long l_pos = l_debut + static_cast<long>(l_queue.size());
     for (std::size_t i = l_premier; i < l_nb; ++i) {
         if (const CTraceItem* l_item = p_chapitre.GetItemIndex(static_cast<unsigned>(i)))
-            l_item->EcritureTrace(l_fichier, l_pos);
-        m_FinItems.push_back(l_pos);
+            l_item->EcritureTrace(l_tampon, l_pos);
+        l_fins.push_back(l_pos);
     }
-    l_pos += l_fichier.Write(l_fin, sizeof l_fin - 1, true);
-    m_PosEcriture = l_pos;
-    Ecrire(l_fichier, CLOTURE, true);
-    l_fichier.SetTampon(nullptr);
+    const long l_stable = l_pos - l_debut;
+    l_queue += stockage::kFinChapitre;
+    l_queue += CLOTURE;
 
-    const long l_taille = l_debut + static_cast<long>(l_queue.size());
-    // Replacing complete records: a kill in the middle must not lose them.
-    const bool l_journal =
-        l_ecrase && C_ReparationTrace::EcrireJournal(m_NomFichier, l_debut, l_queue);
-    const bool l_ecrit =
-        l_fichier.Seek(l_debut, TFile::beg) == l_debut &&
-        l_fichier.Write(l_queue.data(), static_cast<std::uint32_t>(l_queue.size()));
-    if (!l_ecrit) {
-        // What the file holds is unknown now: the next write repeats the chapter.
-        SPY_DEBUG << "C_XmlTraceFile::WriteChapitre : echec de l'ecriture de " << l_queue.size()
-                  << " octets, erreur " << GetLastError();
-        OublierChapitreEcrit();
-        // Nothing of the open chapter can be trusted on disk any more.
-        m_PosEcriture = m_FinValidee;
-        m_ChapitreAJour = false;
-        m_JournalEnPlace = m_JournalEnPlace || l_journal;
-    } else {
-        m_ChapitreAJour = true;
-        if (m_TailleFichier < 0 || l_taille < m_TailleFichier)
-            CouperIci(l_fichier, "WriteChapitre");
-        m_IdEcrit = static_cast<long long>(p_chapitre.GetIdChapitre());
-        m_TailleFichier = l_taille;
+    m_ChapitreAJour = m_EcritureReussie = EcrireQueue(l_debut, l_queue, l_stable);
+    if (!m_ChapitreAJour) {
+        // The items before l_debut are still on disk; the rest is written again.
+        m_FinItems.resize(l_premier);
+        if (l_premier == 0)
+            m_IdEcrit = -1;
+        return;
     }
-    Terminer(l_fichier, "WriteChapitre");
-    if (l_ecrit && (l_journal || m_JournalEnPlace)) {
-        C_ReparationTrace::SupprimerJournal(m_NomFichier);
-        m_JournalEnPlace = false;
+    if (l_premier == 0) {
+        m_FinValidee += static_cast<long>(m_Attente.size());
+        m_Attente.clear();
     }
+    m_FinItems = std::move(l_fins);
+    m_IdEcrit = static_cast<long long>(p_chapitre.GetIdChapitre());
+    m_PosEcriture = l_pos + static_cast<long>(stockage::kFinChapitre.size());
+}
+
+bool C_XmlTraceFile::Initialiser() {
+    if (m_Is_Initialise)
+        return true;
+    // The chapters waiting for a disk that refused them still belong to
+    // this trace: they go behind the new header.
+    std::string l_attente = std::move(m_Attente);
+    const bool l_ok = InitFile();
+    m_Attente = std::move(l_attente);
+    return l_ok;
 }
 
 void C_XmlTraceFile::OublierChapitreEcrit() {
     m_IdEcrit = -1;
     m_FinItems.clear();
-    m_TailleFichier = -1;
 }
 
 void C_XmlTraceFile::CloturerChapitre() {
     if (!m_Is_Initialise)
         InitFile();
-    if (!m_ChapitreAJour)
+    if (!m_ChapitreAJour) {
         SPY_DEBUG << "C_XmlTraceFile::CloturerChapitre : le chapitre ouvert n'est pas a jour "
                      "sur le disque : "
                   << m_NomFichier;
+        m_EcritureReussie = false;
+    }
     m_FinValidee = m_PosEcriture;
     m_ChapitreAJour = true;
     // The closed chapter stays as it is; only the file's size is still known.
-    m_IdEcrit = -1;
-    m_FinItems.clear();
+    OublierChapitreEcrit();
+}
+
+void C_XmlTraceFile::CloturerChapitre(const CTraceChapitre& p_chapitre) {
+    if (m_ChapitreAJour) {
+        CloturerChapitre();
+        return;
+    }
+    SPY_DEBUG << "C_XmlTraceFile::CloturerChapitre : chapitre gardé pour la prochaine ecriture : "
+              << m_NomFichier;
+    m_Attente += TexteChapitre(p_chapitre);
+    m_PosEcriture = m_FinValidee;
+    m_ChapitreAJour = true;
+    OublierChapitreEcrit();
 }
 
 void C_XmlTraceFile::CopieContenu(const C_XmlTraceFile& p_source) {
@@ -203,56 +225,37 @@ void C_XmlTraceFile::CopieContenu(const C_XmlTraceFile& p_source) {
     }
     CloturerChapitre();
     OublierChapitreEcrit();
-    const long l_debut = p_source.GetPosFinTag("/XML_InfosGenerales");
-
-    FileSpec l_cible;
-    if (!l_cible.Open(m_NomFichier, TFile::WriteOnly | TFile::OpenExisting, TFile::PermReadWrite)) {
+    m_EcritureReussie = false;
+    if (!m_Is_Initialise || !os::FileExists(m_NomFichier)) {
         SPY_DEBUG << "C_XmlTraceFile::CopieContenu : fich_cible.fail()!=0";
         return;
     }
-    TFile l_source;
-    if (l_debut < 0 || !l_source.Open(p_source.GetNomFichier(),
-                                      TFile::ReadOnly | TFile::OpenExisting, TFile::PermRead)) {
+    const long l_debut = p_source.GetPosFinTag("/XML_InfosGenerales");
+    std::string l_source;
+    if (l_debut < 0 || !os::ReadWholeFile(p_source.GetNomFichier(), l_source)) {
         SPY_DEBUG << "C_XmlTraceFile::CopieContenu : fich_source.fail()!=0";
-        l_cible.Close();
         return;
     }
-    l_source.Seek(l_debut, TFile::beg);
-    l_cible.Seek(m_FinValidee, TFile::beg);
 
     // Line by line: every copied line ends with CR LF, the last one included.
     std::string l_sortie;
-    bool l_crEnAttente = false; // a CR that may end the line
-    bool l_ligneOuverte = false;
-    char l_tampon[64 * 1024];
-    for (;;) {
-        long n = l_source.Read(l_tampon, sizeof l_tampon);
-        if (n < 0)
-            SPY_DEBUG << "C_XmlTraceFile::CopieContenu : erreur de lecture " << GetLastError();
-        if (n <= 0)
-            break;
-        l_sortie.clear();
-        for (long i = 0; i < n; ++i) {
-            char c = l_tampon[i];
-            if (c == '\n') {
-                l_sortie += "\r\n";
-                l_crEnAttente = l_ligneOuverte = false;
-                continue;
-            }
-            if (l_crEnAttente)
-                l_sortie.push_back('\r');
-            l_crEnAttente = c == '\r';
-            if (!l_crEnAttente)
-                l_sortie.push_back(c);
-            l_ligneOuverte = true;
-        }
-        Ecrire(l_cible, l_sortie, false);
+    l_sortie.reserve(l_source.size() - static_cast<std::size_t>(l_debut) + 2);
+    std::size_t i = static_cast<std::size_t>(l_debut);
+    while (i < l_source.size()) {
+        std::size_t l_fin = l_source.find('\n', i);
+        if (l_fin == std::string::npos)
+            l_fin = l_source.size();
+        std::size_t l_finTexte = l_fin;
+        if (l_finTexte > i && l_source[l_finTexte - 1] == '\r')
+            --l_finTexte;
+        l_sortie.append(l_source, i, l_finTexte - i);
+        l_sortie += "\r\n";
+        i = l_fin + 1;
     }
-    if (l_ligneOuverte)
-        Ecrire(l_cible, "\r\n", false);
-    CouperIci(l_cible, "CopieContenu");
-    l_source.Close();
-    Terminer(l_cible, "CopieContenu");
+    const long l_stable = static_cast<long>(l_sortie.size());
+    m_EcritureReussie = EcrireQueue(m_FinValidee, l_sortie, l_stable);
+    if (!m_EcritureReussie)
+        SPY_DEBUG << "C_XmlTraceFile::CopieContenu : ecriture impossible : " << m_NomFichier;
 }
 
 int C_XmlTraceFile::Renommer(const std::string& p_nouveauNom) {
@@ -284,7 +287,8 @@ bool C_XmlTraceFile::SetNomFichier(const std::string& p_nom) {
     if (!l_existe) {
         SPY_DEBUG << "C_XmlTraceFile::SetNomFichier : Creation du fichier " << p_nom;
         TFile l_fichier;
-        if (!l_fichier.Open(p_nom, TFile::WriteOnly | TFile::OpenAlways, TFile::PermReadWrite))
+        if (!l_fichier.Open(p_nom, TFile::WriteOnly | TFile::OpenAlways, TFile::PermReadWrite) ||
+            !l_fichier.Close() || !os::SyncParentDirectory(p_nom))
             SPY_DEBUG << "C_XmlTraceFile::SetNomFichier : creation impossible, erreur "
                       << GetLastError();
     }
@@ -297,20 +301,10 @@ bool C_XmlTraceFile::ChangerNomXml(const std::string& p_nom) {
     static const std::string l_ouvrant = "<NomFichierSave>";
     static const std::string l_fermant = "</NomFichierSave>";
     std::string l_contenu;
-    {
-        TFile l_fichier;
-        if (!l_fichier.Open(m_NomFichier, TFile::ReadOnly | TFile::OpenExisting, TFile::PermRead)) {
-            SPY_DEBUG << "C_XmlTraceFile::ChangerNomXml : fichier illisible " << m_NomFichier;
-            return false;
-        }
-        char l_tampon[64 * 1024];
-        long n;
-        while ((n = l_fichier.Read(l_tampon, sizeof l_tampon)) > 0)
-            l_contenu.append(l_tampon, static_cast<std::size_t>(n));
-        if (n < 0) {
-            SPY_DEBUG << "C_XmlTraceFile::ChangerNomXml : erreur de lecture " << GetLastError();
-            return false;
-        }
+    if (!os::ReadWholeFile(m_NomFichier, l_contenu)) {
+        SPY_DEBUG << "C_XmlTraceFile::ChangerNomXml : fichier illisible " << m_NomFichier
+                  << ", erreur " << GetLastError();
+        return false;
     }
     const std::size_t l_debut = l_contenu.find(l_ouvrant);
     const std::size_t l_fin =
@@ -326,33 +320,11 @@ bool C_XmlTraceFile::ChangerNomXml(const std::string& p_nom) {
         l_texte = CTraceObjet::AnsiToUtf8(l_texte, l_xml->GetWrapperFNCXML());
     const std::string l_nouveau = l_contenu.substr(0, l_debut) + l_ouvrant + l_texte + "\r\n" +
                                   l_fermant + l_contenu.substr(l_fin + l_fermant.size());
-
-    // The temporary file sits beside the trace so that the final rename
-    // replaces the trace in one step.
-    const std::size_t l_sep = os::LastSeparator(m_NomFichier);
-    const std::string l_temp =
-        (l_sep == std::string::npos ? std::string() : m_NomFichier.substr(0, l_sep + 1)) +
-        "tpsfich";
-    {
-        FileSpec l_fichier;
-        if (!l_fichier.Open(l_temp, TFile::WriteOnly | TFile::CreateAlways, TFile::PermReadWrite)) {
-            SPY_DEBUG << "C_XmlTraceFile::ChangerNomXml : creation impossible de " << l_temp;
-            return false;
-        }
-        bool l_ok = l_fichier.Write(l_nouveau.data(), static_cast<std::uint32_t>(l_nouveau.size()));
-        l_ok = l_fichier.Flush() && l_ok;
-        l_ok = l_fichier.Close() && l_ok;
-        if (!l_ok) {
-            SPY_DEBUG << "C_XmlTraceFile::ChangerNomXml : ecriture impossible de " << l_temp
-                      << ", erreur " << GetLastError();
-            os::DeleteFile(l_temp);
-            return false;
-        }
-    }
-    if (!os::MoveFile(l_temp, m_NomFichier, true)) {
+    // A power cut leaves the old trace or the new one, never a mix.
+    if (!os::ReplaceFileAtomically(m_NomFichier, l_nouveau)) {
         SPY_DEBUG << "C_XmlTraceFile::ChangerNomXml : impossible de remplacer " << m_NomFichier
                   << ", erreur " << GetLastError();
-        os::DeleteFile(l_temp);
+        return false;
     }
     return true;
 }

@@ -21,7 +21,9 @@ public:
 
     explicit C_XmlTraceFile(const std::string& p_nom);
 
-    // (Re)creates the file with the header and the closing line.
+    // (Re)creates the file with the header and the closing line, flushed
+    // with its directory; false, logged, when the disk refused it (the file
+    // then counts as not initialised, so the next write tries again).
     bool InitFile();
     // Rewrites the open chapter (a chapter node) behind the committed end,
     // then the closing line, and cuts the file there.
@@ -29,16 +31,22 @@ public:
     // Same bytes as WriteChapitre, but what the file already holds of the
     // open chapter before its item p_premier (and before any item not on
     // disk yet) is left as it is: only the rest, the closing lines included,
-    // is written, in one write followed by one flush to disk.
+    // is written, in one write followed by one flush to disk. A write over
+    // complete records goes through the journal first.
     void WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_premier);
     // The open chapter becomes closed: committed end = write offset. After a
     // failed write that offset is the chapter's start: the next chapter takes
     // its place, so the file stays a well-formed document.
     void CloturerChapitre();
+    // Closes the open chapter p_chapitre. When its last write did not reach
+    // the disk, its text is kept and written before the next chapter's, so
+    // a disk that was full for a while loses none of its items.
+    void CloturerChapitre(const CTraceChapitre& p_chapitre);
     // Appends the chapters and the closing line of p_source behind this
     // file's committed content.
     void CopieContenu(const C_XmlTraceFile& p_source);
-    // Replaces the text of the file's NomFichierSave element by p_nom.
+    // Replaces the text of the file's NomFichierSave element by p_nom, in
+    // one atomic replacement of the file; false when it could not be done.
     bool ChangerNomXml(const std::string& p_nom);
     // Renames the file inside its own directory; 0 on success, 35 when the
     // name is taken, -1 for a malformed current or new name.
@@ -53,11 +61,22 @@ public:
     // False when the last write of the open chapter did not reach the file:
     // the chapter must be written again before it is closed.
     bool IsChapitreAJour() const { return m_ChapitreAJour; }
+    // False when the last operation (InitFile, a write, a copy) did not
+    // reach the disk whole; the cause is in the debug stream.
+    bool IsEcritureReussie() const { return m_EcritureReussie; }
+    // True when everything this object was given is on disk: initialised,
+    // the open chapter written, no closed chapter waiting.
+    bool IsAJour() const { return m_Is_Initialise && m_ChapitreAJour && m_Attente.empty(); }
 
 private:
     // Forgets where the open chapter's items lie: the next write starts
     // again at the chapter's start tag.
     void OublierChapitreEcrit();
+    // InitFile when the header is not on disk yet, keeping what waits.
+    bool Initialiser();
+    // Writes p_queue at p_debut (through the journal when it replaces
+    // complete records) and cuts the file behind it when it got shorter.
+    bool EcrireQueue(long p_debut, const std::string& p_queue, long p_stable);
 
     long m_FinValidee = 0;  // where the open chapter starts
     long m_PosEcriture = 0; // end of the open chapter after the last write
@@ -67,7 +86,12 @@ private:
     long long m_IdEcrit = -1;
     std::vector<long> m_FinItems;
     long m_TailleFichier = -1;
+    // End of the records a successful write put on disk: a write that
+    // starts before it replaces them, so it is journaled.
+    long m_FinSure = 0;
     bool m_ChapitreAJour = true;
-    // A journal left by a failed write: the next write that succeeds makes it stale.
-    bool m_JournalEnPlace = false;
+    bool m_EcritureReussie = true;
+    // Closed chapters whose text never reached the disk; it goes at the
+    // committed end with the next write.
+    std::string m_Attente;
 };

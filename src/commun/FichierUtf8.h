@@ -28,6 +28,7 @@ public:
     // (converted the same way) and leaves the file alone, so that a caller
     // can write many pieces with one system call. Null writes to the file.
     void SetTampon(std::string* p_tampon) { m_tampon = p_tampon; }
+    std::string* GetTampon() const { return m_tampon; }
 
 private:
     bool Deposer(const char* p_octets, std::uint32_t p_taille);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "commun/FichierUtf8.h"
+#include "commun/StockageTrace.h"
 #include "debug/DebugStream.h"
 
 namespace {
@@ -112,16 +113,15 @@ void CTraceChapitre::SignalerHorsLimite(std::size_t p_index) const {
 
 void CTraceChapitre::EcritureTrace(FileSpec& p_fichier, long& p_compteur) const {
     SPY_DEBUG << " CTraceChapitre::EcritureTrace";
-    if (p_fichier.GetHandle() < 0)
+    if (p_fichier.GetHandle() < 0 && !p_fichier.GetTampon())
         return;
-    char l_debut[48];
-    int l_n = std::snprintf(l_debut, sizeof l_debut, "<chapitre code=\"%03u\">\r\n",
-                            static_cast<unsigned>(m_idChapitre));
-    p_compteur += p_fichier.Write(l_debut, l_n, true);
+    const std::string l_debut = stockage::DebutChapitre(static_cast<unsigned>(m_idChapitre));
+    p_compteur += p_fichier.Write(l_debut.data(), static_cast<int>(l_debut.size()), true);
     for (const CTraceItem* l_item : m_items)
         if (l_item)
             l_item->EcritureTrace(p_fichier, p_compteur);
-    static const char l_fin[] = "</chapitre>\r\n";
-    p_compteur += p_fichier.Write(l_fin, sizeof l_fin - 1, true);
-    p_fichier.Flush();
+    p_compteur += p_fichier.Write(stockage::kFinChapitre.data(),
+                                  static_cast<int>(stockage::kFinChapitre.size()), true);
+    if (!p_fichier.GetTampon())
+        p_fichier.Flush();
 }

@@ -24,6 +24,8 @@ void Ecrire(FileSpec& p_fichier, long& p_nbOctets, const std::string& p_texte) {
 
 } // namespace
 
+unsigned long CTraceObjet::s_Modifications = 0;
+
 CTraceObjet::CTraceObjet() : m_TagNom(kInconnu) {}
 
 CTraceObjet::CTraceObjet(const std::string& p_tag, CTraceObjet* p_parent,
@@ -69,10 +71,26 @@ void CTraceObjet::Cloner(const CTraceObjet& p_source) {
             continue;
         }
         std::unique_ptr<CTraceObjet> copie(fils->GetCTraceObjet());
+        if (m_Suivi)
+            copie->SuivreModifications(m_Suivi);
         SetFils(copie.get());
         m_Copies.push_back(std::move(copie));
     }
     m_Offset = 0;
+    Modifie();
+}
+
+void CTraceObjet::SuivreModifications(CTraceObjet* p_racine) {
+    m_Suivi = p_racine;
+    for (const auto& copie : m_Copies)
+        copie->SuivreModifications(p_racine);
+}
+
+void CTraceObjet::Modifie() {
+    if (m_Suivi) {
+        m_Suivi->m_Modifie = true;
+        ++s_Modifications;
+    }
 }
 
 // Attributes -----------------------------------------------------------------
@@ -95,6 +113,7 @@ bool CTraceObjet::SetParamNom(unsigned p_index, const std::string& p_nom) {
     if (p_index >= m_ParamNom.size())
         return false;
     m_ParamNom[p_index] = p_nom;
+    Modifie();
     return true;
 }
 
@@ -102,6 +121,7 @@ bool CTraceObjet::SetParamValeur(unsigned p_index, const std::string& p_valeur) 
     if (p_index >= m_ParamValeur.size())
         return false;
     m_ParamValeur[p_index] = p_valeur;
+    Modifie();
     return true;
 }
 
@@ -135,11 +155,13 @@ void CTraceObjet::SetParamHorsLimite(const std::string& p_nom, const std::string
         m_ParamNom.push_back(p_nom);
         m_ParamValeur.push_back(p_valeur);
     }
+    Modifie();
 }
 
 void CTraceObjet::FlushParam() {
     m_ParamNom.clear();
     m_ParamValeur.clear();
+    Modifie();
 }
 
 // Children -------------------------------------------------------------------
@@ -163,16 +185,20 @@ void CTraceObjet::SetFils(CTraceObjet* p_fils) {
         return;
     }
     m_Fils.push_back(p_fils);
+    Modifie();
 }
 
 void CTraceObjet::RemoveFils(CTraceObjet* p_fils) {
     auto it = std::find(m_Fils.begin(), m_Fils.end(), p_fils);
-    if (it != m_Fils.end())
+    if (it != m_Fils.end()) {
         m_Fils.erase(it);
+        Modifie();
+    }
 }
 
 void CTraceObjet::RemoveAllFils() {
     m_Fils.clear();
+    Modifie();
 }
 
 CTraceObjet* CTraceObjet::Scan(const std::string& p_tag) {
@@ -265,7 +291,7 @@ void Corps(std::string& p_texte, const std::string& p_tag, const std::string& p_
 } // namespace
 
 void CTraceObjet::EcritureTrace(FileSpec& p_fichier, long& p_nbOctets) const {
-    if (p_fichier.GetHandle() < 0)
+    if (p_fichier.GetHandle() < 0 && !p_fichier.GetTampon())
         return;
     std::string piece(1, '<');
     piece += m_TagNom;

@@ -34,9 +34,15 @@ public:
     void Cloner(const CTraceObjet& p_source);
 
     const std::string& GetTagNom() const { return m_TagNom; }
-    void SetTagNom(const std::string& p_tag) { m_TagNom = p_tag; }
+    void SetTagNom(const std::string& p_tag) {
+        m_TagNom = p_tag;
+        Modifie();
+    }
     const std::string& GetPcData() const { return m_PcData; }
-    void SetPcData(const std::string& p_pcData) { m_PcData = p_pcData; }
+    void SetPcData(const std::string& p_pcData) {
+        m_PcData = p_pcData;
+        Modifie();
+    }
 
     unsigned GetParamNbr() const;
     std::string GetParamNom(unsigned p_index) const;
@@ -56,6 +62,15 @@ public:
     CTraceObjet* GetNextFils(const std::string& p_tag);
     void ResetOffset() { m_Offset = 0; }
 
+    // Change tracking for the recorder: once a tree follows p_racine, every
+    // setter of its own nodes (the copies it holds, not the children linked
+    // to it) marks p_racine changed and counts the change process-wide, so
+    // a record changed in place through a pointer is written again.
+    void SuivreModifications(CTraceObjet* p_racine);
+    bool IsModifie() const { return m_Modifie; }
+    void EffacerModifie() { m_Modifie = false; }
+    static unsigned long GetNbModifications() { return s_Modifications; }
+
     // Appends the element's text, as EcritureTrace writes it, in UTF-8.
     void GetStringNodeUTF8(std::string& p_sortie, WrapperFNCXML* p_xml) const;
     static std::string AnsiToUtf8(const std::string& p_texte, WrapperFNCXML* p_xml);
@@ -72,6 +87,7 @@ protected:
 
 private:
     CTraceObjet* Scan(const std::string& p_tag);
+    void Modifie();
 
     unsigned m_Offset = 0;
     std::string m_TagNom;
@@ -81,4 +97,8 @@ private:
     std::vector<CTraceObjet*> m_Fils;
     // Copies made by Cloner, released with the node.
     std::vector<std::unique_ptr<CTraceObjet>> m_Copies;
+    // The tree root whose changes are followed (not copied with the node).
+    CTraceObjet* m_Suivi = nullptr;
+    bool m_Modifie = false;
+    static unsigned long s_Modifications;
 };

@@ -1,5 +1,6 @@
 #include "trace/C_GestTraceCour.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -154,12 +155,13 @@ bool C_GestTraceCour::AjouterItem(CTraceItem* p_item) {
     }
 
     const unsigned position = m_ChapitreActif.GetNbrItem();
+    item->SuivreModifications(item.get());
     if (!m_ChapitreActif.AddItem(item.get()))
         return false;
     item.release();
-    if (ecrire)
-        EcrireChapitre(position);
-    return true;
+    // Recorded means on disk: a failed write is reported, and the item is
+    // written again with the next one.
+    return !ecrire || EcrireChapitre(position);
 }
 
 bool C_GestTraceCour::ModifierItem(CTraceItem* p_item) {
@@ -182,6 +184,7 @@ bool C_GestTraceCour::ModifierItem(CTraceItem* p_item) {
             break;
         ++position;
     }
+    p_item->SuivreModifications(p_item);
     m_ChapitreActif.ModifierItem(p_item);
     EcrireChapitre(position);
     return false;
@@ -212,12 +215,15 @@ void C_GestTraceCour::DemarrerTrace(CTraceItem* p_item, const std::string& p_veh
     m_Active = true;
     CTraceItem::SetActiveStatus(true);
     m_ChapitreActif.Init(item->GetIdChapitre());
+    item->SuivreModifications(item.get());
     m_ChapitreActif.AddItem(item.release());
     m_VehiculActif = p_vehicule;
     m_VehiculActifThesau = p_thesau;
     m_NumOpr = p_opr;
-    PreparerRepertoire();
-    m_FichierTrace.InitFile();
+    // A failure of either is logged; the chapter's write tries the header
+    // again and reports what reached the disk.
+    if (PreparerRepertoire())
+        m_FichierTrace.InitFile();
     EcrireChapitre(0);
     SpyIni().LancerApplic();
 }
@@ -226,7 +232,8 @@ void C_GestTraceCour::ChangerChapitre(CTraceItem::E_ID_CHAPITRE p_id) {
     // A chapter whose last write failed gets one more try before it closes.
     if (!m_FichierTrace.IsChapitreAJour())
         EcrireChapitre(0);
-    m_FichierTrace.CloturerChapitre();
+    // Still not on disk: the file keeps its text for the next write.
+    m_FichierTrace.CloturerChapitre(m_ChapitreActif);
     OublierChapitre();
     m_ChapitreActif.Init(p_id);
 }
@@ -241,8 +248,30 @@ void C_GestTraceCour::LibererItems() {
     m_ItemsOublies.shrink_to_fit();
 }
 
-void C_GestTraceCour::EcrireChapitre(unsigned p_premier) {
+bool C_GestTraceCour::EcrireChapitre(unsigned p_premier) {
+    const unsigned nb = m_ChapitreActif.GetNbrItem();
+    // An item changed in place through GetItem is written again from it on.
+    if (CTraceObjet::GetNbModifications() != m_ModificationsVues) {
+        for (unsigned i = 0; i < std::min(p_premier, nb); ++i) {
+            const CTraceItem* item = m_ChapitreActif.GetItemIndex(i);
+            if (item && item->IsModifie()) {
+                p_premier = i;
+                break;
+            }
+        }
+    }
     m_FichierTrace.WriteChapitre(m_ChapitreActif, p_premier);
+    if (m_FichierTrace.IsChapitreAJour()) {
+        for (unsigned i = std::min(p_premier, nb); i < nb; ++i)
+            if (CTraceItem* item = m_ChapitreActif.GetItemIndex(i))
+                item->EffacerModifie();
+        m_ModificationsVues = CTraceObjet::GetNbModifications();
+    }
+    return m_FichierTrace.IsAJour();
+}
+
+bool C_GestTraceCour::IsTraceAJour() const {
+    return !m_Active || m_FichierTrace.IsAJour();
 }
 
 bool C_GestTraceCour::PreparerRepertoire() {

@@ -32,7 +32,11 @@ public:
     // flag cleared; the trace file stays as it is.
     static void SetActiveStatus(bool p_actif);
 
-    // Both take the item over, whatever they return.
+    // Both take the item over, whatever they return. AjouterItem is true
+    // once the item is in the trace file (or kept for a later write, as a
+    // measure item that may not write itself); false when no trace is open
+    // or the file could not be written: the item then stays in memory and
+    // goes to the file with the next write that succeeds.
     bool AjouterItem(CTraceItem* p_item);
     // Replaces the record of the open chapter with the same creation
     // reference; always false.
@@ -40,7 +44,11 @@ public:
 
     // The open chapter's item with this creation reference; null when absent
     // or negative. It stays valid until the next trace starts.
+    // Changes made through that pointer reach the file with the next write.
     CTraceItem* GetItem(long p_ref) const;
+    // True when every item recorded in the open trace is in the trace file
+    // (nothing waits for a disk that refused a write).
+    bool IsTraceAJour() const;
     CTraceChapitre* GetChapitreActif() { return &m_ChapitreActif; }
     // The next item opens a new chapter element.
     void ResetChapitre();
@@ -101,8 +109,9 @@ private:
     void OublierChapitre();
     // Releases the items of the trace that ends.
     void LibererItems();
-    // Writes the open chapter from its p_premier-th item on.
-    void EcrireChapitre(unsigned p_premier);
+    // Writes the open chapter from its p_premier-th item on (or from an
+    // item changed in place before it); true when the file is up to date.
+    bool EcrireChapitre(unsigned p_premier);
     bool PreparerRepertoire();
     bool DemanderSauvegarde(TWindow* p_parent);
 
@@ -126,6 +135,8 @@ private:
     std::unique_ptr<WrapperFNCXMLOrvex> m_xmlObj;
     // Items of the chapters closed in this trace.
     std::vector<std::unique_ptr<CTraceItem>> m_ItemsOublies;
+    // The process-wide count of node changes when the file was last written.
+    unsigned long m_ModificationsVues = 0;
 
     static C_GestTraceCour* TraceGestion;
     static bool m_Active;

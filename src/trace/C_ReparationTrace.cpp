@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "commun/C_XmlTraceFile.h"
+#include "commun/StockageTrace.h"
 #include "debug/DebugStream.h"
+#include "os/Errors.h"
 #include "os/Files.h"
 
 namespace {
@@ -380,10 +381,10 @@ C_ReparationTrace::E_ETAT C_ReparationTrace::Reparer(std::string_view p_octets,
     }
 
     // A trace whose header was being written is an empty trace.
-    const std::string_view entete = C_XmlTraceFile::ENTETE;
+    const std::string_view entete = stockage::kEntete;
     if (p_octets.size() <= entete.size() && entete.substr(0, p_octets.size()) == p_octets) {
         p_repare.assign(entete);
-        p_repare += C_XmlTraceFile::CLOTURE;
+        p_repare += stockage::kCloture;
         return E_REPAREE;
     }
     if (!a.coupe.valide)
@@ -400,117 +401,42 @@ C_ReparationTrace::E_ETAT C_ReparationTrace::Reparer(std::string_view p_octets,
     return E_REPAREE;
 }
 
-namespace {
-
-bool LireTout(const std::string& p_chemin, std::string& p_octets) {
-    os::FileOps& f = os::Files();
-    const int h = f.Open(p_chemin, os::OpenRead, os::PermRead);
-    if (h < 0)
-        return false;
-    char tampon[65536];
-    long n;
-    while ((n = f.Read(h, tampon, sizeof tampon)) > 0)
-        p_octets.append(tampon, static_cast<std::size_t>(n));
-    f.Close(h);
-    return n == 0;
-}
-
-// Writes the bytes at p_offset, cuts the file behind them and flushes it to
-// the disk; the bytes before p_offset are not touched.
-bool EcrireFin(const std::string& p_chemin, long long p_offset, const char* p_octets,
-               std::size_t p_taille) {
-    os::FileOps& f = os::Files();
-    const int h = f.Open(p_chemin, os::OpenWrite, os::PermReadWrite);
-    if (h < 0)
-        return false;
-    const bool ok = f.Seek(h, p_offset, os::SeekBegin) == p_offset &&
-                    f.Write(h, p_octets, p_taille) == static_cast<long>(p_taille) &&
-                    f.Truncate(h, p_offset + static_cast<long long>(p_taille)) && f.Sync(h);
-    f.Close(h);
-    return ok;
-}
-
-constexpr std::string_view kDebutJournal = "SPYORVEX-JOURNAL ";
-constexpr std::string_view kFinJournal = "\nFIN-JOURNAL\n";
-
-// Reads "<offset> <length>\n" at p; false when it is not there.
-bool LireEnteteJournal(std::string_view p_octets, long long& p_offset, long long& p_longueur,
-                       std::size_t& p_debut) {
-    if (p_octets.substr(0, kDebutJournal.size()) != kDebutJournal)
-        return false;
-    std::size_t i = kDebutJournal.size();
-    auto nombre = [&](long long& v, char fin) {
-        const std::size_t debut = i;
-        v = 0;
-        while (i < p_octets.size() && p_octets[i] >= '0' && p_octets[i] <= '9' && i - debut < 18)
-            v = v * 10 + (p_octets[i++] - '0');
-        if (i == debut || i >= p_octets.size() || p_octets[i] != fin)
-            return false;
-        ++i;
-        return true;
-    };
-    if (!nombre(p_offset, ' ') || !nombre(p_longueur, '\n'))
-        return false;
-    p_debut = i;
-    return true;
-}
-
-} // namespace
-
 bool C_ReparationTrace::EcrireJournal(const std::string& p_chemin, long p_offset,
                                       std::string_view p_octets) {
-    std::string journal(kDebutJournal);
-    journal += std::to_string(p_offset) + " " + std::to_string(p_octets.size()) + "\n";
-    journal.append(p_octets);
-    journal.append(kFinJournal);
-    os::FileOps& f = os::Files();
-    const int h = f.Open(NomJournal(p_chemin), os::OpenWrite | os::OpenCreate | os::OpenTruncate,
-                         os::PermReadWrite);
-    bool ok = h >= 0;
-    if (ok) {
-        ok = f.Write(h, journal.data(), journal.size()) == static_cast<long>(journal.size()) &&
-             f.Sync(h);
-        f.Close(h);
+    // The closing lines are what the next append writes over.
+    std::size_t l_stable = p_octets.size();
+    for (std::string_view l_fin : {stockage::kCloture, stockage::kFinChapitre}) {
+        if (l_stable >= l_fin.size() &&
+            p_octets.substr(l_stable - l_fin.size(), l_fin.size()) == l_fin)
+            l_stable -= l_fin.size();
     }
+    const bool ok = stockage::EcrireJournal(
+        p_chemin, p_offset, p_octets, static_cast<long long>(l_stable), os::FileSize(p_chemin));
     if (!ok)
         SPY_DEBUG << "C_ReparationTrace::EcrireJournal : ecriture du journal impossible : "
-                  << NomJournal(p_chemin);
+                  << NomJournal(p_chemin) << ", erreur " << GetLastError();
     return ok;
 }
 
 void C_ReparationTrace::SupprimerJournal(const std::string& p_chemin) {
-    const std::string journal = NomJournal(p_chemin);
-    // Removed without a look first: most calls follow a journal just written.
-    // A journal that was not there is no failure.
-    if (!os::DeleteFile(journal) && os::FileExists(journal))
-        SPY_DEBUG << "C_ReparationTrace::SupprimerJournal : suppression impossible : " << journal;
+    if (!stockage::SupprimerJournal(p_chemin, true))
+        SPY_DEBUG << "C_ReparationTrace::SupprimerJournal : suppression impossible : "
+                  << NomJournal(p_chemin) << ", erreur " << GetLastError();
+}
+
+std::string C_ReparationTrace::NomJournal(const std::string& p_chemin) {
+    return stockage::NomJournal(p_chemin);
 }
 
 C_ReparationTrace::E_ETAT C_ReparationTrace::RejouerJournal(const std::string& p_chemin) {
-    const std::string nom = NomJournal(p_chemin);
-    if (!os::FileExists(nom))
-        return E_INTACTE;
-    std::string journal;
-    long long offset = 0, longueur = 0;
-    std::size_t debut = 0;
-    const long long taille = os::FileSize(p_chemin);
-    if (!LireTout(nom, journal) || !LireEnteteJournal(journal, offset, longueur, debut) ||
-        journal.size() != debut + static_cast<std::size_t>(longueur) + kFinJournal.size() ||
-        journal.substr(debut + static_cast<std::size_t>(longueur)) != kFinJournal || taille < 0 ||
-        offset > taille) {
-        // Torn while it was written: the file itself was not touched yet.
-        SPY_DEBUG << "C_ReparationTrace::RejouerJournal : journal incomplet, ignore : " << nom;
-        SupprimerJournal(p_chemin);
-        return E_INTACTE;
-    }
-    if (!EcrireFin(p_chemin, offset, journal.data() + debut, static_cast<std::size_t>(longueur))) {
-        SPY_DEBUG << "C_ReparationTrace::RejouerJournal : ecriture impossible : " << p_chemin;
+    switch (stockage::RejouerJournal(p_chemin)) {
+    case stockage::Rejeu::Rejoue:
+        return E_REPAREE;
+    case stockage::Rejeu::Echec:
         return E_IRREPARABLE;
+    default:
+        return E_INTACTE;
     }
-    SPY_DEBUG << "C_ReparationTrace::RejouerJournal : journal rejoue : " << nom
-              << " offset=" << offset << " octets=" << longueur;
-    SupprimerJournal(p_chemin);
-    return E_REPAREE;
 }
 
 C_ReparationTrace::E_ETAT C_ReparationTrace::ReparerFichier(const std::string& p_chemin) {
@@ -518,7 +444,7 @@ C_ReparationTrace::E_ETAT C_ReparationTrace::ReparerFichier(const std::string& p
     if (journal == E_IRREPARABLE)
         return journal;
     std::string octets;
-    if (!LireTout(p_chemin, octets)) {
+    if (!os::ReadWholeFile(p_chemin, octets)) {
         SPY_DEBUG << "C_ReparationTrace::ReparerFichier : lecture impossible : " << p_chemin;
         return E_IRREPARABLE;
     }
@@ -539,8 +465,8 @@ C_ReparationTrace::E_ETAT C_ReparationTrace::ReparerFichier(const std::string& p
     SPY_DEBUG << "C_ReparationTrace::ReparerFichier : trace reparee : " << p_chemin
               << " octets gardes=" << garde << " sur " << octets.size()
               << " taille=" << repare.size();
-    if (!EcrireFin(p_chemin, static_cast<long long>(garde), repare.data() + garde,
-                   repare.size() - garde)) {
+    if (!stockage::EcrireA(p_chemin, static_cast<long long>(garde),
+                           std::string_view(repare).substr(garde), true)) {
         SPY_DEBUG << "C_ReparationTrace::ReparerFichier : ecriture impossible : " << p_chemin;
         return E_IRREPARABLE;
     }

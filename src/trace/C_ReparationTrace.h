@@ -33,13 +33,15 @@ public:
     // A write that replaces bytes already on disk (an item modified, items
     // moved) can tear records that were complete. Such a write is journaled:
     // the new end of the file, from p_offset on, is written to a journal
-    // beside the file and flushed before the file itself is touched, and the
+    // beside the file, in a record checked by a CRC-32C with the file's size
+    // before the write, and flushed before the file itself is touched; the
     // journal is removed once the file is flushed. A repair replays a
-    // complete journal and drops a torn one (the file was not touched then).
+    // journal whose record is whole and which fits the file (the file before
+    // the write or torn by it), and drops any other.
     static bool EcrireJournal(const std::string& p_chemin, long p_offset,
                               std::string_view p_octets);
     static void SupprimerJournal(const std::string& p_chemin);
-    static std::string NomJournal(const std::string& p_chemin) { return p_chemin + ".jnl"; }
+    static std::string NomJournal(const std::string& p_chemin);
 
 private:
     // E_REPAREE: a journal was replayed; E_INTACTE: the file was not changed

@@ -61,9 +61,13 @@ TEST_F(C_XmlTraceFileTest, InitFileFailureLeavesObjectUninitialised) {
     EXPECT_EQ(f.GetFinValidee(), 0);
     EXPECT_TRUE(log.Contains(
         "C_XmlTraceFile::InitFile : ecriture de l'entete du fichier trace impossible:"));
+    // The write tries the header again and, refused, writes nothing.
+    log.Clear();
     f.WriteChapitre(Chapitre(1));
-    EXPECT_TRUE(
-        log.Contains("C_XmlTraceFile::WriteChapitre - fichier non ouvert :" + f.GetNomFichier()));
+    EXPECT_TRUE(log.Contains(
+        "C_XmlTraceFile::InitFile : ecriture de l'entete du fichier trace impossible:"));
+    EXPECT_FALSE(f.IsChapitreAJour());
+    EXPECT_FALSE(f.IsEcritureReussie());
 }
 
 TEST_F(C_XmlTraceFileTest, RewritesOpenChapterAndClosesChapters) {

@@ -170,6 +170,18 @@ TEST_F(HostTest, ItemsBeforeAVehicleAreRefusedWithAWarning) {
     EXPECT_FALSE(spytest::FileExists(Path("run/Trace/Temp/TrcCour.xml")));
 }
 
+// A trace file that cannot be written (here a link to a full device, which
+// is refused) is an error the user sees, and the run fails.
+TEST_F(HostTest, ItemsThatNeverReachTheDiskFailTheRun) {
+    std::filesystem::create_directories(Path("run/Trace/Temp"));
+    std::filesystem::create_symlink("/dev/full", Path("run/Trace/Temp/TrcCour.xml"));
+    Sortie r = Host("--base '" + Path("run") + "' -", "vehicule A\nopr 7\n");
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_THAT(r.err, HasSubstr("<stdin>:1: error: vehicule not on disk"));
+    EXPECT_THAT(r.err, HasSubstr("<stdin>:2: error: opr not on disk"));
+    EXPECT_THAT(r.out, HasSubstr("items recorded: 0, lines rejected: 2\n"));
+}
+
 TEST_F(HostTest, EachRunGetsItsOwnBaseDirectoryByDefault) {
     Sortie a = Host("-", "vehicule A\n");
     Sortie b = Host("-", "vehicule B\n");

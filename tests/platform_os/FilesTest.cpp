@@ -169,19 +169,13 @@ TEST_F(FilesTest, WriteErrorsAreLoggedWithTheirFormat) {
         << log.Text();
     EXPECT_EQ(log.Lines()[0].rfind("Line: ", 0), 0u);
 
-    // The trace writer carries on piece by piece and keeps its offsets.
+    // The trace writer reports the full disk instead of a header it never wrote.
     log.Clear();
     C_XmlTraceFile trace("/dev/full");
-    EXPECT_TRUE(trace.InitFile());
-    CTraceObjet chapitre("chapitre", nullptr);
-    CTraceObjet item("item", &chapitre, "x");
-    trace.WriteChapitre(chapitre);
-    EXPECT_GE(log.Count("returned error => GetLastError(): 00000070"), 4u) << log.Text();
-    EXPECT_EQ(trace.GetPosEcriture(),
-              trace.GetFinValidee() +
-                  static_cast<long>(std::string("<chapitre>\r\n<item>x</item>\r\n"
-                                                "</chapitre>\r\n")
-                                        .size()));
+    EXPECT_FALSE(trace.InitFile());
+    EXPECT_FALSE(trace.IsEcritureReussie());
+    EXPECT_TRUE(log.Contains("ecriture de l'entete du fichier trace impossible: erreur 112"))
+        << log.Text();
 }
 
 TEST_F(FilesTest, InjectedFaultsInTheTraceWriter) {
@@ -191,25 +185,39 @@ TEST_F(FilesTest, InjectedFaultsInTheTraceWriter) {
     ASSERT_TRUE(trace.InitFile());
     CTraceObjet chapitre("chapitre", nullptr);
     CTraceObjet item("item", &chapitre, "x");
+    const std::string complet =
+        C_XmlTraceFile::ENTETE + "<chapitre>\r\n<item>x</item>\r\n</chapitre>\r\n</Trace>\n";
 
-    fautes.FailWrite(3, ERROR_DISK_FULL); // "<item"
+    fautes.FailWrite(1, ERROR_DISK_FULL);
     trace.WriteChapitre(chapitre);
-    EXPECT_EQ(log.Count("TFile::Write(5 bytes) returned error => GetLastError(): 00000070"), 1u)
+    EXPECT_FALSE(trace.IsEcritureReussie());
+    EXPECT_FALSE(trace.IsChapitreAJour());
+    EXPECT_TRUE(log.Contains("C_XmlTraceFile::WriteChapitre : echec de l'ecriture de 50 octets, "
+                             "erreur 112"))
         << log.Text();
 
     fautes.FailSync(1, ERROR_WRITE_FAULT);
     trace.WriteChapitre(chapitre);
-    EXPECT_TRUE(log.Contains("C_XmlTraceFile::WriteChapitre : echec de l'ecriture sur disque"));
+    EXPECT_FALSE(trace.IsEcritureReussie());
     // Once the faults are gone the file is whole again.
     trace.WriteChapitre(chapitre);
-    EXPECT_EQ(spytest::ReadFile(trace.GetNomFichier()),
-              C_XmlTraceFile::ENTETE + "<chapitre>\r\n<item>x</item>\r\n</chapitre>\r\n</Trace>\n");
+    EXPECT_TRUE(trace.IsEcritureReussie());
+    EXPECT_EQ(spytest::ReadFile(trace.GetNomFichier()), complet);
 
-    fautes.FailOpen(1, ERROR_ACCESS_DENIED);
+    // A new start that cannot open the file leaves the object uninitialised,
+    // and the next write never puts a chapter where the header belongs.
+    fautes.FailOpen(1, ERROR_ACCESS_DENIED, true);
     EXPECT_FALSE(trace.InitFile());
     EXPECT_EQ(trace.GetFinValidee(), 0);
+    EXPECT_FALSE(trace.IsInitialise());
     EXPECT_TRUE(log.Contains(
         "C_XmlTraceFile::InitFile : ecriture de l'entete du fichier trace impossible:"));
+    trace.WriteChapitre(chapitre);
+    EXPECT_FALSE(trace.IsChapitreAJour());
+    EXPECT_EQ(spytest::ReadFile(trace.GetNomFichier()), complet);
+    fautes.Reset();
+    trace.WriteChapitre(chapitre);
+    EXPECT_EQ(spytest::ReadFile(trace.GetNomFichier()), complet);
 }
 
 } // namespace

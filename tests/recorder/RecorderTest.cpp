@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
+#include "FaultInjectionFileOps.h"
 #include "TestSupport.h"
 #include "TraceXml.h"
 #include "commun/C_XmlTraceFile.h"
 #include "commun/FichierUtf8.h"
 #include "ecran/Script.h"
-#include "FaultInjectionFileOps.h"
 #include "os/Files.h"
 #include "os/HostWindow.h"
 #include "phrases/DicoMap.h"
@@ -229,41 +230,71 @@ TEST_F(Recorder, ADirectoryThatCannotBeMadeIsReportedAndNothingBreaks) {
                              Path("bloque/Temp")));
     EXPECT_TRUE(log.Contains("C_XmlTraceFile::InitFile : ecriture de l'entete du fichier trace "
                              "impossible:"));
-    // Recording goes on in memory.
-    EXPECT_TRUE(Item(2, "opr", "42").AddTraceItem());
+    // Recording goes on in memory, and the host is told nothing reaches the disk.
+    EXPECT_FALSE(Item(2, "opr", "42").AddTraceItem());
     EXPECT_EQ(C_GestTraceCour::GetGestionTrace()->GetChapitreActif()->GetNbrItem(), 2u);
+    EXPECT_FALSE(C_GestTraceCour::GetGestionTrace()->IsTraceAJour());
 }
 
-// A write torn by a full disk is tried again before its chapter closes, so
-// the file holds every item; when the retry fails too, the next chapter
-// takes the torn one's place and the file is still one document.
+// A write torn by a full disk is reported, and tried again before its
+// chapter closes; when the retry fails too, the chapter's text waits and
+// goes to the file with the next write that succeeds: nothing is lost.
 TEST_F(Recorder, AChapterWhoseWriteFailedIsWrittenAgainBeforeItCloses) {
     const unsigned long kDisquePlein = 28;
     for (bool retourEchoue : {false, true}) {
         SCOPED_TRACE(retourEchoue ? "retry fails too" : "retry succeeds");
         EXPECT_FALSE(CTraceItemVehicule("Berline").AddTraceItem());
+        C_GestTraceCour* gestion = C_GestTraceCour::GetGestionTrace();
         {
             os::FaultInjectionFileOps pannes;
             pannes.ShortWrite(1, 5, kDisquePlein);
             os::ScopedFileOps avec(pannes);
-            EXPECT_TRUE(Item(2, "a", "1").AddTraceItem());
+            EXPECT_FALSE(Item(2, "a", "1").AddTraceItem());
         }
         EXPECT_TRUE(log.Contains("C_XmlTraceFile::WriteChapitre : echec de l'ecriture de "));
+        EXPECT_FALSE(gestion->IsTraceAJour());
         {
             os::FaultInjectionFileOps pannes;
             if (retourEchoue)
-                pannes.FailWrite(1, kDisquePlein);
+                pannes.FailWrite(1, kDisquePlein, true);
             os::ScopedFileOps avec(pannes);
-            EXPECT_TRUE(Item(5, "b", "2").AddTraceItem());
+            EXPECT_EQ(Item(5, "b", "2").AddTraceItem(), !retourEchoue);
         }
-        const std::string chapitre5 = Chapitre(5, "<b>2</b>\r\n");
-        if (retourEchoue)
-            EXPECT_EQ(Trace(), Document(chapitre5));
-        else
-            EXPECT_EQ(Trace(),
-                      Document(Chapitre(2, std::string(kBerline) + "<a>1</a>\r\n") + chapitre5));
+        EXPECT_EQ(gestion->IsTraceAJour(), !retourEchoue);
+        EXPECT_TRUE(Item(5, "c", "3").AddTraceItem());
+        EXPECT_TRUE(gestion->IsTraceAJour());
+        EXPECT_EQ(Trace(), Document(Chapitre(2, std::string(kBerline) + "<a>1</a>\r\n") +
+                                    Chapitre(5, "<b>2</b>\r\n<c>3</c>\r\n")));
         C_GestTraceCour::CloseGestionnaireCourante();
     }
+}
+
+// A link planted where the current trace belongs is refused: the file it
+// points to is never written, and the host is told.
+TEST_F(Recorder, ALinkInPlaceOfTheTraceIsRefused) {
+    spytest::WriteFile(Path("victime"), "intact");
+    std::filesystem::create_directories(Path("Trace/Temp"));
+    std::filesystem::create_symlink(Path("victime"), Path("Trace/Temp/TrcCour.xml"));
+    CTraceItemVehicule("Berline").AddTraceItem();
+    EXPECT_FALSE(C_GestTraceCour::GetGestionTrace()->IsTraceAJour());
+    EXPECT_FALSE(Item(2, "a", "1").AddTraceItem());
+    EXPECT_EQ(spytest::ReadFile(Path("victime")), "intact");
+    EXPECT_TRUE(log.Contains("ecriture de l'entete du fichier trace impossible: erreur 1921"))
+        << log.Text();
+}
+
+// An item changed in place through its GetItem pointer reaches the file
+// with the next write, although appends write only what is new.
+TEST_F(Recorder, AnItemChangedThroughItsPointerIsWrittenAgain) {
+    CTraceItemVehicule("Berline").AddTraceItem();
+    CTraceItem operateur = Item(2, "opr", "5");
+    ASSERT_TRUE(operateur.AddTraceItem());
+    CTraceItem* stocke = C_GestTraceCour::GetGestionTrace()->GetItem(operateur.GetRefCreation());
+    ASSERT_NE(stocke, nullptr);
+    stocke->SetPcData("6");
+    ASSERT_TRUE(Item(2, "opr", "7").AddTraceItem());
+    EXPECT_EQ(Trace(), Document(Chapitre(2, std::string(kBerline) + "<opr>6</opr>\r\n" +
+                                                "<opr>7</opr>\r\n")));
 }
 
 // Another vehicle: the user is asked whether the previous trace is saved

@@ -260,9 +260,26 @@ bool FaultInjectionFileOps::SyncDir(const std::string& p_dir) {
     return true;
 }
 
-void FaultInjectionFileOps::DropUnsyncedData() {
+void FaultInjectionFileOps::DropUnsyncedData(std::mt19937* tear) {
     namespace fs = std::filesystem;
     std::error_code ec;
+    if (tear) {
+        // What the disk may hold of each file's unsynced writes.
+        for (const auto& [path, id] : m_live) {
+            Node& n = m_nodes[id];
+            const std::optional<std::string> now = n.isDirectory ? std::nullopt : Contents(path);
+            if (!now || *now == n.durable)
+                continue;
+            std::string torn = (*tear)() % 2 ? *now : n.durable;
+            for (std::size_t b = 0; b < torn.size(); b += 512) {
+                const std::string& from = (*tear)() % 2 ? *now : n.durable;
+                if (b < from.size())
+                    torn.replace(b, std::min<std::size_t>(512, torn.size() - b),
+                                 from.substr(b, std::min<std::size_t>(512, torn.size() - b)));
+            }
+            n.durable = std::move(torn);
+        }
+    }
     // Parents before children: what stays is put back first...
     for (const auto& [path, node] : m_durable) {
         if (!node)

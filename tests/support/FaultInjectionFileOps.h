@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -88,7 +89,10 @@ public:
 
     // The power cut: every path seen goes back to what its last flushes made
     // durable. Close the files first. Afterwards everything counts as durable.
-    void DropUnsyncedData();
+    // With a generator, data written since a file's last flush is torn the
+    // way a disk tears it: each 512-byte block holds the old or the new
+    // bytes, and the size is the old or the new one, at random.
+    void DropUnsyncedData(std::mt19937* tear = nullptr);
 
     int Writes() const { return m_writes; }
     int Syncs() const { return m_syncs; }

@@ -1,0 +1,201 @@
+#include "commun/StockageTrace.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+
+#include "debug/DebugStream.h"
+#include "os/Crc32c.h"
+#include "os/Errors.h"
+#include "os/Files.h"
+
+namespace stockage {
+
+std::string DebutChapitre(unsigned p_id) {
+    char l_debut[48];
+    const int l_n = std::snprintf(l_debut, sizeof l_debut, "<chapitre code=\"%03u\">\r\n", p_id);
+    return std::string(l_debut, static_cast<std::size_t>(l_n));
+}
+
+namespace {
+
+// Runs the steps on an open handle, then closes it; the first failure's
+// error is the one left.
+template <typename Etapes>
+bool AvecFichier(const std::string& p_chemin, unsigned p_flags, Etapes p_etapes) {
+    os::FileOps& f = os::Files();
+    const int h = f.Open(p_chemin, p_flags | os::OpenNoFollow, os::PermReadWrite);
+    if (h < 0)
+        return false;
+    bool ok = p_etapes(f, h);
+    unsigned long erreur = GetLastError();
+    if (!f.Close(h) && ok) {
+        ok = false;
+        erreur = GetLastError();
+    }
+    SetLastError(ok ? ERROR_SUCCESS : erreur);
+    return ok;
+}
+
+bool ToutEcrire(os::FileOps& f, int h, std::string_view p_octets) {
+    return f.Write(h, p_octets.data(), p_octets.size()) == static_cast<long>(p_octets.size());
+}
+
+} // namespace
+
+bool Creer(const std::string& p_chemin, std::string_view p_octets) {
+    const bool ok =
+        AvecFichier(p_chemin, os::OpenWrite | os::OpenCreate | os::OpenTruncate,
+                    [&](os::FileOps& f, int h) { return ToutEcrire(f, h, p_octets) && f.Sync(h); });
+    return ok && os::SyncParentDirectory(p_chemin);
+}
+
+bool EcrireA(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
+             bool p_couper) {
+    return AvecFichier(p_chemin, os::OpenWrite, [&](os::FileOps& f, int h) {
+        const long long l_fin = p_offset + static_cast<long long>(p_octets.size());
+        return f.Seek(h, p_offset, os::SeekBegin) == p_offset && ToutEcrire(f, h, p_octets) &&
+               (!p_couper || f.Truncate(h, l_fin)) && f.Sync(h);
+    });
+}
+
+// Journal ---------------------------------------------------------------
+
+namespace {
+
+constexpr std::string_view kDebutJournal = "SPYORVEX-JOURNAL 2 ";
+constexpr std::string_view kFinJournal = "\nFIN-JOURNAL\n";
+
+struct Enregistrement {
+    long long offset = 0, longueur = 0, stable = 0, tailleAvant = 0;
+    std::string_view octets;
+};
+
+std::string Champs(long long p_offset, long long p_longueur, long long p_stable,
+                   long long p_avant) {
+    return std::to_string(p_offset) + " " + std::to_string(p_longueur) + " " +
+           std::to_string(p_stable) + " " + std::to_string(p_avant);
+}
+
+// "<offset> <length> <stable> <size before> <crc>\n<bytes>\nFIN-JOURNAL\n"
+// behind the start mark; false when any part is missing or the CRC fails.
+bool Lire(std::string_view p_journal, Enregistrement& p_e) {
+    if (p_journal.substr(0, kDebutJournal.size()) != kDebutJournal)
+        return false;
+    std::size_t i = kDebutJournal.size();
+    const std::size_t l_debutChamps = i;
+    auto nombre = [&](long long& v, char fin) {
+        const std::size_t debut = i;
+        v = 0;
+        while (i < p_journal.size() && p_journal[i] >= '0' && p_journal[i] <= '9' && i - debut < 18)
+            v = v * 10 + (p_journal[i++] - '0');
+        if (i == debut || i >= p_journal.size() || p_journal[i] != fin)
+            return false;
+        ++i;
+        return true;
+    };
+    if (!nombre(p_e.offset, ' ') || !nombre(p_e.longueur, ' ') || !nombre(p_e.stable, ' ') ||
+        !nombre(p_e.tailleAvant, ' '))
+        return false;
+    const std::string_view l_champs = p_journal.substr(l_debutChamps, i - 1 - l_debutChamps);
+    const std::size_t l_finCrc = p_journal.find('\n', i);
+    if (l_finCrc == std::string_view::npos || l_finCrc - i != 8)
+        return false;
+    std::uint32_t l_crc = 0;
+    if (std::sscanf(std::string(p_journal.substr(i, 8)).c_str(), "%8" SCNx32, &l_crc) != 1)
+        return false;
+    i = l_finCrc + 1;
+    const auto l_longueur = static_cast<std::size_t>(p_e.longueur);
+    if (p_journal.size() != i + l_longueur + kFinJournal.size() ||
+        p_journal.substr(i + l_longueur) != kFinJournal || p_e.stable > p_e.longueur)
+        return false;
+    p_e.octets = p_journal.substr(i, l_longueur);
+    return os::Crc32c(p_e.octets, os::Crc32c(l_champs)) == l_crc;
+}
+
+} // namespace
+
+std::string NomJournal(const std::string& p_chemin) {
+    return p_chemin + ".jnl";
+}
+
+bool EcrireJournal(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
+                   long long p_stable, long long p_tailleAvant) {
+    const std::string l_champs =
+        Champs(p_offset, static_cast<long long>(p_octets.size()), p_stable, p_tailleAvant);
+    char l_crc[16];
+    std::snprintf(l_crc, sizeof l_crc, "%08" PRIx32, os::Crc32c(p_octets, os::Crc32c(l_champs)));
+    std::string l_journal(kDebutJournal);
+    l_journal += l_champs;
+    l_journal += ' ';
+    l_journal += l_crc;
+    l_journal += '\n';
+    l_journal.append(p_octets);
+    l_journal.append(kFinJournal);
+    const std::string l_nom = NomJournal(p_chemin);
+    const bool ok = AvecFichier(
+        l_nom, os::OpenWrite | os::OpenCreate | os::OpenTruncate,
+        [&](os::FileOps& f, int h) { return ToutEcrire(f, h, l_journal) && f.Sync(h); });
+    // The file is written over once the journal is there: its name too.
+    return ok && os::SyncParentDirectory(l_nom);
+}
+
+bool SupprimerJournal(const std::string& p_chemin, bool p_durable) {
+    const std::string l_nom = NomJournal(p_chemin);
+    if (!os::Files().Unlink(l_nom))
+        return GetLastError() == ERROR_FILE_NOT_FOUND;
+    return !p_durable || os::SyncParentDirectory(l_nom);
+}
+
+Rejeu RejouerJournal(const std::string& p_chemin) {
+    const std::string l_nom = NomJournal(p_chemin);
+    std::string l_journal;
+    if (!os::ReadWholeFile(l_nom, l_journal))
+        return Rejeu::Absent;
+    Enregistrement e;
+    if (!Lire(l_journal, e)) {
+        // Torn while it was written: the file itself was not touched yet.
+        SPY_DEBUG << "C_ReparationTrace::RejouerJournal : journal incomplet, ignore : " << l_nom;
+        SupprimerJournal(p_chemin, true);
+        return Rejeu::Ignore;
+    }
+    std::string l_fichier;
+    if (!os::ReadWholeFile(p_chemin, l_fichier)) {
+        SPY_DEBUG << "C_ReparationTrace::RejouerJournal : lecture impossible : " << p_chemin;
+        return Rejeu::Echec;
+    }
+    const auto l_taille = static_cast<long long>(l_fichier.size());
+    const auto l_offset = static_cast<std::size_t>(e.offset);
+    const auto l_stable = static_cast<std::size_t>(e.stable);
+    // Later appends write only behind the stable bytes, so a file that holds
+    // them has had this write, whatever came after it.
+    if (l_taille >= e.offset + e.stable &&
+        std::string_view(l_fichier).substr(l_offset, l_stable) == e.octets.substr(0, l_stable)) {
+        SPY_DEBUG << "C_ReparationTrace::RejouerJournal : journal deja applique : " << l_nom;
+        SupprimerJournal(p_chemin, true);
+        return Rejeu::DejaFait;
+    }
+    // Before the write or torn by it the file is as long as it was, as long
+    // as the write makes it, or in between; any other size belongs to
+    // another state of the file (a journal whose removal was lost).
+    const long long l_apres = e.offset + e.longueur;
+    if (l_taille < e.offset || l_taille < std::min(e.tailleAvant, l_apres) ||
+        l_taille > std::max(e.tailleAvant, l_apres)) {
+        SPY_DEBUG << "C_ReparationTrace::RejouerJournal : journal d'un autre etat du fichier, "
+                     "ignore : "
+                  << l_nom << " taille=" << l_taille << " attendue=" << e.tailleAvant << "/"
+                  << l_apres;
+        SupprimerJournal(p_chemin, true);
+        return Rejeu::Ignore;
+    }
+    if (!EcrireA(p_chemin, e.offset, e.octets, true)) {
+        SPY_DEBUG << "C_ReparationTrace::RejouerJournal : ecriture impossible : " << p_chemin;
+        return Rejeu::Echec;
+    }
+    SPY_DEBUG << "C_ReparationTrace::RejouerJournal : journal rejoue : " << l_nom
+              << " offset=" << e.offset << " octets=" << e.longueur;
+    SupprimerJournal(p_chemin, true);
+    return Rejeu::Rejoue;
+}
+
+} // namespace stockage

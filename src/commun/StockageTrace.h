@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The bytes of a trace file on disk, in one place: the frame (header line,
+// chapter tags, closing line), the in-place writes that keep the file a
+// complete document, the journal that makes a write over complete records
+// safe, and the flushes that make each step survive a power cut.
+// C_XmlTraceFile, CTraceChapitre and C_ReparationTrace are its front.
+//
+// Every function goes through the os file table, never follows a symbolic
+// link, and returns false with the last error set when the disk refused a
+// step; logging is the caller's.
+namespace stockage {
+
+// The first line of every trace file.
+inline constexpr std::string_view kEntete =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Trace><XML_InfosGenerales><application>Orvex"
+    "</application><formatSortie>11</formatSortie><typeFichier>2</typeFichier><version>2.0"
+    "</version></XML_InfosGenerales>\r\n";
+// The last line of every trace file: no CR before its LF.
+inline constexpr std::string_view kCloture = "</Trace>\n";
+// The line that ends a chapter.
+inline constexpr std::string_view kFinChapitre = "</chapitre>\r\n";
+// The line that starts a chapter: its id on at least three digits.
+std::string DebutChapitre(unsigned p_id);
+
+// Creates the file, or cuts an existing one, holding p_octets; flushes the
+// file and then its directory, so the name survives as well as the bytes.
+bool Creer(const std::string& p_chemin, std::string_view p_octets);
+// Writes p_octets at p_offset of the existing file, cuts the file behind
+// them when p_couper is set, and flushes it to disk.
+bool EcrireA(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
+             bool p_couper);
+
+// The journal of a write that replaces complete records: the bytes to write
+// from p_offset on, in one record checked by a CRC-32C, with the file's size
+// before the write (p_tailleAvant) and the length of the bytes no later
+// write replaces without a journal of its own (p_stable: the records, not
+// the closing lines that the next append writes over). Flushed, its name
+// too, before the file itself may be touched.
+std::string NomJournal(const std::string& p_chemin);
+bool EcrireJournal(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
+                   long long p_stable, long long p_tailleAvant);
+// Removes the journal; p_durable flushes the directory after it, for a
+// removal that the next write relies on. A journal that is not there is no
+// failure.
+bool SupprimerJournal(const std::string& p_chemin, bool p_durable);
+
+enum class Rejeu {
+    Absent,   // no journal
+    Ignore,   // a torn record, or one written for another state of the file: dropped
+    DejaFait, // the file holds the journal's records already: dropped
+    Rejoue,   // the file was mended from the journal, which is gone now
+    Echec,    // the journal could not be replayed; it stays for the next try
+};
+// Replays the journal when the file is in a state its write could have
+// left (before it, torn by it); the journal is then removed.
+Rejeu RejouerJournal(const std::string& p_chemin);
+
+} // namespace stockage
