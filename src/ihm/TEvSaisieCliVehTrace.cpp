@@ -6,6 +6,7 @@
 
 #include "debug/DebugStream.h"
 #include "ihmbase/Key.h"
+#include "ihmbase/PrintEngine.h"
 #include "os/LocalTime.h"
 #include "phrases/DicoMap.h"
 #include "phrases/Langue.h"
@@ -74,10 +75,6 @@ constexpr int kIdListeBis = 2;
 constexpr int kIdEdit = 100;
 // The longest value a row holds.
 constexpr std::size_t kMaxValeur = 120;
-
-// Printing goes through the window framework's print engine, which this
-// build does not have yet: F8 stays off the key bar until it does.
-constexpr bool kImpressionDisponible = false;
 
 struct Date {
     int jour = -1, mois = -1, annee = -1, heure = -1, minute = -1, seconde = -1;
@@ -366,8 +363,7 @@ void TEvSaisieCliVehTrace::MettreAJourTouches() {
     for (int id : {Key::F2, Key::F7})
         if (IsAvailableVkey(id))
             touches.Add(id);
-    if (kImpressionDisponible)
-        touches.Add(Key::F8);
+    touches.Add(Key::F8);
     touches.Add(Key::F9);
     touches.Add(Key::ENTER);
     if (ligne >= 1)
@@ -551,5 +547,18 @@ std::vector<std::string> TEvSaisieCliVehTrace::LignesImpression() const {
 }
 
 void TEvSaisieCliVehTrace::Imprimer() {
-    SPY_DEBUG << "TEvSaisieCliVehTrace::Imprimer : impression du formulaire pas encore disponible";
+    StringVector lignes;
+    for (const std::string& l : LignesImpression())
+        lignes.push_back(l);
+    CGenericPrintEngine impression(this, GetHeaderText(0), GetHeaderText(1), GetHeaderText(2),
+                                   GetHeaderText(3), lignes, GetHelpText());
+    impression.SetNomDocument("saisie_client");
+    while (impression.SetUp(1) && !impression.Process()) {
+    }
+    // The print's question took the focus: the form gets it back, with what
+    // was being typed.
+    if (m_choix == -1 && m_edit)
+        m_edit->SetFocus();
+    else
+        SetFocus();
 }

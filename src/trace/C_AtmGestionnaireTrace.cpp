@@ -7,6 +7,7 @@
 #include "commun/SpyIni.h"
 #include "commun/WrapperFNCXMLOrvex.h"
 #include "composants/AfficheListeFichiers.h"
+#include "composants/ChargeurHTML.h"
 #include "composants/TransTypeLang.h"
 #include "debug/DebugStream.h"
 #include "fichiers/GestionFichier32.h"
@@ -118,8 +119,9 @@ void C_AtmGestionnaireTrace::Initialiser() {
 }
 
 TWindow* C_AtmGestionnaireTrace::Parent() {
-    if (!m_parent)
+    if (!m_parent && !m_parentPris)
         m_parent = GetWindowPtr(GetActiveWindow());
+    m_parentPris = true;
     return m_parent;
 }
 
@@ -212,6 +214,7 @@ int C_AtmGestionnaireTrace::Lancer() {
     SPY_DEBUG << barre;
     SPY_DEBUG << "= LANCEMENT DE L'AUTOMATE GESTION TRACE =";
     SPY_DEBUG << barre;
+    Parent();
     int etat = 1;
     for (;;) {
         switch (etat) {
@@ -462,12 +465,44 @@ int C_AtmGestionnaireTrace::TransitionErreurProjection() {
 }
 
 int C_AtmGestionnaireTrace::TransitionAffichageTrace() {
-    // The HTML loader of the window components is not part of this build
-    // yet: the projection is left in the result file and the list comes back.
-    SPY_DEBUG << "C_AtmGestionnaireTrace::TransitionAffichageTrace : affichage HTML pas encore "
-                 "disponible : "
-              << m_fichierResultat;
-    return 2;
+    ChargeurHTML vue(Parent());
+    vue.fixerTextesFenetresHautes(m_entetes[0], m_entetes[1], m_entetes[2], m_entetes[3]);
+    vue.chargerControle();
+    vue.afficherControle();
+    vue.SetBitmapVK(Key::F6, "RAZONE.bmp");
+    vue.SetAvailableVkey(Key::F6);
+    if (!vue.ouvrirFichier(m_fichierResultat))
+        SPY_DEBUG << "erreur ChargeurHTML ouvrirFichier : " << m_fichierResultat;
+    vue.ResetKey();
+    vue.SetFocus();
+    int suivant = -1;
+    MSG msg;
+    while (suivant < 0 && GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+        switch (vue.GetKey().GetId()) {
+        case Key::F6:
+            SPY_DEBUG << " C_AtmGestionnaireTrace::AfficherTrace : demande de suppresion ";
+            suivant = 7;
+            break;
+        case Key::F7:
+            suivant = 9;
+            break;
+        case Key::F8:
+            vue.imprimerControle();
+            vue.ResetKey();
+            vue.SetFocus();
+            break;
+        case Key::F9:
+            suivant = 2;
+            break;
+        default:
+            break;
+        }
+    }
+    vue.CloseWindow();
+    // The message stream ended first: the dialogue ends.
+    return suivant < 0 ? 0 : suivant;
 }
 
 void C_AtmGestionnaireTrace::SupprimerExports(const std::string& p_xml) {

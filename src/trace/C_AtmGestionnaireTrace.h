@@ -75,6 +75,9 @@ private:
     void Initialiser();
 
     TWindow* m_parent = nullptr;
+    // The active window is taken once, before the dialogue opens a window of
+    // its own: a window of the dialogue must never become the parent.
+    bool m_parentPris = false;
     std::array<std::string, 4> m_entetes;
     int m_selection = -1;
     std::string m_fichierResultat;

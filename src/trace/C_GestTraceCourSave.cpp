@@ -357,10 +357,13 @@ C_GestTraceCour::E_SAUVEGARDE C_GestTraceCour::Sauvegarder(const C_XmlTraceFile&
                 info.SetNomFichierSave(p_nom ? p_nom : "");
             info.ConstruireChapitre();
             destination.WriteChapitre(static_cast<const CTraceObjet&>(info));
-            SPY_DEBUG << " C_GestTraceCour::SaveTraceCour : WriteChapitre(l_entete); OK ";
+            const bool chapitreEcrit = destination.IsEcritureReussie();
+            SPY_DEBUG << " C_GestTraceCour::SaveTraceCour : WriteChapitre(l_entete); "
+                      << (chapitreEcrit ? "OK " : "NOK ");
             destination.CopieContenu(p_source);
             // The copy must hold every recorded chapter behind the client's.
-            if (Chapitres(destination.GetNomFichier(), copie) &&
+            if (chapitreEcrit && destination.IsEcritureReussie() &&
+                Chapitres(destination.GetNomFichier(), copie) &&
                 Chapitres(p_source.GetNomFichier(), source) && copie.size() >= source.size() &&
                 copie.compare(copie.size() - source.size(), source.size(), source) == 0)
                 resultat = SAUVEE;

@@ -11,6 +11,7 @@
 #include "ArchiveSupport.h"
 #include "TestSupport.h"
 #include "commun/C_XmlTraceFile.h"
+#include "commun/SpyIni.h"
 #include "ecran/Script.h"
 #include "os/HostWindow.h"
 #include "owl/Window.h"
@@ -71,16 +72,50 @@ TEST_F(Sauvegarde, AnotherVehicleSavesThePreviousTraceThroughTheEntryWindow) {
     EXPECT_NE(Trace().find("lcdv=\"Coupe\""), std::string::npos);
     EXPECT_EQ(spytest::CleSpyDll("START_STOP", "CrashFlag"), "1");
 
-    // The archive lists it with its title and date.
+    // Both text exports, each in its language.
+    const std::string gb = spytest::ReadFile(Path(std::string("Trace/") + kNomLong + "_GB.txt"));
+    const std::string fr = spytest::ReadFile(Path(std::string("Trace/") + kNomLong + "_FR.txt"));
+    EXPECT_NE(gb.find("Customer"), std::string::npos) << gb;
+    EXPECT_NE(gb.find("Martin"), std::string::npos);
+    EXPECT_NE(gb.find("48210"), std::string::npos);
+    EXPECT_NE(fr.find("Client"), std::string::npos) << fr;
+    EXPECT_NE(fr.find("Kilom\xC3\xA9trage"), std::string::npos) << fr;
+    EXPECT_NE(fr.find("Martin"), std::string::npos);
+
+    // The archive lists it with its title and date; a title typed in place
+    // and Enter retitle it; F4 shows it; F6 and key 1 delete it; F9 leaves.
     script->EffacerEcrans();
-    script->Touches("F9");
+    SpyIni().VisuExpert(true); // the expert page shows the title
+    script->Texte(" chez Martin");
+    script->Touches("Enter F4 F6 F1 F9");
     C_AtmGestionnaireTrace archive(nullptr, "Garage Martin", "Workshop 2", "Diagnosis", "Traces");
     EXPECT_EQ(archive.Lancer(), 2);
-    const std::string liste = EcranDe("CAfficheListeFichiers");
-    EXPECT_NE(liste.find("> 0 | 05/03/2026 14:07:09 | Berline 1.6 VF3 ABC123"), std::string::npos)
-        << script->Journal();
+    EXPECT_EQ(script->EnAttente(), 0u);
+    const auto& ecrans = script->Ecrans();
+    auto premier = [&](const std::string& p_fenetre, const std::string& p_texte) -> std::string {
+        for (const std::string& e : ecrans)
+            if (e.rfind("== " + p_fenetre, 0) == 0 && e.find(p_texte) != std::string::npos)
+                return e;
+        return "";
+    };
+    const std::string liste =
+        premier("CAfficheListeFichiers", "> 0 | 05/03/2026 14:07:09 | Berline 1.6 VF3 ABC123\n");
+    EXPECT_NE(liste, "") << script->Journal();
     EXPECT_NE(liste.find("Header: Garage Martin | Workshop 2 | Diagnosis | Traces"),
               std::string::npos);
+    EXPECT_NE(premier("CAfficheListeFichiers", "| Berline 1.6 VF3 ABC123 chez Martin\n"), "")
+        << script->Journal();
+    // The page shown holds the new title and the client.
+    const std::string page = premier("ChargeurHTML", "Berline 1.6 VF3 ABC123 chez Martin");
+    EXPECT_NE(page, "") << script->Journal();
+    EXPECT_NE(page.find("Martin"), std::string::npos);
+    const std::string html = spytest::ReadFile(Path("Trace/Temp/result.htm"));
+    EXPECT_NE(html.find("Berline 1.6 VF3 ABC123 chez Martin"), std::string::npos);
+    EXPECT_NE(premier("Notification", GetDicoMapPhrase(23395, "VELZEN")), "") << script->Journal();
+    // All three files gone; the list comes back empty.
+    EXPECT_TRUE(Archive().empty()) << Lister();
+    EXPECT_NE(script->DernierEcran().find("== CAfficheListeFichiers"), std::string::npos);
+    EXPECT_EQ(script->DernierEcran().find("| Berline"), std::string::npos);
 }
 
 TEST_F(Sauvegarde, ASaveStopsRecordingAndTheCrashFlag) {
