@@ -14,10 +14,12 @@
 #include "ArchiveSupport.h"
 #include "TestSupport.h"
 #include "commun/C_XmlTraceFile.h"
+#include "commun/SpyIni.h"
 #include "ecran/Script.h"
 #include "ihmbase/Key.h"
 #include "phrases/DicoMap.h"
 #include "trace/C_AtmGestionnaireTrace.h"
+#include "trace/C_GestTraceCour.h"
 #include "trace/C_InfosFichierTrace.h"
 
 namespace fs = std::filesystem;
@@ -218,6 +220,108 @@ TEST_F(Archive, AnUndefinedStateEndsTheDialogue) {
     EXPECT_EQ(automate.Lancer(), 0);
     EXPECT_TRUE(log.Contains("Automate Gestionnaire Trace::Demarrer : Tansition indéfinie ou non "
                              "gérée"));
+}
+
+} // namespace
+
+namespace {
+
+class Dialogue : public Archive {
+protected:
+    // A saved trace with a client chapter, as the save writes it.
+    void SauverUne() {
+        Enregistrer("Berline", "@TBerline 1.6", "VF3");
+        script->Texte("Martin");
+        script->Touches("Enter F2");
+        ASSERT_EQ(C_GestTraceCour::GetGestionTrace()->SaveTraceCour("Berline du 5", nullptr), 1);
+        ASSERT_EQ(Traces().size(), 1u);
+        xml = Rep() + Traces()[0];
+        script->EffacerEcrans();
+    }
+    int Lancer(const std::string& p_touches) {
+        script->Touches(p_touches);
+        C_AtmGestionnaireTrace archive(nullptr, "", "", "", "");
+        return archive.Lancer();
+    }
+    int Compter(const std::string& p_fenetre) const {
+        int n = 0;
+        for (const std::string& e : script->Ecrans())
+            n += e.rfind("== " + p_fenetre, 0) == 0 ? 1 : 0;
+        return n;
+    }
+    // Some screen of that window showed the text.
+    bool Montre(const std::string& p_fenetre, const std::string& p_texte) const {
+        for (const std::string& e : script->Ecrans())
+            if (e.rfind("== " + p_fenetre, 0) == 0 && e.find(p_texte) != std::string::npos)
+                return true;
+        return false;
+    }
+    std::string xml;
+};
+
+TEST_F(Dialogue, TheProjectionTakesTheModeAndTheExportLanguageOfTheSettings) {
+    SauverUne();
+    spytest::WriteFile(Path("Trace/Temp/result.htm"), "stale page");
+    EXPECT_EQ(Lancer("F4 F9 F9"), 2);
+    EXPECT_TRUE(log.Contains(" EXPORT en Mode CLIENT "));
+    EXPECT_TRUE(log.Contains(" Projection : OuvertureTraductionXML : " + xml + " : FR"));
+    const std::string client = spytest::ReadFile(Path("Trace/Temp/result.htm"));
+    EXPECT_EQ(client.find("stale page"), std::string::npos);
+    EXPECT_NE(client.find("Martin"), std::string::npos);
+
+    SpyIni ini;
+    ini.VisuExpert(true);
+    ini.LangueExport("GB");
+    log.Clear();
+    EXPECT_EQ(Lancer("F4 F9 F9"), 2);
+    EXPECT_TRUE(log.Contains(" EXPORT en Mode EXPERT "));
+    EXPECT_TRUE(log.Contains(" Projection : OuvertureTraductionXML : " + xml + " : GB"));
+    EXPECT_NE(spytest::ReadFile(Path("Trace/Temp/result.htm")), client);
+    EXPECT_NE(EcranDe("ChargeurHTML").find("Berline du 5"), std::string::npos) << script->Journal();
+}
+
+TEST_F(Dialogue, DeletingAsksFirstAndKey2ShowsTheTraceAgain) {
+    SauverUne();
+    const auto avant = Contenus();
+    ASSERT_EQ(avant.size(), 3u); // the trace and its two exports
+    EXPECT_EQ(Lancer("F4 F6 F2 F7"), 1);
+    EXPECT_EQ(Contenus(), avant);
+    EXPECT_EQ(Compter("ChargeurHTML") >= 2, true) << script->Journal();
+    EXPECT_TRUE(Montre("Notification", GetDicoMapPhrase(23395, "VELZEN") + ": Berline du 5"))
+        << script->Journal();
+    EXPECT_EQ(Lancer("Enter F6 F1 F9"), 2);
+    EXPECT_TRUE(ArchiveTest::Archive().empty()) << Lister();
+}
+
+TEST_F(Dialogue, AFailedProjectionIsReportedAndTheListComesBack) {
+    Poser("20260305140709&VF3&Casse.xml", TraceSauvee("Casse") + "<pas du XML");
+    spytest::WriteFile(Path("Trace/Temp/result.htm"), "stale page");
+    EXPECT_EQ(Lancer("F4 F9 F7"), 1);
+    EXPECT_TRUE(Montre("Notification", GetDicoMapPhrase(23394, "VELZEN"))) << script->Journal();
+    EXPECT_EQ(Compter("ChargeurHTML"), 0);
+    EXPECT_FALSE(spytest::FileExists(Path("Trace/Temp/result.htm")));
+    EXPECT_TRUE(log.Contains("C_AtmGestionnaireTrace::Projection : OuvertureTraductionXML "
+                             "impossible"));
+}
+
+TEST_F(Dialogue, ATitleIsTextWhateverItHolds) {
+    SauverUne();
+    const std::string avant = spytest::ReadFile(xml);
+    script->Touches("Backspace Backspace Backspace Backspace Backspace");
+    script->Texte("<b>&amp; \"1\"</b>");
+    EXPECT_EQ(Lancer("Enter F9"), 2);
+    const std::string apres = spytest::ReadFile(xml);
+    EXPECT_NE(
+        apres.find("<NomFichierSave>Berline&lt;b&gt;&amp;amp; \"1\"&lt;/b&gt;</NomFichierSave>"),
+        std::string::npos)
+        << apres;
+    EXPECT_NE(EcranDe("CAfficheListeFichiers").find("| Berline<b>&amp; \"1\"</b>\n"),
+              std::string::npos)
+        << script->Journal();
+    // Only the title changed.
+    const std::size_t d = avant.find("<NomFichierSave>"), f = avant.find("</NomFichierSave>");
+    EXPECT_EQ(apres.substr(0, d), avant.substr(0, d));
+    EXPECT_EQ(apres.substr(apres.find("</NomFichierSave>")), avant.substr(f));
 }
 
 } // namespace
