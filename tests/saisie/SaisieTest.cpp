@@ -2,7 +2,9 @@
 // the way the save drives it: keys in, the chapter and the screens out.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "ecran/Script.h"
@@ -88,7 +90,7 @@ TEST_F(Saisie, RowsShowTheChapterAndEnterStoresThemForF2) {
     // Client, Enter; title kept, Enter on adviser, date, title; VIN; mileage.
     EXPECT_EQ(Executer(chapitre, "\"Martin\" Enter Enter Enter Enter Enter \"48210\" Enter F2"),
               Key::F2);
-    EXPECT_EQ(chapitre.GetClient(), "Martin");
+    EXPECT_EQ(chapitre.GetClient(), "Dupont et fils");
     EXPECT_EQ(chapitre.GetKilometrage(), "48210");
     EXPECT_EQ(chapitre.GetNomFichierSave(), "Berline VF3");
     EXPECT_EQ(chapitre.GetVinSaisieClient(), "VF3");
@@ -253,6 +255,37 @@ TEST_F(Saisie, DateIsTypedOverTheDigits) {
         EXPECT_EQ(Executer(chapitre, c.touches), Key::F2);
         EXPECT_EQ(chapitre.GetDateIntervention(), c.date);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Saisie, F8PrintsTheFormAndTheWindowGoesOn) {
+    InfoClientVehiculeTrace chapitre;
+    // Print confirmed with key 1; typing goes on in the row being edited.
+    EXPECT_EQ(Executer(chapitre, "\"Dupont\" Enter Up \" \" F8 F1 \"et fils\" Enter F2"), Key::F2);
+    std::vector<std::string> spool;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(Path("Impression"), ec))
+        spool.push_back(e.path().string());
+    ASSERT_EQ(spool.size(), 1u) << script->Journal();
+    const std::string page = spytest::ReadFile(spool[0]);
+    EXPECT_NE(page.find(GetDicoMapPhrase(4980, "VELZEN") + " : Dupont\n"), std::string::npos)
+        << page;
+    EXPECT_NE(page.find(GetDicoMapPhrase(30452, "VELZEN") + " : 05/03/2026 14:07:09"),
+              std::string::npos);
+    EXPECT_NE(
+        page.find(GetDicoMapPhrase(5038, "VELZEN") + " : " + GetDicoMapPhrase(5034, "VELZEN")),
+        std::string::npos);
+    EXPECT_EQ(chapitre.GetClient(), "Dupont et fils");
+    // Refusing the print prints nothing.
+    InfoClientVehiculeTrace autre;
+    EXPECT_EQ(Executer(autre, "F8 F2 F9"), Key::F9);
+    spool.clear();
+    for (const auto& e : std::filesystem::directory_iterator(Path("Impression"), ec))
+        spool.push_back(e.path().string());
+    EXPECT_EQ(spool.size(), 1u);
 }
 
 } // namespace
