@@ -392,8 +392,12 @@ int C_AtmGestionnaireTrace::TransitionRenommageTrace() {
                   << sizeof modif.Valeur - 1 << " octets";
     std::snprintf(modif.Valeur, sizeof modif.Valeur, "%s", titre.c_str());
     modif.Option = 0;
-    if (xml.FileModifications(fichier.c_str(), nullptr, 1, &modif) == 0)
-        SPY_DEBUG << "impossible de changer le titre du fichier " << fichier;
+    Retour_XML retour;
+    std::memset(&retour, 0, sizeof retour);
+    if (xml.FileModifications(fichier.c_str(), nullptr, 1, &modif, &retour) == 0)
+        SPY_DEBUG << "impossible de changer le titre du fichier " << fichier << " code "
+                  << static_cast<std::uint32_t>(retour.codeErreur) << " message "
+                  << retour.TexteCorrespondant;
     return 1;
 }
 

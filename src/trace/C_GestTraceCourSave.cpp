@@ -434,6 +434,8 @@ std::string C_GestTraceCour::GarderTraceRecuperee() {
 void C_GestTraceCour::ProposerTracesRecuperees(const std::string& p_sauf,
                                                const std::string& p_libelle) {
     const std::string rep = Repertoire(m_FichierTrace.GetNomFichier());
+    if (!os::DirectoryExists(rep))
+        return; // a first start: nothing was ever kept
     for (const std::string& nom : GestionFichier32::GetFileList(rep + kPrefixeRecup + "*.xml")) {
         const std::string chemin = rep + nom;
         if (chemin == p_sauf)
