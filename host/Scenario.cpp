@@ -130,6 +130,7 @@ const std::map<std::string, std::string>& Usages() {
         {"arret", "arret"},
         {"sauver", "sauver [TITLE]"},
         {"copie", "copie FILE [TITLE]"},
+        {"archive", "archive"},
         {"etat", "etat"},
         {"voir", "voir FILE"},
         {"fin", "fin"},
@@ -606,6 +607,20 @@ bool Scenario::Action(const Mots& p_mots) {
         } else {
             m_fini = true;
         }
+        return true;
+    }
+    if (c == "archive") {
+        if (p_mots.size() != 1) {
+            m_raison = "'archive' takes no argument";
+            return false;
+        }
+        // The host's header lines head every window of the dialogue.
+        std::string h[4];
+        C_GestTraceCour::GetGestionTrace()->GetHeaders(h[0], h[1], h[2], h[3]);
+        C_AtmGestionnaireTrace archive(nullptr, h[0], h[1], h[2], h[3]);
+        const int r = archive.Lancer();
+        Signaler("archive dialogue: result " + std::to_string(r) +
+                 (r == 1 ? " (general return)" : r == 2 ? " (left)" : " (ended)"));
         return true;
     }
     if (c == "sauver" || c == "copie") {

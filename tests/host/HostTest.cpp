@@ -65,7 +65,19 @@ TEST_F(HostTest, ExampleScenarioRecordsAWholeDiagnosis) {
     const std::string scenario = std::string(SPYORVEX_HOST_SCENARIOS) + "/diagnostic.txt";
     Sortie r = Host("--base '" + Path("run") + "' --print '" + scenario + "'");
     ASSERT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_EQ(r.err, "");
+    // It ends with a save through the entry window and a look at the archive.
+    EXPECT_THAT(r.err, HasSubstr(": save into the archive: result 1\n"));
+    EXPECT_THAT(r.err, HasSubstr(": archive dialogue: result 2 (left)\n"));
+    EXPECT_THAT(r.err, Not(HasSubstr("error")));
+    int sauvees = 0;
+    for (const auto& e : std::filesystem::directory_iterator(Path("run/Trace")))
+        if (e.path().extension() == ".xml") {
+            ++sauvees;
+            const std::string sauvee = spytest::ReadFile(e.path().string());
+            EXPECT_THAT(sauvee, HasSubstr("<textlibre lang=\"GB\">Martin</textlibre>"));
+            EXPECT_THAT(sauvee, HasSubstr("kilometrage=\"48210\""));
+        }
+    EXPECT_EQ(sauvees, 1);
 
     const std::string fichier = Path("run/Trace/Temp/TrcCour.xml");
     EXPECT_THAT(r.out, HasSubstr("current trace: " + fichier + "\n"));
