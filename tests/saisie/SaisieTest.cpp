@@ -90,7 +90,7 @@ TEST_F(Saisie, RowsShowTheChapterAndEnterStoresThemForF2) {
     // Client, Enter; title kept, Enter on adviser, date, title; VIN; mileage.
     EXPECT_EQ(Executer(chapitre, "\"Martin\" Enter Enter Enter Enter Enter \"48210\" Enter F2"),
               Key::F2);
-    EXPECT_EQ(chapitre.GetClient(), "Dupont et fils");
+    EXPECT_EQ(chapitre.GetClient(), "Martin");
     EXPECT_EQ(chapitre.GetKilometrage(), "48210");
     EXPECT_EQ(chapitre.GetNomFichierSave(), "Berline VF3");
     EXPECT_EQ(chapitre.GetVinSaisieClient(), "VF3");
