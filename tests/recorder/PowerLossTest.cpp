@@ -5,7 +5,6 @@
 // returned, in order, with no other item.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <random>
@@ -28,12 +27,6 @@ namespace {
 
 using Chap = CTraceItem::E_ID_CHAPITRE;
 using Mutation = os::FaultInjectionFileOps::Mutation;
-
-unsigned Graine() {
-    const char* texte = std::getenv("TEST_RANDOM_SEED");
-    return texte && *texte ? static_cast<unsigned>(std::strtoul(texte, nullptr, 10))
-                           : std::random_device{}();
-}
 
 // What a reader finds in the trace: chapters of "tag:text" items.
 struct Chapitre {
@@ -212,8 +205,8 @@ protected:
 };
 
 TEST_F(PowerLoss, EveryAcknowledgedItemSurvivesACutAtEveryFlush) {
-    const unsigned graine = Graine();
-    SCOPED_TRACE("TEST_RANDOM_SEED=" + std::to_string(graine));
+    const unsigned graine = spytest::GraineNouvelle();
+    SCOPED_TRACE(spytest::MessageGraine(graine));
     const std::vector<Etape> etapes = Script(graine, 200);
 
     // A run without a cut lists every change the script makes to the disk.
@@ -280,8 +273,8 @@ TEST_F(PowerLoss, EveryAcknowledgedItemSurvivesACutAtEveryFlush) {
 // A full disk for a while: every item recorded meanwhile is reported, kept,
 // and on disk once space comes back, chapters closed while full included.
 TEST_F(PowerLoss, ItemsRecordedWhileTheDiskIsFullReachItOnceSpaceComesBack) {
-    const unsigned graine = Graine();
-    SCOPED_TRACE("TEST_RANDOM_SEED=" + std::to_string(graine));
+    const unsigned graine = spytest::GraineNouvelle();
+    SCOPED_TRACE(spytest::MessageGraine(graine));
     const std::vector<Etape> etapes = Script(graine, 200, false);
     Joueur joueur(etapes);
     os::FaultInjectionFileOps fautes;
