@@ -5,6 +5,7 @@
 
 #include "TestSupport.h"
 #include "commun/WrapperFNCXMLOrvex.h"
+#include "ecran/Script.h"
 #include "fncxml/WrapperFNCXML.h"
 #include "os/LocalTime.h"
 #include "phrases/Langue.h"
@@ -133,6 +134,43 @@ TEST_F(Page, TextOfEachReportTypeInBothLanguages) {
             EXPECT_EQ(texte.find("@P"), std::string::npos) << cas;
         }
     }
+}
+
+TEST_F(Page, TheViewerShowsEachTelecodingInTheColumnsOfTheTable) {
+    ecran::Script& script = ecran::UtiliserScript();
+    script.EffacerEcrans();
+    const std::string source = Sauver(C_CrPVN::MODE_PVN);
+    script.Touches("F9");
+    GestionnaireCRPVN g(nullptr);
+    ASSERT_EQ(g.AfficherLeCR(source), 1) << script.Journal();
+    std::string page;
+    for (const std::string& e : script.Ecrans())
+        if (e.rfind("== ChargeurHTML", 0) == 0)
+            page = e;
+    // The screen lays the table out as text: the unit's second parameter
+    // sits under the first, not in the unit's column.
+    auto ligne = [&](const std::string& p_mot) {
+        const std::size_t p = page.find(p_mot);
+        if (p == std::string::npos)
+            return std::string();
+        const std::size_t debut = page.rfind('\n', p) + 1;
+        return page.substr(debut, page.find('\n', p) - debut);
+    };
+    const std::string feux = ligne("Feux");
+    const std::string langue = ligne("Langue");
+    ASSERT_FALSE(feux.empty()) << page;
+    ASSERT_FALSE(langue.empty()) << page;
+    EXPECT_LT(feux.find("Servitude"), feux.find("Feux")) << page;
+    EXPECT_EQ(langue.find("Langue"), feux.find("Feux")) << page;
+    EXPECT_EQ(langue.find("Valeur non \xE9"
+                          "crite"),
+              feux.find("actif"))
+        << page;
+    EXPECT_EQ(ligne("CMM").find("T\xE9l\xE9"
+                                "codage en \xE9"
+                                "chec"),
+              feux.find("Feux"))
+        << page;
 }
 
 TEST_F(Page, AFileThatIsNoReportGivesNoPage) {
