@@ -127,7 +127,12 @@
       <h2>@P14-PVNXML</h2>
       <p class="carte">
         <xsl:call-template name="synthese"><xsl:with-param name="de" select="ECB_Synthese"/></xsl:call-template><xsl:text> </xsl:text>
-        <xsl:call-template name="texte"><xsl:with-param name="de" select="ECB_Phrase"/></xsl:call-template>
+        <xsl:choose>
+          <xsl:when test="normalize-space(ECB_Phrase) != ''">
+            <xsl:call-template name="texte"><xsl:with-param name="de" select="ECB_Phrase"/></xsl:call-template>
+          </xsl:when>
+          <xsl:otherwise>@P32-PVNXML</xsl:otherwise>
+        </xsl:choose>
       </p>
       <dl class="grille">
         <xsl:if test="ECB_Tension_Batterie and string(number(ECB_Tension_Batterie)) != 'NaN'">

@@ -173,6 +173,26 @@ TEST_F(Page, TheViewerShowsEachTelecodingInTheColumnsOfTheTable) {
         << page;
 }
 
+TEST_F(Page, ABatteryStateWithoutPhraseIsSaidNotGiven) {
+    SM_GlobalExternalData::gObj()->SetLangueCourante("GB");
+    const std::string source = Sauver(C_CrPVN::MODE_TST_BATT);
+    C_CrPVN::GetCRCourant()->SetInfoBatterie(C_CrPVN::ETATBATT_INCONNU, -1, "", -1.0f);
+    ASSERT_EQ(C_CrPVN::GetCRCourant()->SaveToDisk(C_CrPVN::MODE_TST_BATT), source);
+    WrapperFNCXMLOrvex xml;
+    ASSERT_EQ(xml.InitModule("GB"), 1);
+    Retour_XML r{};
+    ASSERT_EQ(xml.OuvertureTraductionXML(source.c_str(), nullptr, &r), 1) << r.TexteCorrespondant;
+    const struct {
+        long format;
+        const char* attendu;
+    } cas[] = {{FORMAT_XML_HTML, "OK</span> Battery state not given"},
+               {FORMAT_XML_TEXTE, "[OK] Battery state not given"}};
+    for (const auto& c : cas) {
+        ASSERT_EQ(xml.ProjectionXML(Path("page").c_str(), c.format, MODE_XML_EXPERT, &r), 1);
+        EXPECT_NE(spytest::ReadFile(Path("page")).find(c.attendu), std::string::npos) << c.format;
+    }
+}
+
 TEST_F(Page, AFileThatIsNoReportGivesNoPage) {
     const std::string base = "20240307_0905_1PA1_VF7ABCDEF12345678";
     const std::string source = Path("CrPvn/" + base + "/" + base + ".pvn");
