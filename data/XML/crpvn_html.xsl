@@ -60,6 +60,15 @@
     </section>
   </xsl:template>
 
+  <!-- The kind of telecoding; "Indefini", the writer's mark of a unit
+       without parameters, in the page's language. -->
+  <xsl:template name="type-telecodage">
+    <xsl:choose>
+      <xsl:when test="normalize-space(TypeTelecodage) = 'Indefini'">@P33-PVNXML</xsl:when>
+      <xsl:otherwise><xsl:call-template name="texte"><xsl:with-param name="de" select="TypeTelecodage"/></xsl:call-template></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
   <xsl:template match="CALC_TLCDG">
     <xsl:variable name="unite">
       <xsl:call-template name="attribut"><xsl:with-param name="a" select="@Name"/></xsl:call-template>
@@ -84,7 +93,7 @@
           <xsl:variable name="statut" select="normalize-space(STATUT_CODAGE)"/>
           <span class="etiquette {substring('nokok', 1 + 3 * number($statut = 'OK'), 3)}"><xsl:value-of select="$statut"/></span>
         </td>
-        <td><xsl:call-template name="texte"><xsl:with-param name="de" select="TypeTelecodage"/></xsl:call-template></td>
+        <td><xsl:call-template name="type-telecodage"/></td>
       </tr>
     </xsl:for-each>
     <xsl:if test="not(Codage)">

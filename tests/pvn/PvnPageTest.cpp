@@ -27,6 +27,7 @@ struct Langue {
     const char* campagne;
     const char* nonEcrit;
     const char* echec;
+    const char* indefini;
 };
 const Langue kLangues[] = {
     {"FR", "Compte rendu de pr\xC3\xA9paration du v\xC3\xA9hicule neuf",
@@ -38,10 +39,12 @@ const Langue kLangues[] = {
      "crite",
      "T\xC3\xA9l\xC3\xA9"
      "codage en \xC3\xA9"
-     "chec"},
+     "chec",
+     "Ind\xC3\xA9"
+     "fini"},
     {"GB", "New vehicle preparation report", "Battery charge test report", "Velmore Arvel saloon",
      "United Kingdom", "Battery to be replaced", "Modernisation campaign to be carried out",
-     "Value not written", "Telecoding failed"},
+     "Value not written", "Telecoding failed", "Undefined"},
 };
 
 class Page : public spytest::TempDirTest {
@@ -94,7 +97,8 @@ TEST_F(Page, HtmlOfEachReportTypeInBothLanguages) {
                                         l.batterie, "VF7ABCDEF12345678", "07/03/2024", "09:05",
                                         "11.50 V", "Paul Martin", "Rennes &lt;Nord&gt;", "B99"})
                 EXPECT_NE(html.find(attendu), std::string::npos) << cas << ": " << attendu;
-            for (const char* attendu : {l.campagne, l.nonEcrit, l.echec, "Servitude", "actif"})
+            for (const char* attendu :
+                 {l.campagne, l.nonEcrit, l.echec, l.indefini, "Servitude", "actif"})
                 EXPECT_EQ(html.find(attendu) != std::string::npos, pvn) << cas << ": " << attendu;
             // Every phrase was translated; one page, printable.
             EXPECT_EQ(html.find("@P"), std::string::npos) << cas;
