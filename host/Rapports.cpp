@@ -297,7 +297,11 @@ bool Html(const Ligne& l, std::string& e, const Signal& p_signaler) {
         l.pos[0].size() > 4 && l.pos[0].compare(l.pos[0].size() - 4, 4, ".chb") == 0;
     const bool fait = g.CreerFichierHTML(l.pos[0], batterie ? GestionnaireCRPVN::MODE_TST_BATT
                                                             : GestionnaireCRPVN::MODE_PVN);
-    p_signaler(std::string("HTML of ") + l.pos[0] + ": " + (fait ? "done" : "failed"));
+    const NomFichierPVN nom(l.pos[0]);
+    const std::string page =
+        (batterie ? nom.GetRepertoireTstBatt() : nom.GetRepertoire()) + nom.GetNomFichierHTML();
+    p_signaler(fait ? "HTML of " + l.pos[0] + " written to " + page
+                    : "HTML of " + l.pos[0] + ": failed");
     return true;
 }
 

@@ -62,6 +62,19 @@ TEST_F(RapportsHote, ANameTheListCannotShowIsSaidAndOneOutsideTheTreeIsNotSaved)
     EXPECT_EQ(Rapports().size(), 1u);
 }
 
+TEST_F(RapportsHote, TheHtmlOfASavedReportIsWrittenBesideIt) {
+    spytest::WriteFile(Path("t.txt"), "rapport 1PA1 VF7AAAAAAAA000001\nenregistrer\n");
+    Lancer("{ " + Hote("'" + Path("t.txt") + "'") + " 2>&1; }");
+    ASSERT_EQ(Rapports().size(), 1u);
+    const std::string rep = Path("run/CrPvn/" + Rapports()[0] + "/");
+    const std::string source = rep + Rapports()[0] + ".pvn";
+    const std::string page = rep + Rapports()[0] + ".htm";
+    spytest::WriteFile(Path("t.txt"), "langue GB\nrapporthtml \"" + source + "\"\n");
+    const std::string sortie = Lancer("{ " + Hote("'" + Path("t.txt") + "'") + " 2>&1; }");
+    EXPECT_THAT(sortie, HasSubstr("HTML of " + source + " written to " + page));
+    EXPECT_THAT(spytest::ReadFile(page), HasSubstr("<h1>New vehicle preparation report</h1>"));
+}
+
 TEST_F(RapportsHote, TerminalListsViewsAndLeavesTheReports) {
     if (!spytest::TmuxPresent())
         GTEST_SKIP() << "tmux is not installed";
