@@ -227,7 +227,46 @@ bool Enregistrer(const Ligne& l, std::string& e, const Signal& p_signaler) {
         p_signaler(
             std::string(cr->DerniereSauvegardeReussie() ? "report saved: " : "report NOT saved: ") +
             chemin + (cr->UnTelecodageKO() ? " (a telecoding failed)" : ""));
+    // The list finds a report by its name: 4 characters of vehicle code, 17 of VIN.
+    if (!chemin.empty() && (cr->GetLcdv().size() != 4 || cr->GetCodeVIN().size() != 17))
+        p_signaler("warning: the report list will not show this report: its vehicle code must "
+                   "have 4 characters and its VIN 17");
     return true;
+}
+
+// The library's windows show Windows-1252 text; scenario words are UTF-8.
+// A character that code page lacks becomes '?'.
+std::string PourFenetre(const std::string& p_utf8) {
+    // Windows-1252 bytes 0x80 to 0x9F and the characters they stand for.
+    static const char32_t kHaut[32] = {
+        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    std::string sortie;
+    for (std::size_t i = 0; i < p_utf8.size();) {
+        const auto o = static_cast<unsigned char>(p_utf8[i]);
+        const std::size_t n = o < 0x80         ? 1
+                              : (o >> 5) == 6  ? 2
+                              : (o >> 4) == 14 ? 3
+                              : (o >> 3) == 30 ? 4
+                                               : 0;
+        char32_t c = n == 1 ? o : n == 2 ? o & 0x1F : n == 3 ? o & 0x0F : o & 0x07;
+        bool bon = n != 0 && i + n <= p_utf8.size();
+        for (std::size_t k = 1; bon && k < n; ++k) {
+            const auto suite = static_cast<unsigned char>(p_utf8[i + k]);
+            bon = (suite & 0xC0) == 0x80;
+            c = (c << 6) | (suite & 0x3F);
+        }
+        i += bon ? n : 1;
+        char octet = '?';
+        if (bon && (c < 0x80 || (c >= 0xA0 && c <= 0xFF)))
+            octet = static_cast<char>(c);
+        for (int k = 0; bon && c >= 0x100 && k < 32; ++k)
+            if (kHaut[k] == c)
+                octet = static_cast<char>(0x80 + k);
+        sortie.push_back(octet);
+    }
+    return sortie;
 }
 
 bool Rapports(const Ligne& l, std::string& e, const Signal& p_signaler) {
@@ -235,7 +274,9 @@ bool Rapports(const Ligne& l, std::string& e, const Signal& p_signaler) {
         e = "too many arguments";
         return false;
     }
-    Mots textes = l.pos;
+    Mots textes;
+    for (const std::string& t : l.pos)
+        textes.push_back(PourFenetre(t));
     textes.resize(4);
     GestionnaireCRPVN g(nullptr);
     g.FixerTextesFenetresHautes(textes[0], textes[1], textes[2], textes[3]);
@@ -256,7 +297,11 @@ bool Html(const Ligne& l, std::string& e, const Signal& p_signaler) {
         l.pos[0].size() > 4 && l.pos[0].compare(l.pos[0].size() - 4, 4, ".chb") == 0;
     const bool fait = g.CreerFichierHTML(l.pos[0], batterie ? GestionnaireCRPVN::MODE_TST_BATT
                                                             : GestionnaireCRPVN::MODE_PVN);
-    p_signaler(std::string("HTML of ") + l.pos[0] + ": " + (fait ? "done" : "failed"));
+    const NomFichierPVN nom(l.pos[0]);
+    const std::string page =
+        (batterie ? nom.GetRepertoireTstBatt() : nom.GetRepertoire()) + nom.GetNomFichierHTML();
+    p_signaler(fait ? "HTML of " + l.pos[0] + " written to " + page
+                    : "HTML of " + l.pos[0] + ": failed");
     return true;
 }
 

@@ -55,11 +55,13 @@
           <xsl:with-param name="valeur"><xsl:call-template name="texte"><xsl:with-param name="de" select="Vehicule"/></xsl:call-template></xsl:with-param>
           <xsl:with-param name="el" select="'Vehicule'"/>
         </xsl:call-template>
-        <xsl:call-template name="champ">
-          <xsl:with-param name="libelle">@P7-PVNXML</xsl:with-param>
-          <xsl:with-param name="valeur" select="CodeVIN"/>
-          <xsl:with-param name="el" select="'CodeVIN'"/>
-        </xsl:call-template>
+        <!-- The VIN in the fixed font and never broken across lines. -->
+        <xsl:if test="normalize-space(CodeVIN) != ''">
+          <div class="champ" data-el="CodeVIN">
+            <dt>@P7-PVNXML</dt>
+            <dd class="code" style="white-space:nowrap;overflow-wrap:normal"><xsl:value-of select="CodeVIN"/></dd>
+          </div>
+        </xsl:if>
         <xsl:call-template name="champ">
           <xsl:with-param name="libelle">@P8-PVNXML</xsl:with-param>
           <xsl:with-param name="valeur"><xsl:if test="normalize-space(Km) != ''"><xsl:value-of select="normalize-space(Km)"/><xsl:text> </xsl:text>@P30-PVNXML</xsl:if></xsl:with-param>
@@ -125,7 +127,12 @@
       <h2>@P14-PVNXML</h2>
       <p class="carte">
         <xsl:call-template name="synthese"><xsl:with-param name="de" select="ECB_Synthese"/></xsl:call-template><xsl:text> </xsl:text>
-        <xsl:call-template name="texte"><xsl:with-param name="de" select="ECB_Phrase"/></xsl:call-template>
+        <xsl:choose>
+          <xsl:when test="normalize-space(ECB_Phrase) != ''">
+            <xsl:call-template name="texte"><xsl:with-param name="de" select="ECB_Phrase"/></xsl:call-template>
+          </xsl:when>
+          <xsl:otherwise>@P32-PVNXML</xsl:otherwise>
+        </xsl:choose>
       </p>
       <dl class="grille">
         <xsl:if test="ECB_Tension_Batterie and string(number(ECB_Tension_Batterie)) != 'NaN'">

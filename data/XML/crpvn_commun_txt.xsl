@@ -85,7 +85,12 @@
     <xsl:call-template name="titre"><xsl:with-param name="titre">@P14-PVNXML</xsl:with-param></xsl:call-template>
     <xsl:call-template name="synthese-ligne">
       <xsl:with-param name="synthese" select="ECB_Synthese"/>
-      <xsl:with-param name="texte"><xsl:call-template name="texte"><xsl:with-param name="de" select="ECB_Phrase"/></xsl:call-template></xsl:with-param>
+      <xsl:with-param name="texte">
+        <xsl:choose>
+          <xsl:when test="normalize-space(ECB_Phrase) != ''"><xsl:call-template name="texte"><xsl:with-param name="de" select="ECB_Phrase"/></xsl:call-template></xsl:when>
+          <xsl:otherwise>@P32-PVNXML</xsl:otherwise>
+        </xsl:choose>
+      </xsl:with-param>
     </xsl:call-template>
     <xsl:if test="ECB_Tension_Batterie and string(number(ECB_Tension_Batterie)) != 'NaN'">
       <xsl:call-template name="champ">

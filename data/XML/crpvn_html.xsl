@@ -60,23 +60,40 @@
     </section>
   </xsl:template>
 
+  <!-- The kind of telecoding; "Indefini", the writer's mark of a unit
+       without parameters, in the page's language. -->
+  <xsl:template name="type-telecodage">
+    <xsl:choose>
+      <xsl:when test="normalize-space(TypeTelecodage) = 'Indefini'">@P33-PVNXML</xsl:when>
+      <xsl:otherwise><xsl:call-template name="texte"><xsl:with-param name="de" select="TypeTelecodage"/></xsl:call-template></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
   <xsl:template match="CALC_TLCDG">
     <xsl:variable name="unite">
       <xsl:call-template name="attribut"><xsl:with-param name="a" select="@Name"/></xsl:call-template>
     </xsl:variable>
-    <xsl:variable name="n" select="count(Codage)"/>
+    <!-- The unit's name on its first row and an empty cell below it, not a
+         cell spanning rows: every row keeps its five cells, so the page
+         reads the same on screens that lay out text tables. -->
     <xsl:for-each select="Codage">
       <tr data-el="Codage">
-        <xsl:if test="position() = 1">
-          <td rowspan="{$n}"><strong><xsl:value-of select="$unite"/></strong></td>
-        </xsl:if>
+        <td>
+          <xsl:if test="last() &gt; 1">
+            <xsl:attribute name="style">
+              <xsl:if test="position() != last()">border-bottom-color:transparent;</xsl:if>
+              <xsl:if test="position() != 1">background:transparent</xsl:if>
+            </xsl:attribute>
+          </xsl:if>
+          <xsl:if test="position() = 1"><strong><xsl:value-of select="$unite"/></strong></xsl:if>
+        </td>
         <td><xsl:call-template name="attribut"><xsl:with-param name="a" select="@Name"/></xsl:call-template></td>
         <td class="code"><xsl:call-template name="texte"><xsl:with-param name="de" select="ValeurTelecodage"/></xsl:call-template></td>
         <td>
           <xsl:variable name="statut" select="normalize-space(STATUT_CODAGE)"/>
           <span class="etiquette {substring('nokok', 1 + 3 * number($statut = 'OK'), 3)}"><xsl:value-of select="$statut"/></span>
         </td>
-        <td><xsl:call-template name="texte"><xsl:with-param name="de" select="TypeTelecodage"/></xsl:call-template></td>
+        <td><xsl:call-template name="type-telecodage"/></td>
       </tr>
     </xsl:for-each>
     <xsl:if test="not(Codage)">

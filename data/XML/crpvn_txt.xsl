@@ -57,7 +57,12 @@
     <xsl:for-each select="Codage">
       <xsl:variable name="nom"><xsl:call-template name="attribut"><xsl:with-param name="a" select="@Name"/></xsl:call-template></xsl:variable>
       <xsl:variable name="valeur"><xsl:call-template name="texte"><xsl:with-param name="de" select="ValeurTelecodage"/></xsl:call-template></xsl:variable>
-      <xsl:variable name="type"><xsl:call-template name="texte"><xsl:with-param name="de" select="TypeTelecodage"/></xsl:call-template></xsl:variable>
+      <xsl:variable name="type">
+        <xsl:choose>
+          <xsl:when test="normalize-space(TypeTelecodage) = 'Indefini'">@P33-PVNXML</xsl:when>
+          <xsl:otherwise><xsl:call-template name="texte"><xsl:with-param name="de" select="TypeTelecodage"/></xsl:call-template></xsl:otherwise>
+        </xsl:choose>
+      </xsl:variable>
       <xsl:call-template name="ligne">
         <xsl:with-param name="retrait" select="4"/>
         <xsl:with-param name="texte">

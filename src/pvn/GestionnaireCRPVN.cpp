@@ -359,20 +359,32 @@ bool GestionnaireCRPVN::SupprimerFichiersPVN(const NomFichierPVN& p_nom) const {
     }
     const std::string l_rep = p_nom.GetRepertoire();
     const std::string l_repSansSep = SansSeparateurFinal(l_rep);
+    namespace fs = std::filesystem;
     std::error_code l_ec;
-    if (std::filesystem::symlink_status(l_repSansSep, l_ec).type() !=
-        std::filesystem::file_type::directory) {
+    const fs::file_type l_genre = fs::symlink_status(l_repSansSep, l_ec).type();
+    if (l_genre == fs::file_type::symlink) {
+        // A report "directory" that is a link: the link goes, never what it
+        // points to.
+        const bool l_supprime = os::DeleteFile(l_repSansSep);
+        if (!l_supprime)
+            SPY_DEBUG << "GestionnaireCRPVN::SupprimerFichiersPVN, suppression impossible du "
+                         "lien "
+                      << l_repSansSep << " erreur " << GetLastError();
+        os::SyncParentDirectory(l_repSansSep);
+        return l_supprime;
+    }
+    if (l_genre != fs::file_type::directory) {
         SPY_DEBUG << "GestionnaireCRPVN::SupprimerFichiersPVN, " << l_rep
                   << " n'est pas un répertoire, rien n'est supprimé";
         return false;
     }
     bool l_ok = true;
-    // Entries are names inside the directory; a symbolic link among them is
-    // removed itself, never what it points to.
+    // Entries are names inside the directory; a symbolic link among them,
+    // even to a directory, is removed itself, never what it points to.
     std::vector<os::DirEntry> l_entrees;
     os::ListDirectory(l_rep, l_entrees);
     for (const os::DirEntry& l_entree : l_entrees) {
-        if (l_entree.isDirectory)
+        if (fs::symlink_status(l_rep + l_entree.name, l_ec).type() == fs::file_type::directory)
             continue;
         const std::string l_fichier = GestionFichier32::GetNomCourt(l_rep + l_entree.name);
         if (!os::DeleteFile(l_fichier)) {

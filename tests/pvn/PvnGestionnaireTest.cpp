@@ -179,13 +179,20 @@ TEST_F(Gestionnaire, DeletionNeverLeavesTheReportDirectory) {
     spytest::WriteFile(Path("ailleurs/garder.txt"), "x");
     fs::create_directories(Path("CrPvn"));
     fs::create_directory_symlink(Path("ailleurs"), Path("CrPvn/" + base));
-    // A real report holding a link to a file elsewhere.
+    // A real report holding links to a file and to a directory elsewhere.
     const std::string sept = Sauver(7, 9, "1PA1", kVin7);
     fs::create_symlink(Path("ailleurs/garder.txt"), Path("CrPvn/" + sept + "/lien"));
+    fs::create_directory_symlink(Path("ailleurs"), Path("CrPvn/" + sept + "/lienrep"));
 
+    // Both are listed; deleting all removes the links, not what they point to,
+    // and the list is empty after.
     EXPECT_EQ(Lister("F5 F1 F9"), GestionnaireCRPVN::RESULTAT_QUITTER);
+    ASSERT_EQ(Ecrans("RTListe").size(), 1u) << script->Journal();
+    EXPECT_NE(Ecrans("RTListe")[0].find("VF7DDDDDDDD000010"), std::string::npos);
+    EXPECT_NE(Ecrans("Notification").back().find("Aucun compte rendu"), std::string::npos);
     EXPECT_TRUE(fs::exists(Path("ailleurs/" + base + ".pvn")));
     EXPECT_TRUE(fs::exists(Path("ailleurs/garder.txt")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Path("CrPvn/" + base))));
     EXPECT_FALSE(Existe(sept));
 
     GestionnaireCRPVN g(nullptr);

@@ -5,6 +5,7 @@
 
 #include "TestSupport.h"
 #include "commun/WrapperFNCXMLOrvex.h"
+#include "ecran/Script.h"
 #include "fncxml/WrapperFNCXML.h"
 #include "os/LocalTime.h"
 #include "phrases/Langue.h"
@@ -26,6 +27,7 @@ struct Langue {
     const char* campagne;
     const char* nonEcrit;
     const char* echec;
+    const char* indefini;
 };
 const Langue kLangues[] = {
     {"FR", "Compte rendu de pr\xC3\xA9paration du v\xC3\xA9hicule neuf",
@@ -37,10 +39,12 @@ const Langue kLangues[] = {
      "crite",
      "T\xC3\xA9l\xC3\xA9"
      "codage en \xC3\xA9"
-     "chec"},
+     "chec",
+     "Ind\xC3\xA9"
+     "fini"},
     {"GB", "New vehicle preparation report", "Battery charge test report", "Velmore Arvel saloon",
      "United Kingdom", "Battery to be replaced", "Modernisation campaign to be carried out",
-     "Value not written", "Telecoding failed"},
+     "Value not written", "Telecoding failed", "Undefined"},
 };
 
 class Page : public spytest::TempDirTest {
@@ -93,7 +97,8 @@ TEST_F(Page, HtmlOfEachReportTypeInBothLanguages) {
                                         l.batterie, "VF7ABCDEF12345678", "07/03/2024", "09:05",
                                         "11.50 V", "Paul Martin", "Rennes &lt;Nord&gt;", "B99"})
                 EXPECT_NE(html.find(attendu), std::string::npos) << cas << ": " << attendu;
-            for (const char* attendu : {l.campagne, l.nonEcrit, l.echec, "Servitude", "actif"})
+            for (const char* attendu :
+                 {l.campagne, l.nonEcrit, l.echec, l.indefini, "Servitude", "actif"})
                 EXPECT_EQ(html.find(attendu) != std::string::npos, pvn) << cas << ": " << attendu;
             // Every phrase was translated; one page, printable.
             EXPECT_EQ(html.find("@P"), std::string::npos) << cas;
@@ -132,6 +137,63 @@ TEST_F(Page, TextOfEachReportTypeInBothLanguages) {
                 << texte;
             EXPECT_EQ(texte.find("@P"), std::string::npos) << cas;
         }
+    }
+}
+
+TEST_F(Page, TheViewerShowsEachTelecodingInTheColumnsOfTheTable) {
+    ecran::Script& script = ecran::UtiliserScript();
+    script.EffacerEcrans();
+    const std::string source = Sauver(C_CrPVN::MODE_PVN);
+    script.Touches("F9");
+    GestionnaireCRPVN g(nullptr);
+    ASSERT_EQ(g.AfficherLeCR(source), 1) << script.Journal();
+    std::string page;
+    for (const std::string& e : script.Ecrans())
+        if (e.rfind("== ChargeurHTML", 0) == 0)
+            page = e;
+    // The screen lays the table out as text: the unit's second parameter
+    // sits under the first, not in the unit's column.
+    auto ligne = [&](const std::string& p_mot) {
+        const std::size_t p = page.find(p_mot);
+        if (p == std::string::npos)
+            return std::string();
+        const std::size_t debut = page.rfind('\n', p) + 1;
+        return page.substr(debut, page.find('\n', p) - debut);
+    };
+    const std::string feux = ligne("Feux");
+    const std::string langue = ligne("Langue");
+    ASSERT_FALSE(feux.empty()) << page;
+    ASSERT_FALSE(langue.empty()) << page;
+    EXPECT_LT(feux.find("Servitude"), feux.find("Feux")) << page;
+    EXPECT_EQ(langue.find("Langue"), feux.find("Feux")) << page;
+    EXPECT_EQ(langue.find("Valeur non \xE9"
+                          "crite"),
+              feux.find("actif"))
+        << page;
+    EXPECT_EQ(ligne("CMM").find("T\xE9l\xE9"
+                                "codage en \xE9"
+                                "chec"),
+              feux.find("Feux"))
+        << page;
+}
+
+TEST_F(Page, ABatteryStateWithoutPhraseIsSaidNotGiven) {
+    SM_GlobalExternalData::gObj()->SetLangueCourante("GB");
+    const std::string source = Sauver(C_CrPVN::MODE_TST_BATT);
+    C_CrPVN::GetCRCourant()->SetInfoBatterie(C_CrPVN::ETATBATT_INCONNU, -1, "", -1.0f);
+    ASSERT_EQ(C_CrPVN::GetCRCourant()->SaveToDisk(C_CrPVN::MODE_TST_BATT), source);
+    WrapperFNCXMLOrvex xml;
+    ASSERT_EQ(xml.InitModule("GB"), 1);
+    Retour_XML r{};
+    ASSERT_EQ(xml.OuvertureTraductionXML(source.c_str(), nullptr, &r), 1) << r.TexteCorrespondant;
+    const struct {
+        long format;
+        const char* attendu;
+    } cas[] = {{FORMAT_XML_HTML, "OK</span> Battery state not given"},
+               {FORMAT_XML_TEXTE, "[OK] Battery state not given"}};
+    for (const auto& c : cas) {
+        ASSERT_EQ(xml.ProjectionXML(Path("page").c_str(), c.format, MODE_XML_EXPERT, &r), 1);
+        EXPECT_NE(spytest::ReadFile(Path("page")).find(c.attendu), std::string::npos) << c.format;
     }
 }
 

@@ -32,8 +32,9 @@ protected:
 
 TEST_F(RapportsHote, ShippedScenarioSavesThreeReportsAndLeavesTheList) {
     // The host's messages go to its error stream.
-    const std::string sortie = Lancer(
-        "{ " + Hote(std::string("'") + SPYORVEX_HOST_SCENARIOS + "/rapports.txt'") + " 2>&1; }");
+    const std::string sortie =
+        Lancer("{ SPYORVEX_SCREEN_LOG='" + Path("ecrans.txt") + "' " +
+               Hote(std::string("'") + SPYORVEX_HOST_SCENARIOS + "/rapports.txt'") + " 2>&1; }");
     EXPECT_THAT(sortie, HasSubstr("lines rejected: 0"));
     EXPECT_THAT(sortie, HasSubstr("(a telecoding failed)"));
     EXPECT_THAT(sortie, HasSubstr("report manager: 1 (left), 2 report(s) left"));
@@ -43,6 +44,35 @@ TEST_F(RapportsHote, ShippedScenarioSavesThreeReportsAndLeavesTheList) {
     for (const auto& e : std::filesystem::recursive_directory_iterator(Path("run/CrChrgBatt")))
         batteries += e.path().extension() == ".chb";
     EXPECT_EQ(batteries, 1u);
+    // The scenario's UTF-8 header texts reach the windows in their code page.
+    EXPECT_THAT(spytest::ReadFile(Path("ecrans.txt")),
+                HasSubstr("Header: Atelier Martin | Poste 2 |  | Pr\xE9paration\n"));
+}
+
+TEST_F(RapportsHote, ANameTheListCannotShowIsSaidAndOneOutsideTheTreeIsNotSaved) {
+    spytest::WriteFile(Path("t.txt"), "rapport 1PA1 VF7COURT\n"
+                                      "enregistrer\n"
+                                      "rapport 1PA1 ../../VF7AAAAAAAA01\n"
+                                      "enregistrer\n");
+    const std::string sortie = Lancer("{ " + Hote("'" + Path("t.txt") + "'") + " 2>&1; }");
+    EXPECT_THAT(sortie, HasSubstr("t.txt:2: report saved: "));
+    EXPECT_THAT(sortie, HasSubstr("t.txt:2: warning: the report list will not show this report"));
+    EXPECT_THAT(sortie, HasSubstr("t.txt:4: report not saved: its vehicle code or VIN cannot make "
+                                  "a file name"));
+    EXPECT_EQ(Rapports().size(), 1u);
+}
+
+TEST_F(RapportsHote, TheHtmlOfASavedReportIsWrittenBesideIt) {
+    spytest::WriteFile(Path("t.txt"), "rapport 1PA1 VF7AAAAAAAA000001\nenregistrer\n");
+    Lancer("{ " + Hote("'" + Path("t.txt") + "'") + " 2>&1; }");
+    ASSERT_EQ(Rapports().size(), 1u);
+    const std::string rep = Path("run/CrPvn/" + Rapports()[0] + "/");
+    const std::string source = rep + Rapports()[0] + ".pvn";
+    const std::string page = rep + Rapports()[0] + ".htm";
+    spytest::WriteFile(Path("t.txt"), "langue GB\nrapporthtml \"" + source + "\"\n");
+    const std::string sortie = Lancer("{ " + Hote("'" + Path("t.txt") + "'") + " 2>&1; }");
+    EXPECT_THAT(sortie, HasSubstr("HTML of " + source + " written to " + page));
+    EXPECT_THAT(spytest::ReadFile(page), HasSubstr("<h1>New vehicle preparation report</h1>"));
 }
 
 TEST_F(RapportsHote, TerminalListsViewsAndLeavesTheReports) {
