@@ -170,8 +170,6 @@ std::string C_GestTraceCour::AffecterNomLong(C_XmlTraceFile& p_fichier, const st
                      "secondes : "
                   << nom;
     }
-    if (code == 0)
-        os::SyncParentDirectory(Repertoire(p_fichier.GetNomFichier()) + nom);
     return nom;
 }
 
@@ -380,6 +378,14 @@ C_GestTraceCour::E_SAUVEGARDE C_GestTraceCour::Sauvegarder(const C_XmlTraceFile&
             if (os::FileExists(destination.GetNomFichier()) || !os::FileExists(rep + nomLong)) {
                 SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : nom long impossible a donner : "
                           << nomLong;
+                resultat = ECHEC;
+            } else if (!os::SyncParentDirectory(rep + nomLong)) {
+                // Its name may not survive a power cut: the trace is not
+                // saved, the current trace stays open and the one it
+                // replaces stays too.
+                SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : repertoire non ecrit sur disque "
+                          << rep << " erreur " << GetLastError();
+                os::DeleteFile(rep + nomLong);
                 resultat = ECHEC;
             } else {
                 // The new trace is in: the one it replaces goes, with its exports.
