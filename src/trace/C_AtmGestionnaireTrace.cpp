@@ -462,9 +462,10 @@ bool C_AtmGestionnaireTrace::Projection(const std::string& p_sortie, const std::
 
 int C_AtmGestionnaireTrace::TransitionErreurProjection() {
     Key touche;
+    // F7, the general return, is offered with F9 so that it can end the dialogue.
     AfficheNotification(Parent(), m_entetes[0], m_entetes[1], m_entetes[2], m_entetes[3],
-                        GetDicoMapPhrase(23394, "VELZEN"), SetOfKey{Key::F9}, Key::NONE, touche, "",
-                        NOTIF_STANDARD, true);
+                        GetDicoMapPhrase(23394, "VELZEN"), SetOfKey{Key::F9, Key::F7}, Key::NONE,
+                        touche, "", NOTIF_STANDARD, true);
     return touche.GetId() == Key::F7 ? 9 : 2;
 }
 
@@ -545,9 +546,10 @@ int C_AtmGestionnaireTrace::TransitionSuppressionTrace() {
     question.concatCodeAndSymbol(23395, ":");
     question.concatFreeText(trace->GetTitre());
     Key touche;
+    // F7, the general return, leaves the dialogue without deleting.
     AfficheNotification(Parent(), m_entetes[0], m_entetes[1], m_entetes[2], m_entetes[3],
-                        question.getText(), SetOfKey{Key::YES, Key::NO}, Key::NONE, touche, "",
-                        NOTIF_STANDARD, true);
+                        question.getText(), SetOfKey{Key::YES, Key::NO, Key::F7}, Key::NONE,
+                        touche, "", NOTIF_STANDARD, true);
     switch (touche.GetId()) {
     case Key::YES:
         SupprimerTrace(m_selection);

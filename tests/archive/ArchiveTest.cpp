@@ -289,6 +289,9 @@ TEST_F(Dialogue, DeletingAsksFirstAndKey2ShowsTheTraceAgain) {
     EXPECT_EQ(Compter("ChargeurHTML") >= 2, true) << script->Journal();
     EXPECT_TRUE(Montre("Notification", GetDicoMapPhrase(23395, "VELZEN") + ": Berline du 5"))
         << script->Journal();
+    // F7 on the question leaves the dialogue and keeps the trace.
+    EXPECT_EQ(Lancer("F4 F6 F7"), 1);
+    EXPECT_EQ(Contenus(), avant);
     EXPECT_EQ(Lancer("Enter F6 F1 F9"), 2);
     EXPECT_TRUE(ArchiveTest::Archive().empty()) << Lister();
 }
@@ -302,6 +305,10 @@ TEST_F(Dialogue, AFailedProjectionIsReportedAndTheListComesBack) {
     EXPECT_FALSE(spytest::FileExists(Path("Trace/Temp/result.htm")));
     EXPECT_TRUE(log.Contains("C_AtmGestionnaireTrace::Projection : OuvertureTraductionXML "
                              "impossible"));
+    // F7 on the notice ends the dialogue at once.
+    script->EffacerEcrans();
+    EXPECT_EQ(Lancer("F4 F7"), 1);
+    EXPECT_EQ(script->DernierEcran().rfind("== Notification", 0), 0u) << script->Journal();
 }
 
 TEST_F(Dialogue, ATitleIsTextWhateverItHolds) {
