@@ -14,6 +14,7 @@
 #include "commun/SpyIni.h"
 #include "ecran/Script.h"
 #include "os/HostWindow.h"
+#include "outils/GestINIBase.h"
 #include "owl/Window.h"
 #include "phrases/DicoMap.h"
 #include "trace/CTraceItem.h"
@@ -292,6 +293,27 @@ TEST_F(SauvegardeCrash, WithoutAnAnswerTheTraceIsKeptAndOfferedAgain) {
     EXPECT_EQ(spytest::ReadFile(gardee), trace);
 
     // Next start, no crash: the kept trace is offered and saved.
+    Demarrer("F2");
+    ASSERT_EQ(Traces().size(), 1u) << Lister();
+    EXPECT_NE(spytest::ReadFile(Path("Trace/" + Traces()[0])).find(Chapitres(trace)),
+              std::string::npos);
+    EXPECT_FALSE(spytest::FileExists(gardee));
+}
+
+TEST_F(SauvegardeCrash, ATraceThatCannotBeSavedIsKeptAndOfferedAgain) {
+    Planter();
+    // The archive cannot be written: its directory is a file.
+    spytest::WriteFile(Path("bloque"), "");
+    GestINIBase ini;
+    ini.fixerNomFichierINI(Path("SpyDll.ini"));
+    ASSERT_TRUE(ini.EcrireFichierINI("TRACE", "RepTrace", Path("bloque/Trace/")));
+    Demarrer("F2");
+    ASSERT_TRUE(spytest::FileExists(gardee)) << Lister();
+    EXPECT_EQ(spytest::ReadFile(gardee), trace);
+    EXPECT_TRUE(Traces().empty());
+
+    // Once the archive can be written again, the next start saves it.
+    ASSERT_TRUE(ini.EcrireFichierINI("TRACE", "RepTrace", Path("Trace/")));
     Demarrer("F2");
     ASSERT_EQ(Traces().size(), 1u) << Lister();
     EXPECT_NE(spytest::ReadFile(Path("Trace/" + Traces()[0])).find(Chapitres(trace)),
