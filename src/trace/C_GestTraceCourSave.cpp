@@ -1,10 +1,14 @@
 // Saving the current trace into the archive: the entry window, the saved
 // file under its long name, its two text exports; and the crashed traces
 // kept when nobody answered.
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "commun/SpyIni.h"
 #include "commun/TransformString.h"
@@ -68,6 +72,35 @@ std::string NomTemporaire(const std::string& p_chemin) {
     static unsigned s_compteur = 0;
     return Repertoire(p_chemin) + "." + NomSeul(p_chemin) + "." + std::to_string(::getpid()) + "-" +
            std::to_string(++s_compteur) + ".part";
+}
+
+// Deletes the temporaries that a save or an export killed on the way left
+// in p_repertoire: those of processes that are gone.
+void SupprimerTemporairesAbandonnes(const std::string& p_repertoire) {
+    std::vector<os::DirEntry> entrees;
+    if (!os::ListDirectory(p_repertoire, entrees))
+        return;
+    static const std::string fin = ".part";
+    for (const os::DirEntry& e : entrees) {
+        const std::string& nom = e.name;
+        if (e.isDirectory || nom.size() <= fin.size() + 1 || nom[0] != '.' ||
+            nom.compare(nom.size() - fin.size(), fin.size(), fin) != 0)
+            continue;
+        // ".<name>.<pid>-<n>.part"
+        const std::string reste = nom.substr(0, nom.size() - fin.size());
+        const std::size_t point = reste.rfind('.');
+        if (point == std::string::npos || point == 0)
+            continue;
+        char* apres = nullptr;
+        const long pid = std::strtol(reste.c_str() + point + 1, &apres, 10);
+        if (pid <= 0 || !apres || *apres != '-' || pid == ::getpid())
+            continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue; // its process is still there
+        if (os::DeleteFile(p_repertoire + nom))
+            SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : temporaire abandonne supprime : "
+                      << p_repertoire + nom;
+    }
 }
 
 // Cuts p_texte to p_max bytes without splitting a UTF-8 character when the
@@ -261,6 +294,7 @@ C_GestTraceCour::E_SAUVEGARDE C_GestTraceCour::Sauvegarder(const C_XmlTraceFile&
     attente.UpdateWindow();
 
     C_AtmGestionnaireTrace archive;
+    SupprimerTemporairesAbandonnes(archive.GetRepertoire());
     archive.ChargerListe();
     std::string cible;
     std::string ancienne; // the oldest trace, replaced

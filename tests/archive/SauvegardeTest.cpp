@@ -3,6 +3,9 @@
 // the archive full, the entry window left, the crash left behind.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -197,6 +200,28 @@ TEST_F(Sauvegarde, TheFullArchiveAsksBeforeReplacingTheOldest) {
     EXPECT_EQ(apres.count("20250101080000&OLD&Vieille_FR.txt"), 0u);
     EXPECT_EQ(apres.count("20260305140709&VF3&Berline_1.6.xml"), 1u) << Lister();
     EXPECT_EQ(Traces().size(), static_cast<std::size_t>(C_AtmGestionnaireTrace::kMaxTraces));
+}
+
+TEST_F(Sauvegarde, TemporariesOfKilledSavesGoWithTheNextSave) {
+    // A save killed on the way, and one still running in another process.
+    const pid_t mort = ::fork();
+    if (mort == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(mort, nullptr, 0), mort);
+    const std::string abandonne = ".01.xml." + std::to_string(mort) + "-1.part";
+    const std::string export_ = ".x_GB.txt." + std::to_string(mort) + "-2.part";
+    const std::string vivant = ".01.xml." + std::to_string(::getppid()) + "-1.part";
+    for (const std::string& nom : {abandonne, export_, vivant, std::string(".notes.part")})
+        spytest::WriteFile(Path("Trace/" + nom), "half");
+    Enregistrer("Berline", "@TBerline 1.6", "VF3");
+    script->Touches("F2");
+    EXPECT_EQ(C_GestTraceCour::GetGestionTrace()->SaveTraceCour("Essai", nullptr), 1);
+    const auto apres = Contenus();
+    EXPECT_EQ(apres.count(abandonne), 0u) << Lister();
+    EXPECT_EQ(apres.count(export_), 0u);
+    EXPECT_EQ(apres.count(vivant), 1u);
+    EXPECT_EQ(apres.count(".notes.part"), 1u);
+    EXPECT_EQ(Traces().size(), 1u);
 }
 
 TEST_F(Sauvegarde, LongNamesHoldNothingAFileNameMayNot) {
