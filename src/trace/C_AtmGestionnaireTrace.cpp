@@ -378,7 +378,7 @@ int C_AtmGestionnaireTrace::TransitionRenommageTrace() {
         return 1;
     }
     const std::string fichier = GestionFichier32::GetNomLong(trace->GetNomFichier());
-    const std::string& titre = trace->GetTitre();
+    const std::string titre = trace->GetTitre();
     WrapperFNCXMLOrvex xml;
     if (xml.InitModule(LangueCourante()) == 0) {
         SPY_DEBUG << "InitialisationXML s'est plantée ";
@@ -387,10 +387,17 @@ int C_AtmGestionnaireTrace::TransitionRenommageTrace() {
     ModifChampsXML modif;
     std::memset(&modif, 0, sizeof modif);
     std::snprintf(modif.Chemin, sizeof modif.Chemin, "%s", "Trace/chapitre/NomFichierSave");
-    if (titre.size() >= sizeof modif.Valeur)
+    std::size_t longueur = titre.size();
+    if (longueur >= sizeof modif.Valeur) {
+        longueur = sizeof modif.Valeur - 1;
+        // Never half a UTF-8 character.
+        if (WrapperFNCXML::GetEncodageSource() == WrapperFNCXML::ENCODAGE_UTF8)
+            while (longueur > 0 && (static_cast<unsigned char>(titre[longueur]) & 0xC0) == 0x80)
+                --longueur;
         SPY_DEBUG << "C_AtmGestionnaireTrace::TransitionRenommageTrace : titre coupe a "
-                  << sizeof modif.Valeur - 1 << " octets";
-    std::snprintf(modif.Valeur, sizeof modif.Valeur, "%s", titre.c_str());
+                  << longueur << " octets";
+    }
+    titre.copy(modif.Valeur, longueur);
     modif.Option = 0;
     Retour_XML retour;
     std::memset(&retour, 0, sizeof retour);

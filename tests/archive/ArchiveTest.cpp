@@ -16,6 +16,7 @@
 #include "commun/C_XmlTraceFile.h"
 #include "commun/SpyIni.h"
 #include "ecran/Script.h"
+#include "fncxml/WrapperFNCXML.h"
 #include "ihmbase/Key.h"
 #include "phrases/DicoMap.h"
 #include "trace/C_AtmGestionnaireTrace.h"
@@ -329,6 +330,24 @@ TEST_F(Dialogue, ATitleIsTextWhateverItHolds) {
     const std::size_t d = avant.find("<NomFichierSave>"), f = avant.find("</NomFichierSave>");
     EXPECT_EQ(apres.substr(0, d), avant.substr(0, d));
     EXPECT_EQ(apres.substr(apres.find("</NomFichierSave>")), avant.substr(f));
+}
+
+TEST_F(Dialogue, ALongTitleIsCutBetweenCharacters) {
+    SauverUne();
+    WrapperFNCXML::SetEncodageSource(WrapperFNCXML::ENCODAGE_UTF8);
+    std::string e;
+    for (int i = 0; i < 550; ++i)
+        e += "\xC3\xA9";
+    script->Texte(e);
+    EXPECT_EQ(Lancer("Enter F9"), 2);
+    // 1023 bytes at most: "Berline du 5" and 505 whole characters.
+    std::string attendu = "Berline du 5";
+    for (int i = 0; i < 505; ++i)
+        attendu += "\xC3\xA9";
+    EXPECT_NE(spytest::ReadFile(xml).find("<NomFichierSave>" + attendu + "</NomFichierSave>"),
+              std::string::npos)
+        << log.Text();
+    EXPECT_TRUE(log.Contains("titre coupe a 1022 octets"));
 }
 
 } // namespace
