@@ -12,10 +12,13 @@
 #include <vector>
 
 #include "ArchiveSupport.h"
+#include "FaultInjectionFileOps.h"
 #include "TestSupport.h"
 #include "commun/C_XmlTraceFile.h"
 #include "commun/SpyIni.h"
 #include "ecran/Script.h"
+#include "os/Errors.h"
+#include "os/Files.h"
 #include "os/HostWindow.h"
 #include "outils/GestINIBase.h"
 #include "owl/Window.h"
@@ -200,6 +203,30 @@ TEST_F(Sauvegarde, TheFullArchiveAsksBeforeReplacingTheOldest) {
     EXPECT_EQ(apres.count("20250101080000&OLD&Vieille_FR.txt"), 0u);
     EXPECT_EQ(apres.count("20260305140709&VF3&Berline_1.6.xml"), 1u) << Lister();
     EXPECT_EQ(Traces().size(), static_cast<std::size_t>(C_AtmGestionnaireTrace::kMaxTraces));
+}
+
+TEST_F(Sauvegarde, AnExportIsWrittenBesideItsTargetAndOnlyWhenComplete) {
+    C_GestTraceCour* g = C_GestTraceCour::GetGestionTrace();
+    // Another program's "trace.txt" in the current directory is none of ours.
+    spytest::WriteFile(Path("trace.txt"), "someone else's");
+    spytest::WriteFile(Path("Trace/bon.xml"), archivetest::TraceSauvee("Bon"));
+    g->ExportTraceTxt(Path("Trace/bon.xml"), "GB", Path("Trace/bon_GB.txt"));
+    g->ExportTraceTxt(Path("Trace/bon.xml"), "FR", Path("Trace/bon_FR.txt"));
+    const std::string gb = spytest::ReadFile(Path("Trace/bon_GB.txt"));
+    EXPECT_NE(gb.find("Bon"), std::string::npos) << gb;
+    EXPECT_NE(gb, spytest::ReadFile(Path("Trace/bon_FR.txt")));
+    // A projection that cannot be written leaves no export at all.
+    {
+        os::FaultInjectionFileOps fautes;
+        fautes.FailWrite(1, ERROR_DISK_FULL, true);
+        os::ScopedFileOps actif(fautes);
+        g->ExportTraceTxt(Path("Trace/bon.xml"), "GB", Path("Trace/plein_GB.txt"));
+    }
+    EXPECT_TRUE(log.Contains("Resultat de la projection en texte " + Path("Trace/plein_GB.txt") +
+                             " :NOK"));
+    EXPECT_EQ(spytest::ReadFile(Path("trace.txt")), "someone else's");
+    EXPECT_EQ(Archive(), (std::vector<std::string>{"bon.xml", "bon_FR.txt", "bon_GB.txt"}))
+        << Lister();
 }
 
 TEST_F(Sauvegarde, TemporariesOfKilledSavesGoWithTheNextSave) {
