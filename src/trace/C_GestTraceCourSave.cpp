@@ -66,13 +66,6 @@ std::string NomSeul(const std::string& p_chemin) {
     return sep == std::string::npos ? p_chemin : p_chemin.substr(sep + 1);
 }
 
-// A name beside p_chemin that no listing takes (hidden, ".part") and that
-// no other call uses.
-std::string NomTemporaire(const std::string& p_chemin) {
-    static unsigned s_compteur = 0;
-    return Repertoire(p_chemin) + "." + NomSeul(p_chemin) + "." + std::to_string(::getpid()) + "-" +
-           std::to_string(++s_compteur) + ".part";
-}
 
 // Deletes the temporaries that a save or an export killed on the way left
 // in p_repertoire: those of processes that are gone.
@@ -113,6 +106,16 @@ void Couper(std::string& p_texte, std::size_t p_max) {
         while (n > 0 && (static_cast<unsigned char>(p_texte[n]) & 0xC0) == 0x80)
             --n;
     p_texte.resize(n);
+}
+
+// A name beside p_chemin that no listing takes (hidden, ".part") and that
+// no other call uses; within 255 bytes whatever the length of p_chemin's.
+std::string NomTemporaire(const std::string& p_chemin) {
+    static unsigned s_compteur = 0;
+    std::string nom = NomSeul(p_chemin);
+    Couper(nom, 200);
+    return Repertoire(p_chemin) + "." + nom + "." + std::to_string(::getpid()) + "-" +
+           std::to_string(++s_compteur) + ".part";
 }
 
 // Handles the messages already waiting, without waiting for more.

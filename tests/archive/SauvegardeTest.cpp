@@ -276,6 +276,15 @@ TEST_F(Sauvegarde, LongNamesHoldNothingAFileNameMayNot) {
     spytest::WriteFile(Path("Trace/x"), "");
     spytest::WriteFile(Path("Trace/") + gb, "ok");
     EXPECT_EQ(spytest::ReadFile(Path("Trace/") + gb), "ok");
+
+    // A whole save under such a name: the trace and both exports.
+    std::filesystem::remove_all(Path("Trace"));
+    Enregistrer("Berline", "@T" + std::string(300, 'B'), std::string(100, 'V'));
+    script->Touches("F2");
+    EXPECT_EQ(g->SaveTraceCour("Long", nullptr), 1);
+    EXPECT_EQ(Archive().size(), 3u) << Lister() << log.Text();
+    for (const std::string& nom : Archive())
+        EXPECT_LE(nom.size(), 255u);
 }
 
 TEST_F(Sauvegarde, TwoSavesInTheSameSecondGetTwoNames) {
