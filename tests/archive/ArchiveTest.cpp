@@ -332,6 +332,20 @@ TEST_F(Dialogue, ATitleIsTextWhateverItHolds) {
     EXPECT_EQ(apres.substr(apres.find("</NomFichierSave>")), avant.substr(f));
 }
 
+TEST_F(Archive, ATraceWithTheLongestNameIsRetitled) {
+    // As long as a saved trace's name may be.
+    const std::string nom = "20260305140709&" + std::string(224, 'V') + "&.xml";
+    ASSERT_EQ(nom.size(), 244u);
+    Poser(nom, TraceSauvee("Ancien"));
+    script->Texte("!");
+    script->Touches("Enter F9");
+    C_AtmGestionnaireTrace archive(nullptr, "", "", "", "");
+    EXPECT_EQ(archive.Lancer(), 2);
+    EXPECT_NE(spytest::ReadFile(Rep() + nom).find("<NomFichierSave>Ancien!</NomFichierSave>"),
+              std::string::npos)
+        << log.Text();
+}
+
 TEST_F(Dialogue, ALongTitleIsCutBetweenCharacters) {
     SauverUne();
     WrapperFNCXML::SetEncodageSource(WrapperFNCXML::ENCODAGE_UTF8);
