@@ -8,6 +8,8 @@
 #include <iostream>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ArchiveSupport.h"
 #include "FaultInjectionFileOps.h"
@@ -38,6 +40,8 @@ TEST_F(CoupureSauvegarde, ACutLeavesNoTraceOrAWholeOne) {
     const std::string chapitres = Chapitres(Trace());
     ASSERT_FALSE(chapitres.empty());
     int entieres = 0, aucune = 0;
+    // The text exports found after each cut, to compare with whole ones.
+    std::vector<std::pair<std::string, std::string>> exports;
     for (int point = 1;; ++point) {
         SCOPED_TRACE("cut after change " + std::to_string(point));
         os::FaultInjectionFileOps fautes;
@@ -67,11 +71,20 @@ TEST_F(CoupureSauvegarde, ACutLeavesNoTraceOrAWholeOne) {
             ++aucune;
             EXPECT_NE(resultat, 1) << "a save reported done is lost";
         }
+        for (const auto& [nom, octets] : Contenus())
+            if (nom.size() > 4 && nom.compare(nom.size() - 4, 4, ".txt") == 0)
+                exports.emplace_back(nom, octets);
         if (fini) {
             // Done before the cut: the trace and both exports are on disk.
             EXPECT_EQ(resultat, 1);
             EXPECT_EQ(archive.GetNbTraceUtilisees(), 1);
-            EXPECT_EQ(Archive().size(), 3u) << Lister();
+            const auto fichiers = Contenus();
+            EXPECT_EQ(fichiers.size(), 3u) << Lister();
+            // An export is there whole or not at all.
+            for (const auto& [nom, octets] : exports) {
+                ASSERT_EQ(fichiers.count(nom), 1u) << nom;
+                EXPECT_EQ(octets, fichiers.at(nom)) << "a torn export " << nom;
+            }
             break;
         }
         ViderArchive();
