@@ -205,6 +205,20 @@ TEST_F(Saisie, LongValuesWrapInTheirColumn) {
     EXPECT_EQ(ecran.find(std::string(60, 'b') + " c"), std::string::npos) << ecran;
 }
 
+TEST_F(Saisie, RightToLeftLanguagesShowTheValuesFirst) {
+    SM_GlobalExternalData::gObj()->SetLangueCourante("AR");
+    InfoClientVehiculeTrace chapitre;
+    chapitre.SetKilometrage("48210");
+    Executer(chapitre, "F9");
+    const std::string ecran = script->DernierEcran();
+    const std::string libelle = GetDicoMapPhrase(54122, "THESAU");
+    const std::size_t ligne = ecran.find(libelle);
+    ASSERT_NE(ligne, std::string::npos) << ecran;
+    const std::size_t debut = ecran.rfind('\n', ligne);
+    const std::size_t valeur = ecran.find("48210", debut);
+    EXPECT_LT(valeur, ligne) << ecran;
+}
+
 // ------------------------------------------------------------ the date field
 
 TEST(DateSaisie, CorrectionsAndLimits) {
