@@ -394,8 +394,8 @@ int C_AtmGestionnaireTrace::TransitionRenommageTrace() {
         if (WrapperFNCXML::GetEncodageSource() == WrapperFNCXML::ENCODAGE_UTF8)
             while (longueur > 0 && (static_cast<unsigned char>(titre[longueur]) & 0xC0) == 0x80)
                 --longueur;
-        SPY_DEBUG << "C_AtmGestionnaireTrace::TransitionRenommageTrace : titre coupe a "
-                  << longueur << " octets";
+        SPY_DEBUG << "C_AtmGestionnaireTrace::TransitionRenommageTrace : titre coupe a " << longueur
+                  << " octets";
     }
     titre.copy(modif.Valeur, longueur);
     modif.Option = 0;
@@ -555,8 +555,8 @@ int C_AtmGestionnaireTrace::TransitionSuppressionTrace() {
     Key touche;
     // F7, the general return, leaves the dialogue without deleting.
     AfficheNotification(Parent(), m_entetes[0], m_entetes[1], m_entetes[2], m_entetes[3],
-                        question.getText(), SetOfKey{Key::YES, Key::NO, Key::F7}, Key::NONE,
-                        touche, "", NOTIF_STANDARD, true);
+                        question.getText(), SetOfKey{Key::YES, Key::NO, Key::F7}, Key::NONE, touche,
+                        "", NOTIF_STANDARD, true);
     switch (touche.GetId()) {
     case Key::YES:
         SupprimerTrace(m_selection);

@@ -66,7 +66,6 @@ std::string NomSeul(const std::string& p_chemin) {
     return sep == std::string::npos ? p_chemin : p_chemin.substr(sep + 1);
 }
 
-
 // Deletes the temporaries that a save or an export killed on the way left
 // in p_repertoire: those of processes that are gone.
 void SupprimerTemporairesAbandonnes(const std::string& p_repertoire) {

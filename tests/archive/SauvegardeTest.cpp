@@ -222,8 +222,8 @@ TEST_F(Sauvegarde, AnExportIsWrittenBesideItsTargetAndOnlyWhenComplete) {
         os::ScopedFileOps actif(fautes);
         g->ExportTraceTxt(Path("Trace/bon.xml"), "GB", Path("Trace/plein_GB.txt"));
     }
-    EXPECT_TRUE(log.Contains("Resultat de la projection en texte " + Path("Trace/plein_GB.txt") +
-                             " :NOK"));
+    EXPECT_TRUE(
+        log.Contains("Resultat de la projection en texte " + Path("Trace/plein_GB.txt") + " :NOK"));
     EXPECT_EQ(spytest::ReadFile(Path("trace.txt")), "someone else's");
     EXPECT_EQ(Archive(), (std::vector<std::string>{"bon.xml", "bon_FR.txt", "bon_GB.txt"}))
         << Lister();
