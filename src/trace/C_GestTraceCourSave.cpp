@@ -461,9 +461,16 @@ std::string C_GestTraceCour::GarderTraceRecuperee() {
     std::string nom = rep + kPrefixeRecup + quand + ".xml";
     for (int i = 1; os::PathExists(nom); ++i)
         nom = rep + kPrefixeRecup + quand + "-" + std::to_string(i) + ".xml";
-    if (!os::CopyFile(m_FichierTrace.GetNomFichier(), nom, true) || !os::SyncParentDirectory(nom)) {
+    // Copied under a name no start offers, then named: a copy cut short is
+    // never offered as a kept trace.
+    SupprimerTemporairesAbandonnes(rep);
+    const std::string temporaire = NomTemporaire(nom);
+    const bool copie = os::CopyFile(m_FichierTrace.GetNomFichier(), temporaire, true);
+    const bool nomme = copie && os::MoveFile(temporaire, nom, false);
+    if (!nomme || !os::SyncParentDirectory(nom)) {
         SPY_DEBUG << "C_GestTraceCour::TesterCrash : impossible de garder la trace recuperee sous "
                   << nom << " erreur " << GetLastError();
+        os::DeleteFile(nomme ? nom : temporaire);
         return "";
     }
     SPY_DEBUG << "C_GestTraceCour::TesterCrash : trace recuperee non sauvegardee, gardee sous "

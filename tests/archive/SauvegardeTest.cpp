@@ -382,6 +382,30 @@ TEST_F(SauvegardeCrash, ATraceThatCannotBeSavedIsKeptAndOfferedAgain) {
     EXPECT_FALSE(spytest::FileExists(gardee));
 }
 
+TEST_F(SauvegardeCrash, ATraceThatCannotBeKeptWaitsInTheCurrentTrace) {
+    Planter();
+    // A full disk at the next start: no answer, and no room to keep it.
+    Executer([&] {
+        os::FaultInjectionFileOps fautes;
+        fautes.FailWrite(1, ERROR_DISK_FULL, true);
+        os::ScopedFileOps actif(fautes);
+        C_GestTraceCour::InitGestionnaireCourante();
+        C_GestTraceCour::GetGestionTrace()->TesterCrash();
+    });
+    // No half copy is left to be offered, and the crash flag still says
+    // that the current trace waits.
+    std::vector<std::string> temp;
+    for (const auto& e : std::filesystem::directory_iterator(Path("Trace/Temp")))
+        temp.push_back(e.path().filename().string());
+    EXPECT_EQ(temp, std::vector<std::string>{"TrcCour.xml"});
+    EXPECT_EQ(spytest::ReadFile(Path("Trace/Temp/TrcCour.xml")), trace);
+    EXPECT_EQ(spytest::CleSpyDll("START_STOP", "CrashFlag"), "1");
+    Demarrer("F2");
+    ASSERT_EQ(Traces().size(), 1u) << Lister();
+    EXPECT_NE(spytest::ReadFile(Path("Trace/" + Traces()[0])).find(Chapitres(trace)),
+              std::string::npos);
+}
+
 TEST_F(SauvegardeCrash, F9OnAKeptTraceLetsItGo) {
     Planter();
     Demarrer("");
