@@ -379,6 +379,12 @@ C_GestTraceCour::E_SAUVEGARDE C_GestTraceCour::Sauvegarder(const C_XmlTraceFile&
     if (sauver) {
         resultat = ECHEC;
         SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : ecriture fichier cible :  " << cible;
+        // The first save into a trace directory named in the settings makes it.
+        const std::string repertoire = Repertoire(cible);
+        if (!repertoire.empty() && !os::DirectoryExists(repertoire) &&
+            !os::CreateDirectory(repertoire))
+            SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : creation impossible du repertoire "
+                      << repertoire << " erreur " << GetLastError();
         // Written and flushed under a name the archive does not list; it
         // takes its archive name only once complete.
         C_XmlTraceFile destination(NomTemporaire(cible));

@@ -229,6 +229,21 @@ TEST_F(Sauvegarde, AnExportIsWrittenBesideItsTargetAndOnlyWhenComplete) {
         << Lister();
 }
 
+TEST_F(Sauvegarde, TheFirstSaveMakesTheTraceDirectoryOfTheSettings) {
+    GestINIBase ini;
+    ini.fixerNomFichierINI(Path("SpyDll.ini"));
+    ASSERT_TRUE(ini.EcrireFichierINI("TRACE", "RepTrace", Path("Ailleurs/Archive/")));
+    Enregistrer("Berline", "@TBerline 1.6", "VF3");
+    script->Touches("F2");
+    EXPECT_EQ(C_GestTraceCour::GetGestionTrace()->SaveTraceCour("Essai", nullptr), 1);
+    EXPECT_TRUE(
+        spytest::FileExists(Path("Ailleurs/Archive/20260305140709&VF3&Berline_1.6_GB.txt")));
+    C_AtmGestionnaireTrace archive;
+    archive.ChargerListe();
+    ASSERT_EQ(archive.GetNbTraceUtilisees(), 1);
+    EXPECT_EQ(archive.GetTrace(0)->GetTitre(), "Essai");
+}
+
 TEST_F(Sauvegarde, TemporariesOfKilledSavesGoWithTheNextSave) {
     // A save killed on the way, and one still running in another process.
     const pid_t mort = ::fork();
