@@ -117,6 +117,26 @@ TEST_F(Saisie, TextNotConfirmedWithEnterIsNotCopied) {
     EXPECT_EQ(autre.GetClient(), "Dupont");
 }
 
+TEST_F(Saisie, AClickOnARowLeavesTheTypedTextUnstored) {
+    InfoClientVehiculeTrace chapitre;
+    TEvSaisieCliVehTrace fenetre(nullptr, &chapitre);
+    fenetre.InitWindow(1);
+    fenetre.Show(SW_SHOW);
+    fenetre.UpdateWindow();
+    Jouer("\"Martin\"");
+    MSG msg;
+    while (fenetre.GetEdit()->GetText() != "Martin" && GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    ASSERT_EQ(fenetre.GetEdit()->GetText(), "Martin");
+    fenetre.ClicLigne(5);
+    EXPECT_EQ(fenetre.GetLigne(), 5);
+    EXPECT_EQ(fenetre.GetValeur(0), "");
+    EXPECT_EQ(fenetre.GetEdit()->GetText(), "");
+    EXPECT_EQ(fenetre.GetEdit()->GetTextLimit(), 101u);
+}
+
 TEST_F(Saisie, AdviserAndDealerRowsCannotBeChanged) {
     InfoClientVehiculeTrace chapitre;
     chapitre.SetNomConseiller("Paul");
