@@ -337,6 +337,14 @@ protected:
             C_GestTraceCour::CloseGestionnaireCourante();
         });
     }
+    // A start that answers F2: the trace recorded is saved, none is kept.
+    void SauveeAuDemarrage() {
+        Demarrer("F2");
+        ASSERT_EQ(Traces().size(), 1u) << Lister();
+        EXPECT_NE(spytest::ReadFile(Path("Trace/" + Traces()[0])).find(Chapitres(trace)),
+                  std::string::npos);
+        EXPECT_FALSE(spytest::FileExists(gardee));
+    }
     std::string trace;
     const std::string gardee = Path("Trace/Temp/TrcRecup-20260305-140709.xml");
 };
@@ -369,11 +377,7 @@ TEST_F(SauvegardeCrash, WithoutAnAnswerTheTraceIsKeptAndOfferedAgain) {
     EXPECT_EQ(spytest::ReadFile(gardee), trace);
 
     // Next start, no crash: the kept trace is offered and saved.
-    Demarrer("F2");
-    ASSERT_EQ(Traces().size(), 1u) << Lister();
-    EXPECT_NE(spytest::ReadFile(Path("Trace/" + Traces()[0])).find(Chapitres(trace)),
-              std::string::npos);
-    EXPECT_FALSE(spytest::FileExists(gardee));
+    SauveeAuDemarrage();
 }
 
 TEST_F(SauvegardeCrash, ATraceThatCannotBeSavedIsKeptAndOfferedAgain) {
@@ -390,11 +394,7 @@ TEST_F(SauvegardeCrash, ATraceThatCannotBeSavedIsKeptAndOfferedAgain) {
 
     // Once the archive can be written again, the next start saves it.
     ASSERT_TRUE(ini.EcrireFichierINI("TRACE", "RepTrace", Path("Trace/")));
-    Demarrer("F2");
-    ASSERT_EQ(Traces().size(), 1u) << Lister();
-    EXPECT_NE(spytest::ReadFile(Path("Trace/" + Traces()[0])).find(Chapitres(trace)),
-              std::string::npos);
-    EXPECT_FALSE(spytest::FileExists(gardee));
+    SauveeAuDemarrage();
 }
 
 TEST_F(SauvegardeCrash, ATraceThatCannotBeKeptWaitsInTheCurrentTrace) {
@@ -415,10 +415,7 @@ TEST_F(SauvegardeCrash, ATraceThatCannotBeKeptWaitsInTheCurrentTrace) {
     EXPECT_EQ(temp, std::vector<std::string>{"TrcCour.xml"});
     EXPECT_EQ(spytest::ReadFile(Path("Trace/Temp/TrcCour.xml")), trace);
     EXPECT_EQ(spytest::CleSpyDll("START_STOP", "CrashFlag"), "1");
-    Demarrer("F2");
-    ASSERT_EQ(Traces().size(), 1u) << Lister();
-    EXPECT_NE(spytest::ReadFile(Path("Trace/" + Traces()[0])).find(Chapitres(trace)),
-              std::string::npos);
+    SauveeAuDemarrage();
 }
 
 TEST_F(SauvegardeCrash, F9OnAKeptTraceLetsItGo) {
