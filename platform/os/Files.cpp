@@ -423,7 +423,13 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view content) {
     static std::atomic<unsigned> s_counter{0};
     FileOps& ops = Files();
     // Unique to the call: two writers of one file never share a temporary.
-    const std::string temp = path + ".tmp-" + std::to_string(::getpid()) + "-" +
+    // A long file name is shortened in it, so that it stays a name the file
+    // system takes (255 bytes).
+    std::string base = path;
+    const std::size_t sep = LastSeparator(path);
+    if (path.size() - (sep == std::string::npos ? 0 : sep + 1) > 200)
+        base.resize((sep == std::string::npos ? 0 : sep + 1) + 200);
+    const std::string temp = base + ".tmp-" + std::to_string(::getpid()) + "-" +
                              std::to_string(s_counter.fetch_add(1, std::memory_order_relaxed));
     // A settings file made read-only or private stays so.
     unsigned permission = PermReadWrite;

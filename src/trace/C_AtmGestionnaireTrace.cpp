@@ -378,7 +378,7 @@ int C_AtmGestionnaireTrace::TransitionRenommageTrace() {
         return 1;
     }
     const std::string fichier = GestionFichier32::GetNomLong(trace->GetNomFichier());
-    const std::string& titre = trace->GetTitre();
+    const std::string titre = trace->GetTitre();
     WrapperFNCXMLOrvex xml;
     if (xml.InitModule(LangueCourante()) == 0) {
         SPY_DEBUG << "InitialisationXML s'est plantée ";
@@ -387,10 +387,17 @@ int C_AtmGestionnaireTrace::TransitionRenommageTrace() {
     ModifChampsXML modif;
     std::memset(&modif, 0, sizeof modif);
     std::snprintf(modif.Chemin, sizeof modif.Chemin, "%s", "Trace/chapitre/NomFichierSave");
-    if (titre.size() >= sizeof modif.Valeur)
-        SPY_DEBUG << "C_AtmGestionnaireTrace::TransitionRenommageTrace : titre coupe a "
-                  << sizeof modif.Valeur - 1 << " octets";
-    std::snprintf(modif.Valeur, sizeof modif.Valeur, "%s", titre.c_str());
+    std::size_t longueur = titre.size();
+    if (longueur >= sizeof modif.Valeur) {
+        longueur = sizeof modif.Valeur - 1;
+        // Never half a UTF-8 character.
+        if (WrapperFNCXML::GetEncodageSource() == WrapperFNCXML::ENCODAGE_UTF8)
+            while (longueur > 0 && (static_cast<unsigned char>(titre[longueur]) & 0xC0) == 0x80)
+                --longueur;
+        SPY_DEBUG << "C_AtmGestionnaireTrace::TransitionRenommageTrace : titre coupe a " << longueur
+                  << " octets";
+    }
+    titre.copy(modif.Valeur, longueur);
     modif.Option = 0;
     Retour_XML retour;
     std::memset(&retour, 0, sizeof retour);
@@ -462,9 +469,10 @@ bool C_AtmGestionnaireTrace::Projection(const std::string& p_sortie, const std::
 
 int C_AtmGestionnaireTrace::TransitionErreurProjection() {
     Key touche;
+    // F7, the general return, is offered with F9 so that it can end the dialogue.
     AfficheNotification(Parent(), m_entetes[0], m_entetes[1], m_entetes[2], m_entetes[3],
-                        GetDicoMapPhrase(23394, "VELZEN"), SetOfKey{Key::F9}, Key::NONE, touche, "",
-                        NOTIF_STANDARD, true);
+                        GetDicoMapPhrase(23394, "VELZEN"), SetOfKey{Key::F9, Key::F7}, Key::NONE,
+                        touche, "", NOTIF_STANDARD, true);
     return touche.GetId() == Key::F7 ? 9 : 2;
 }
 
@@ -545,9 +553,10 @@ int C_AtmGestionnaireTrace::TransitionSuppressionTrace() {
     question.concatCodeAndSymbol(23395, ":");
     question.concatFreeText(trace->GetTitre());
     Key touche;
+    // F7, the general return, leaves the dialogue without deleting.
     AfficheNotification(Parent(), m_entetes[0], m_entetes[1], m_entetes[2], m_entetes[3],
-                        question.getText(), SetOfKey{Key::YES, Key::NO}, Key::NONE, touche, "",
-                        NOTIF_STANDARD, true);
+                        question.getText(), SetOfKey{Key::YES, Key::NO, Key::F7}, Key::NONE, touche,
+                        "", NOTIF_STANDARD, true);
     switch (touche.GetId()) {
     case Key::YES:
         SupprimerTrace(m_selection);

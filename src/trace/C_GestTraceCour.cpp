@@ -316,8 +316,10 @@ void C_GestTraceCour::TesterCrash() {
             if (m_xmlObj->XPath_GetString(nom.c_str(), "//vehicule/@lcdv", vehicule,
                                           static_cast<int>(sizeof vehicule - 1)) == 1)
                 m_VehiculActif = vehicule;
-            // Without any answer the trace must not wait for the next vehicle to overwrite it.
-            if (Sauvegarder(m_FichierTrace, libelle.c_str(), nullptr) == SANS_REPONSE)
+            // Without any answer, or when it could not be written, the trace
+            // must not wait for the next vehicle to overwrite it.
+            const E_SAUVEGARDE r = Sauvegarder(m_FichierTrace, libelle.c_str(), nullptr);
+            if (r == SANS_REPONSE || r == ECHEC)
                 gardee = GarderTraceRecuperee();
         }
     }

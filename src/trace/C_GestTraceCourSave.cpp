@@ -1,10 +1,14 @@
 // Saving the current trace into the archive: the entry window, the saved
 // file under its long name, its two text exports; and the crashed traces
 // kept when nobody answered.
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "commun/SpyIni.h"
 #include "commun/TransformString.h"
@@ -62,12 +66,33 @@ std::string NomSeul(const std::string& p_chemin) {
     return sep == std::string::npos ? p_chemin : p_chemin.substr(sep + 1);
 }
 
-// A name beside p_chemin that no listing takes (hidden, ".part") and that
-// no other call uses.
-std::string NomTemporaire(const std::string& p_chemin) {
-    static unsigned s_compteur = 0;
-    return Repertoire(p_chemin) + "." + NomSeul(p_chemin) + "." + std::to_string(::getpid()) + "-" +
-           std::to_string(++s_compteur) + ".part";
+// Deletes the temporaries that a save or an export killed on the way left
+// in p_repertoire: those of processes that are gone.
+void SupprimerTemporairesAbandonnes(const std::string& p_repertoire) {
+    std::vector<os::DirEntry> entrees;
+    if (!os::ListDirectory(p_repertoire, entrees))
+        return;
+    static const std::string fin = ".part";
+    for (const os::DirEntry& e : entrees) {
+        const std::string& nom = e.name;
+        if (e.isDirectory || nom.size() <= fin.size() + 1 || nom[0] != '.' ||
+            nom.compare(nom.size() - fin.size(), fin.size(), fin) != 0)
+            continue;
+        // ".<name>.<pid>-<n>.part"
+        const std::string reste = nom.substr(0, nom.size() - fin.size());
+        const std::size_t point = reste.rfind('.');
+        if (point == std::string::npos || point == 0)
+            continue;
+        char* apres = nullptr;
+        const long pid = std::strtol(reste.c_str() + point + 1, &apres, 10);
+        if (pid <= 0 || !apres || *apres != '-' || pid == ::getpid())
+            continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue; // its process is still there
+        if (os::DeleteFile(p_repertoire + nom))
+            SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : temporaire abandonne supprime : "
+                      << p_repertoire + nom;
+    }
 }
 
 // Cuts p_texte to p_max bytes without splitting a UTF-8 character when the
@@ -80,6 +105,16 @@ void Couper(std::string& p_texte, std::size_t p_max) {
         while (n > 0 && (static_cast<unsigned char>(p_texte[n]) & 0xC0) == 0x80)
             --n;
     p_texte.resize(n);
+}
+
+// A name beside p_chemin that no listing takes (hidden, ".part") and that
+// no other call uses; within 255 bytes whatever the length of p_chemin's.
+std::string NomTemporaire(const std::string& p_chemin) {
+    static unsigned s_compteur = 0;
+    std::string nom = NomSeul(p_chemin);
+    Couper(nom, 200);
+    return Repertoire(p_chemin) + "." + nom + "." + std::to_string(::getpid()) + "-" +
+           std::to_string(++s_compteur) + ".part";
 }
 
 // Handles the messages already waiting, without waiting for more.
@@ -170,8 +205,6 @@ std::string C_GestTraceCour::AffecterNomLong(C_XmlTraceFile& p_fichier, const st
                      "secondes : "
                   << nom;
     }
-    if (code == 0)
-        os::SyncParentDirectory(Repertoire(p_fichier.GetNomFichier()) + nom);
     return nom;
 }
 
@@ -263,6 +296,7 @@ C_GestTraceCour::E_SAUVEGARDE C_GestTraceCour::Sauvegarder(const C_XmlTraceFile&
     attente.UpdateWindow();
 
     C_AtmGestionnaireTrace archive;
+    SupprimerTemporairesAbandonnes(archive.GetRepertoire());
     archive.ChargerListe();
     std::string cible;
     std::string ancienne; // the oldest trace, replaced
@@ -345,6 +379,12 @@ C_GestTraceCour::E_SAUVEGARDE C_GestTraceCour::Sauvegarder(const C_XmlTraceFile&
     if (sauver) {
         resultat = ECHEC;
         SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : ecriture fichier cible :  " << cible;
+        // The first save into a trace directory named in the settings makes it.
+        const std::string repertoire = Repertoire(cible);
+        if (!repertoire.empty() && !os::DirectoryExists(repertoire) &&
+            !os::CreateDirectory(repertoire))
+            SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : creation impossible du repertoire "
+                      << repertoire << " erreur " << GetLastError();
         // Written and flushed under a name the archive does not list; it
         // takes its archive name only once complete.
         C_XmlTraceFile destination(NomTemporaire(cible));
@@ -380,6 +420,14 @@ C_GestTraceCour::E_SAUVEGARDE C_GestTraceCour::Sauvegarder(const C_XmlTraceFile&
             if (os::FileExists(destination.GetNomFichier()) || !os::FileExists(rep + nomLong)) {
                 SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : nom long impossible a donner : "
                           << nomLong;
+                resultat = ECHEC;
+            } else if (!os::SyncParentDirectory(rep + nomLong)) {
+                // Its name may not survive a power cut: the trace is not
+                // saved, the current trace stays open and the one it
+                // replaces stays too.
+                SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : repertoire non ecrit sur disque "
+                          << rep << " erreur " << GetLastError();
+                os::DeleteFile(rep + nomLong);
                 resultat = ECHEC;
             } else {
                 // The new trace is in: the one it replaces goes, with its exports.
@@ -419,9 +467,16 @@ std::string C_GestTraceCour::GarderTraceRecuperee() {
     std::string nom = rep + kPrefixeRecup + quand + ".xml";
     for (int i = 1; os::PathExists(nom); ++i)
         nom = rep + kPrefixeRecup + quand + "-" + std::to_string(i) + ".xml";
-    if (!os::CopyFile(m_FichierTrace.GetNomFichier(), nom, true) || !os::SyncParentDirectory(nom)) {
+    // Copied under a name no start offers, then named: a copy cut short is
+    // never offered as a kept trace.
+    SupprimerTemporairesAbandonnes(rep);
+    const std::string temporaire = NomTemporaire(nom);
+    const bool copie = os::CopyFile(m_FichierTrace.GetNomFichier(), temporaire, true);
+    const bool nomme = copie && os::MoveFile(temporaire, nom, false);
+    if (!nomme || !os::SyncParentDirectory(nom)) {
         SPY_DEBUG << "C_GestTraceCour::TesterCrash : impossible de garder la trace recuperee sous "
                   << nom << " erreur " << GetLastError();
+        os::DeleteFile(nomme ? nom : temporaire);
         return "";
     }
     SPY_DEBUG << "C_GestTraceCour::TesterCrash : trace recuperee non sauvegardee, gardee sous "

@@ -16,6 +16,7 @@
 #include "commun/C_XmlTraceFile.h"
 #include "commun/SpyIni.h"
 #include "ecran/Script.h"
+#include "fncxml/WrapperFNCXML.h"
 #include "ihmbase/Key.h"
 #include "phrases/DicoMap.h"
 #include "trace/C_AtmGestionnaireTrace.h"
@@ -289,6 +290,9 @@ TEST_F(Dialogue, DeletingAsksFirstAndKey2ShowsTheTraceAgain) {
     EXPECT_EQ(Compter("ChargeurHTML") >= 2, true) << script->Journal();
     EXPECT_TRUE(Montre("Notification", GetDicoMapPhrase(23395, "VELZEN") + ": Berline du 5"))
         << script->Journal();
+    // F7 on the question leaves the dialogue and keeps the trace.
+    EXPECT_EQ(Lancer("F4 F6 F7"), 1);
+    EXPECT_EQ(Contenus(), avant);
     EXPECT_EQ(Lancer("Enter F6 F1 F9"), 2);
     EXPECT_TRUE(ArchiveTest::Archive().empty()) << Lister();
 }
@@ -302,6 +306,10 @@ TEST_F(Dialogue, AFailedProjectionIsReportedAndTheListComesBack) {
     EXPECT_FALSE(spytest::FileExists(Path("Trace/Temp/result.htm")));
     EXPECT_TRUE(log.Contains("C_AtmGestionnaireTrace::Projection : OuvertureTraductionXML "
                              "impossible"));
+    // F7 on the notice ends the dialogue at once.
+    script->EffacerEcrans();
+    EXPECT_EQ(Lancer("F4 F7"), 1);
+    EXPECT_EQ(script->DernierEcran().rfind("== Notification", 0), 0u) << script->Journal();
 }
 
 TEST_F(Dialogue, ATitleIsTextWhateverItHolds) {
@@ -322,6 +330,38 @@ TEST_F(Dialogue, ATitleIsTextWhateverItHolds) {
     const std::size_t d = avant.find("<NomFichierSave>"), f = avant.find("</NomFichierSave>");
     EXPECT_EQ(apres.substr(0, d), avant.substr(0, d));
     EXPECT_EQ(apres.substr(apres.find("</NomFichierSave>")), avant.substr(f));
+}
+
+TEST_F(Archive, ATraceWithTheLongestNameIsRetitled) {
+    // As long as a saved trace's name may be.
+    const std::string nom = "20260305140709&" + std::string(224, 'V') + "&.xml";
+    ASSERT_EQ(nom.size(), 244u);
+    Poser(nom, TraceSauvee("Ancien"));
+    script->Texte("!");
+    script->Touches("Enter F9");
+    C_AtmGestionnaireTrace archive(nullptr, "", "", "", "");
+    EXPECT_EQ(archive.Lancer(), 2);
+    EXPECT_NE(spytest::ReadFile(Rep() + nom).find("<NomFichierSave>Ancien!</NomFichierSave>"),
+              std::string::npos)
+        << log.Text();
+}
+
+TEST_F(Dialogue, ALongTitleIsCutBetweenCharacters) {
+    SauverUne();
+    WrapperFNCXML::SetEncodageSource(WrapperFNCXML::ENCODAGE_UTF8);
+    std::string e;
+    for (int i = 0; i < 550; ++i)
+        e += "\xC3\xA9";
+    script->Texte(e);
+    EXPECT_EQ(Lancer("Enter F9"), 2);
+    // 1023 bytes at most: "Berline du 5" and 505 whole characters.
+    std::string attendu = "Berline du 5";
+    for (int i = 0; i < 505; ++i)
+        attendu += "\xC3\xA9";
+    EXPECT_NE(spytest::ReadFile(xml).find("<NomFichierSave>" + attendu + "</NomFichierSave>"),
+              std::string::npos)
+        << log.Text();
+    EXPECT_TRUE(log.Contains("titre coupe a 1022 octets"));
 }
 
 } // namespace

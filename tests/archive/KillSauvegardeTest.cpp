@@ -81,13 +81,21 @@ TEST_F(KillSauvegarde, AKilledSaveLeavesNoTraceOrAWholeOne) {
     const std::string chapitres = Chapitres(courante);
     spytest::WriteFile(Path("Trace/Temp/TrcCour.xml"), courante);
 
-    // One save to the end tells how long a save takes.
+    // One save to the end tells how long the trace takes to get its name;
+    // the text exports that follow are long and no concern here, so the
+    // kills fall before the name is given or just after.
     Clock::time_point debut;
     pid_t pid = Lancer(debut);
     ASSERT_GT(pid, 0);
     int statut = 0;
-    ASSERT_EQ(::waitpid(pid, &statut, 0), pid);
-    const auto duree = Clock::now() - debut;
+    auto duree = Clock::duration::zero();
+    while (::waitpid(pid, &statut, WNOHANG) == 0) {
+        if (duree == Clock::duration::zero() && !Traces().empty())
+            duree = Clock::now() - debut;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    if (duree == Clock::duration::zero())
+        duree = Clock::now() - debut;
     ASSERT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0);
     ASSERT_EQ(Traces().size(), 1u) << Lister();
     std::filesystem::remove_all(Path("Trace"));

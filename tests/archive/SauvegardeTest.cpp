@@ -3,17 +3,24 @@
 // the archive full, the entry window left, the crash left behind.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "ArchiveSupport.h"
+#include "FaultInjectionFileOps.h"
 #include "TestSupport.h"
 #include "commun/C_XmlTraceFile.h"
 #include "commun/SpyIni.h"
 #include "ecran/Script.h"
+#include "os/Errors.h"
+#include "os/Files.h"
 #include "os/HostWindow.h"
+#include "outils/GestINIBase.h"
 #include "owl/Window.h"
 #include "phrases/DicoMap.h"
 #include "trace/CTraceItem.h"
@@ -198,6 +205,67 @@ TEST_F(Sauvegarde, TheFullArchiveAsksBeforeReplacingTheOldest) {
     EXPECT_EQ(Traces().size(), static_cast<std::size_t>(C_AtmGestionnaireTrace::kMaxTraces));
 }
 
+TEST_F(Sauvegarde, AnExportIsWrittenBesideItsTargetAndOnlyWhenComplete) {
+    C_GestTraceCour* g = C_GestTraceCour::GetGestionTrace();
+    // Another program's "trace.txt" in the current directory is none of ours.
+    spytest::WriteFile(Path("trace.txt"), "someone else's");
+    spytest::WriteFile(Path("Trace/bon.xml"), archivetest::TraceSauvee("Bon"));
+    g->ExportTraceTxt(Path("Trace/bon.xml"), "GB", Path("Trace/bon_GB.txt"));
+    g->ExportTraceTxt(Path("Trace/bon.xml"), "FR", Path("Trace/bon_FR.txt"));
+    const std::string gb = spytest::ReadFile(Path("Trace/bon_GB.txt"));
+    EXPECT_NE(gb.find("Bon"), std::string::npos) << gb;
+    EXPECT_NE(gb, spytest::ReadFile(Path("Trace/bon_FR.txt")));
+    // A projection that cannot be written leaves no export at all.
+    {
+        os::FaultInjectionFileOps fautes;
+        fautes.FailWrite(1, ERROR_DISK_FULL, true);
+        os::ScopedFileOps actif(fautes);
+        g->ExportTraceTxt(Path("Trace/bon.xml"), "GB", Path("Trace/plein_GB.txt"));
+    }
+    EXPECT_TRUE(
+        log.Contains("Resultat de la projection en texte " + Path("Trace/plein_GB.txt") + " :NOK"));
+    EXPECT_EQ(spytest::ReadFile(Path("trace.txt")), "someone else's");
+    EXPECT_EQ(Archive(), (std::vector<std::string>{"bon.xml", "bon_FR.txt", "bon_GB.txt"}))
+        << Lister();
+}
+
+TEST_F(Sauvegarde, TheFirstSaveMakesTheTraceDirectoryOfTheSettings) {
+    GestINIBase ini;
+    ini.fixerNomFichierINI(Path("SpyDll.ini"));
+    ASSERT_TRUE(ini.EcrireFichierINI("TRACE", "RepTrace", Path("Ailleurs/Archive/")));
+    Enregistrer("Berline", "@TBerline 1.6", "VF3");
+    script->Touches("F2");
+    EXPECT_EQ(C_GestTraceCour::GetGestionTrace()->SaveTraceCour("Essai", nullptr), 1);
+    EXPECT_TRUE(
+        spytest::FileExists(Path("Ailleurs/Archive/20260305140709&VF3&Berline_1.6_GB.txt")));
+    C_AtmGestionnaireTrace archive;
+    archive.ChargerListe();
+    ASSERT_EQ(archive.GetNbTraceUtilisees(), 1);
+    EXPECT_EQ(archive.GetTrace(0)->GetTitre(), "Essai");
+}
+
+TEST_F(Sauvegarde, TemporariesOfKilledSavesGoWithTheNextSave) {
+    // A save killed on the way, and one still running in another process.
+    const pid_t mort = ::fork();
+    if (mort == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(mort, nullptr, 0), mort);
+    const std::string abandonne = ".01.xml." + std::to_string(mort) + "-1.part";
+    const std::string export_ = ".x_GB.txt." + std::to_string(mort) + "-2.part";
+    const std::string vivant = ".01.xml." + std::to_string(::getppid()) + "-1.part";
+    for (const std::string& nom : {abandonne, export_, vivant, std::string(".notes.part")})
+        spytest::WriteFile(Path("Trace/" + nom), "half");
+    Enregistrer("Berline", "@TBerline 1.6", "VF3");
+    script->Touches("F2");
+    EXPECT_EQ(C_GestTraceCour::GetGestionTrace()->SaveTraceCour("Essai", nullptr), 1);
+    const auto apres = Contenus();
+    EXPECT_EQ(apres.count(abandonne), 0u) << Lister();
+    EXPECT_EQ(apres.count(export_), 0u);
+    EXPECT_EQ(apres.count(vivant), 1u);
+    EXPECT_EQ(apres.count(".notes.part"), 1u);
+    EXPECT_EQ(Traces().size(), 1u);
+}
+
 TEST_F(Sauvegarde, LongNamesHoldNothingAFileNameMayNot) {
     C_GestTraceCour* g = C_GestTraceCour::GetGestionTrace();
     struct Cas {
@@ -223,6 +291,15 @@ TEST_F(Sauvegarde, LongNamesHoldNothingAFileNameMayNot) {
     spytest::WriteFile(Path("Trace/x"), "");
     spytest::WriteFile(Path("Trace/") + gb, "ok");
     EXPECT_EQ(spytest::ReadFile(Path("Trace/") + gb), "ok");
+
+    // A whole save under such a name: the trace and both exports.
+    std::filesystem::remove_all(Path("Trace"));
+    Enregistrer("Berline", "@T" + std::string(300, 'B'), std::string(100, 'V'));
+    script->Touches("F2");
+    EXPECT_EQ(g->SaveTraceCour("Long", nullptr), 1);
+    EXPECT_EQ(Archive().size(), 3u) << Lister() << log.Text();
+    for (const std::string& nom : Archive())
+        EXPECT_LE(nom.size(), 255u);
 }
 
 TEST_F(Sauvegarde, TwoSavesInTheSameSecondGetTwoNames) {
@@ -260,6 +337,14 @@ protected:
             C_GestTraceCour::CloseGestionnaireCourante();
         });
     }
+    // A start that answers F2: the trace recorded is saved, none is kept.
+    void SauveeAuDemarrage() {
+        Demarrer("F2");
+        ASSERT_EQ(Traces().size(), 1u) << Lister();
+        EXPECT_NE(spytest::ReadFile(Path("Trace/" + Traces()[0])).find(Chapitres(trace)),
+                  std::string::npos);
+        EXPECT_FALSE(spytest::FileExists(gardee));
+    }
     std::string trace;
     const std::string gardee = Path("Trace/Temp/TrcRecup-20260305-140709.xml");
 };
@@ -292,11 +377,45 @@ TEST_F(SauvegardeCrash, WithoutAnAnswerTheTraceIsKeptAndOfferedAgain) {
     EXPECT_EQ(spytest::ReadFile(gardee), trace);
 
     // Next start, no crash: the kept trace is offered and saved.
+    SauveeAuDemarrage();
+}
+
+TEST_F(SauvegardeCrash, ATraceThatCannotBeSavedIsKeptAndOfferedAgain) {
+    Planter();
+    // The archive cannot be written: its directory is a file.
+    spytest::WriteFile(Path("bloque"), "");
+    GestINIBase ini;
+    ini.fixerNomFichierINI(Path("SpyDll.ini"));
+    ASSERT_TRUE(ini.EcrireFichierINI("TRACE", "RepTrace", Path("bloque/Trace/")));
     Demarrer("F2");
-    ASSERT_EQ(Traces().size(), 1u) << Lister();
-    EXPECT_NE(spytest::ReadFile(Path("Trace/" + Traces()[0])).find(Chapitres(trace)),
-              std::string::npos);
-    EXPECT_FALSE(spytest::FileExists(gardee));
+    ASSERT_TRUE(spytest::FileExists(gardee)) << Lister();
+    EXPECT_EQ(spytest::ReadFile(gardee), trace);
+    EXPECT_TRUE(Traces().empty());
+
+    // Once the archive can be written again, the next start saves it.
+    ASSERT_TRUE(ini.EcrireFichierINI("TRACE", "RepTrace", Path("Trace/")));
+    SauveeAuDemarrage();
+}
+
+TEST_F(SauvegardeCrash, ATraceThatCannotBeKeptWaitsInTheCurrentTrace) {
+    Planter();
+    // A full disk at the next start: no answer, and no room to keep it.
+    Executer([&] {
+        os::FaultInjectionFileOps fautes;
+        fautes.FailWrite(1, ERROR_DISK_FULL, true);
+        os::ScopedFileOps actif(fautes);
+        C_GestTraceCour::InitGestionnaireCourante();
+        C_GestTraceCour::GetGestionTrace()->TesterCrash();
+    });
+    // No half copy is left to be offered, and the crash flag still says
+    // that the current trace waits.
+    std::vector<std::string> temp;
+    for (const auto& e : std::filesystem::directory_iterator(Path("Trace/Temp")))
+        temp.push_back(e.path().filename().string());
+    EXPECT_EQ(temp, std::vector<std::string>{"TrcCour.xml"});
+    EXPECT_EQ(spytest::ReadFile(Path("Trace/Temp/TrcCour.xml")), trace);
+    EXPECT_EQ(spytest::CleSpyDll("START_STOP", "CrashFlag"), "1");
+    SauveeAuDemarrage();
 }
 
 TEST_F(SauvegardeCrash, F9OnAKeptTraceLetsItGo) {

@@ -117,6 +117,26 @@ TEST_F(Saisie, TextNotConfirmedWithEnterIsNotCopied) {
     EXPECT_EQ(autre.GetClient(), "Dupont");
 }
 
+TEST_F(Saisie, AClickOnARowLeavesTheTypedTextUnstored) {
+    InfoClientVehiculeTrace chapitre;
+    TEvSaisieCliVehTrace fenetre(nullptr, &chapitre);
+    fenetre.InitWindow(1);
+    fenetre.Show(SW_SHOW);
+    fenetre.UpdateWindow();
+    Jouer("\"Martin\"");
+    MSG msg;
+    while (fenetre.GetEdit()->GetText() != "Martin" && GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    ASSERT_EQ(fenetre.GetEdit()->GetText(), "Martin");
+    fenetre.ClicLigne(5);
+    EXPECT_EQ(fenetre.GetLigne(), 5);
+    EXPECT_EQ(fenetre.GetValeur(0), "");
+    EXPECT_EQ(fenetre.GetEdit()->GetText(), "");
+    EXPECT_EQ(fenetre.GetEdit()->GetTextLimit(), 101u);
+}
+
 TEST_F(Saisie, AdviserAndDealerRowsCannotBeChanged) {
     InfoClientVehiculeTrace chapitre;
     chapitre.SetNomConseiller("Paul");
@@ -203,6 +223,20 @@ TEST_F(Saisie, LongValuesWrapInTheirColumn) {
     EXPECT_NE(ecran.find("Finding"), std::string::npos);
     EXPECT_NE(ecran.find(std::string(30, 'c')), std::string::npos) << ecran;
     EXPECT_EQ(ecran.find(std::string(60, 'b') + " c"), std::string::npos) << ecran;
+}
+
+TEST_F(Saisie, RightToLeftLanguagesShowTheValuesFirst) {
+    SM_GlobalExternalData::gObj()->SetLangueCourante("AR");
+    InfoClientVehiculeTrace chapitre;
+    chapitre.SetKilometrage("48210");
+    Executer(chapitre, "F9");
+    const std::string ecran = script->DernierEcran();
+    const std::string libelle = GetDicoMapPhrase(54122, "THESAU");
+    const std::size_t ligne = ecran.find(libelle);
+    ASSERT_NE(ligne, std::string::npos) << ecran;
+    const std::size_t debut = ecran.rfind('\n', ligne);
+    const std::size_t valeur = ecran.find("48210", debut);
+    EXPECT_LT(valeur, ligne) << ecran;
 }
 
 // ------------------------------------------------------------ the date field

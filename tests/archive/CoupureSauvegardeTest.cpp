@@ -1,0 +1,140 @@
+// Power cuts during a save and a retitle: the machine dies after each
+// change the operation makes to the disk, whatever was not flushed is
+// dropped, and the archive must list either no new trace or a whole one,
+// never a half-written one; a save reported done must survive the cut.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ArchiveSupport.h"
+#include "FaultInjectionFileOps.h"
+#include "TestSupport.h"
+#include "TraceXml.h"
+#include "ecran/Script.h"
+#include "os/Files.h"
+#include "trace/C_AtmGestionnaireTrace.h"
+#include "trace/C_GestTraceCour.h"
+#include "trace/C_InfosFichierTrace.h"
+
+namespace {
+
+using archivetest::ArchiveTest;
+using archivetest::Chapitres;
+
+class CoupureSauvegarde : public ArchiveTest {
+protected:
+    // The regular files of the trace directory go; the current trace stays.
+    void ViderArchive() {
+        for (const std::string& nom : Archive())
+            std::filesystem::remove(Path("Trace/" + nom));
+    }
+};
+
+TEST_F(CoupureSauvegarde, ACutLeavesNoTraceOrAWholeOne) {
+    Enregistrer("Berline", "@TBerline 1.6", "VF3");
+    const std::string chapitres = Chapitres(Trace());
+    ASSERT_FALSE(chapitres.empty());
+    int entieres = 0, aucune = 0;
+    // The text exports found after each cut, to compare with whole ones.
+    std::vector<std::pair<std::string, std::string>> exports;
+    for (int point = 1;; ++point) {
+        SCOPED_TRACE("cut after change " + std::to_string(point));
+        os::FaultInjectionFileOps fautes;
+        fautes.SimulateFlushes(true);
+        int resultat = 0;
+        {
+            os::ScopedFileOps actif(fautes);
+            fautes.CrashAfter(point);
+            script->Touches("F2");
+            resultat = C_GestTraceCour::GetGestionTrace()->SaveTraceCour("Coupure", nullptr);
+        }
+        const bool fini = !fautes.Crashed();
+        std::mt19937 gen(static_cast<unsigned>(point));
+        fautes.DropUnsyncedData(&gen);
+
+        C_AtmGestionnaireTrace archive;
+        archive.ChargerListe();
+        ASSERT_LE(archive.GetNbTraceUtilisees(), 1) << Lister();
+        if (archive.GetNbTraceUtilisees() == 1) {
+            ++entieres;
+            const C_InfosFichierTrace* t = archive.GetTrace(0);
+            EXPECT_EQ(t->GetTitre(), "Coupure");
+            const std::string sauve = spytest::ReadFile(t->GetNomFichier());
+            EXPECT_TRUE(tracexml::Lire(sauve).ok) << "a listed trace that does not parse";
+            EXPECT_NE(sauve.find(chapitres), std::string::npos) << "half a trace listed";
+        } else {
+            ++aucune;
+            EXPECT_NE(resultat, 1) << "a save reported done is lost";
+        }
+        for (const auto& [nom, octets] : Contenus())
+            if (nom.size() > 4 && nom.compare(nom.size() - 4, 4, ".txt") == 0)
+                exports.emplace_back(nom, octets);
+        if (fini) {
+            // Done before the cut: the trace and both exports are on disk.
+            EXPECT_EQ(resultat, 1);
+            EXPECT_EQ(archive.GetNbTraceUtilisees(), 1);
+            const auto fichiers = Contenus();
+            EXPECT_EQ(fichiers.size(), 3u) << Lister();
+            // An export is there whole or not at all.
+            for (const auto& [nom, octets] : exports) {
+                ASSERT_EQ(fichiers.count(nom), 1u) << nom;
+                EXPECT_EQ(octets, fichiers.at(nom)) << "a torn export " << nom;
+            }
+            break;
+        }
+        ViderArchive();
+    }
+    EXPECT_GT(aucune, 3);
+    EXPECT_GT(entieres, 0);
+    std::cout << "[ cuts     ] " << aucune << " cuts left no trace, " << entieres
+              << " a whole one\n";
+}
+
+TEST_F(CoupureSauvegarde, ACutWhileRetitlingLeavesTheOldTitleOrTheNewOne) {
+    Enregistrer("Berline", "@TBerline 1.6", "VF3");
+    script->Touches("F2");
+    ASSERT_EQ(C_GestTraceCour::GetGestionTrace()->SaveTraceCour("Ancien", nullptr), 1);
+    ASSERT_EQ(Traces().size(), 1u);
+    const std::string xml = Path("Trace/" + Traces()[0]);
+    const std::string avant = spytest::ReadFile(xml);
+    const auto exports = Contenus();
+    for (int point = 1;; ++point) {
+        SCOPED_TRACE("cut after change " + std::to_string(point));
+        spytest::WriteFile(xml, avant);
+        os::FaultInjectionFileOps fautes;
+        fautes.SimulateFlushes(true);
+        {
+            os::ScopedFileOps actif(fautes);
+            fautes.CrashAfter(point);
+            script->Touches("Backspace Backspace Backspace Backspace Backspace Backspace");
+            script->Texte("Nouveau");
+            script->Touches("Enter F9");
+            C_AtmGestionnaireTrace archive(nullptr, "", "", "", "");
+            archive.Lancer();
+        }
+        const bool fini = !fautes.Crashed();
+        std::mt19937 gen(static_cast<unsigned>(point));
+        fautes.DropUnsyncedData(&gen);
+        // The same files, the trace whole with one of its two titles.
+        const auto apres = Contenus();
+        ASSERT_EQ(apres.size(), exports.size()) << Lister();
+        const std::string sauve = spytest::ReadFile(xml);
+        ASSERT_TRUE(tracexml::Lire(sauve).ok);
+        C_AtmGestionnaireTrace archive;
+        archive.ChargerListe();
+        ASSERT_EQ(archive.GetNbTraceUtilisees(), 1);
+        const std::string titre = archive.GetTrace(0)->GetTitre();
+        EXPECT_TRUE(titre == "Ancien" || titre == "Nouveau") << titre;
+        if (fini) {
+            EXPECT_EQ(titre, "Nouveau");
+            break;
+        }
+    }
+}
+
+} // namespace
