@@ -38,6 +38,7 @@ bool C_XmlTraceFile::InitFile() {
     m_Is_Initialise = false;
     OublierChapitreEcrit();
     m_Attente.clear();
+    m_Ouvert.Fermer();
     SPY_DEBUG << "C_XmlTraceFile::InitFile : ecriture de l'entete du fichier trace : "
               << m_NomFichier;
     // A journal left by a crash belongs to the content that goes now; it
@@ -73,7 +74,7 @@ bool C_XmlTraceFile::EcrireQueue(long p_debut, const std::string& p_queue, long 
         return false;
     }
     const bool l_couper = m_TailleFichier < 0 || l_taille < m_TailleFichier;
-    if (!stockage::EcrireA(m_NomFichier, p_debut, p_queue, l_couper)) {
+    if (!m_Ouvert.EcrireA(m_NomFichier, p_debut, p_queue, l_couper)) {
         SPY_DEBUG << "C_XmlTraceFile::WriteChapitre : echec de l'ecriture de " << p_queue.size()
                   << " octets, erreur " << GetLastError() << " : " << m_NomFichier;
         // What the file holds behind p_debut is unknown now.
@@ -137,27 +138,30 @@ void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_
         l_premier = 0;
     const long l_debut = l_premier == 0 ? m_FinValidee : m_FinItems[l_premier - 1];
 
-    // The tail is built in memory with the chapter's own text, then written at once.
-    std::string l_queue;
+    // The tail is the items' kept bytes, then written at once; the item
+    // asked for and those changed in place are serialised again.
+    std::string& l_queue = m_Queue;
+    l_queue.clear();
     if (l_premier == 0) {
         l_queue = m_Attente;
         l_queue += stockage::DebutChapitre(static_cast<unsigned>(p_chapitre.GetIdChapitre()));
     }
-    std::vector<long> l_fins(m_FinItems.begin(),
-                             m_FinItems.begin() + static_cast<std::ptrdiff_t>(l_premier));
-    FileSpec l_tampon;
-    l_tampon.SetTampon(&l_queue);
-    long l_pos = l_debut + static_cast<long>(l_queue.size());
+    m_FinItems.resize(l_premier);
     for (std::size_t i = l_premier; i < l_nb; ++i) {
-        if (const CTraceItem* l_item = p_chapitre.GetItemIndex(static_cast<unsigned>(i)))
-            l_item->EcritureTrace(l_tampon, l_pos);
-        l_fins.push_back(l_pos);
+        const auto l_index = static_cast<unsigned>(i);
+        if (const CTraceItem* l_item = p_chapitre.GetItemIndex(l_index))
+            l_queue += p_chapitre.GetOctetsItem(l_index, i == p_premier || l_item->IsModifie());
+        m_FinItems.push_back(l_debut + static_cast<long>(l_queue.size()));
     }
-    const long l_stable = l_pos - l_debut;
+    const long l_stable = static_cast<long>(l_queue.size());
+    const long l_pos = l_debut + l_stable;
     l_queue += stockage::kFinChapitre;
     l_queue += CLOTURE;
 
     m_ChapitreAJour = m_EcritureReussie = EcrireQueue(l_debut, l_queue, l_stable);
+    // A long tail (an item replaced early in a long chapter) keeps no buffer.
+    if (l_queue.capacity() > (1u << 16))
+        std::string().swap(l_queue);
     if (!m_ChapitreAJour) {
         // The items before l_debut are still on disk; the rest is written again.
         m_FinItems.resize(l_premier);
@@ -169,7 +173,6 @@ void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_
         m_FinValidee += static_cast<long>(m_Attente.size());
         m_Attente.clear();
     }
-    m_FinItems = std::move(l_fins);
     m_IdEcrit = static_cast<long long>(p_chapitre.GetIdChapitre());
     m_PosEcriture = l_pos + static_cast<long>(stockage::kFinChapitre.size());
 }
@@ -271,6 +274,7 @@ int C_XmlTraceFile::Renommer(const std::string& p_nouveauNom) {
         return -1;
     }
     const std::string l_nouveau = m_NomFichier.substr(0, l_sep + 1) + p_nouveauNom;
+    m_Ouvert.Fermer();
     SPY_DEBUG << "C_XmlTraceFile::Renommer, renommer le fichier " << m_NomFichier << " en "
               << l_nouveau;
     int l_res = GestionFichier32::RennomerFichier(m_NomFichier, l_nouveau);
@@ -284,6 +288,7 @@ bool C_XmlTraceFile::SetNomFichier(const std::string& p_nom) {
     SPY_DEBUG << "C_XmlTraceFile::SetNomFichier : " << p_nom;
     // The test concerns the file the object is going to name.
     const bool l_existe = os::FileExists(p_nom);
+    m_Ouvert.Fermer();
     if (!l_existe) {
         SPY_DEBUG << "C_XmlTraceFile::SetNomFichier : Creation du fichier " << p_nom;
         TFile l_fichier;
@@ -320,7 +325,9 @@ bool C_XmlTraceFile::ChangerNomXml(const std::string& p_nom) {
         l_texte = CTraceObjet::AnsiToUtf8(l_texte, l_xml->GetWrapperFNCXML());
     const std::string l_nouveau = l_contenu.substr(0, l_debut) + l_ouvrant + l_texte + "\r\n" +
                                   l_fermant + l_contenu.substr(l_fin + l_fermant.size());
-    // A power cut leaves the old trace or the new one, never a mix.
+    // A power cut leaves the old trace or the new one, never a mix. The
+    // file kept open is the old one from then on.
+    m_Ouvert.Fermer();
     if (!os::ReplaceFileAtomically(m_NomFichier, l_nouveau)) {
         SPY_DEBUG << "C_XmlTraceFile::ChangerNomXml : impossible de remplacer " << m_NomFichier
                   << ", erreur " << GetLastError();

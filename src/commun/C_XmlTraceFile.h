@@ -5,13 +5,16 @@
 
 #include "SpyOrvexExport.h"
 #include "commun/C_XmlFile.h"
+#include "commun/StockageTrace.h"
 
 class CTraceChapitre;
 class CTraceObjet;
 
 // A trace file: the header line, the closed chapters, the open chapter and
 // the closing line. The open chapter is rewritten after every change, so the
-// file on disk is a complete document at all times.
+// file on disk is a complete document at all times. The file stays open
+// between writes; it is closed by Fermer, InitFile, a rename, a new name,
+// a failed write, and with the object.
 class SPYORVEX_API C_XmlTraceFile : public C_XmlFile {
 public:
     // The first line of every trace file.
@@ -32,7 +35,10 @@ public:
     // open chapter before its item p_premier (and before any item not on
     // disk yet) is left as it is: only the rest, the closing lines included,
     // is written, in one write followed by one flush to disk. A write over
-    // complete records goes through the journal first.
+    // complete records goes through the journal first. The items are
+    // written from the bytes the chapter keeps for them: only the item
+    // p_premier and those whose changes are followed and marked (IsModifie)
+    // are serialised again.
     void WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_premier);
     // The open chapter becomes closed: committed end = write offset. After a
     // failed write that offset is the chapter's start: the next chapter takes
@@ -54,6 +60,8 @@ public:
     // Takes p_nom as the file's name, creating the file empty when absent;
     // returns whether it existed.
     bool SetNomFichier(const std::string& p_nom) override;
+    // Closes the file kept open between writes; the next write opens it again.
+    void Fermer() { m_Ouvert.Fermer(); }
 
     long GetFinValidee() const { return m_FinValidee; }
     long GetPosEcriture() const { return m_PosEcriture; }
@@ -94,4 +102,8 @@ private:
     // Closed chapters whose text never reached the disk; it goes at the
     // committed end with the next write.
     std::string m_Attente;
+    // The buffer of the tail being written, kept from one write to the next.
+    std::string m_Queue;
+    // The file, open from the first write of the trace on.
+    stockage::FichierOuvert m_Ouvert;
 };

@@ -59,6 +59,38 @@ bool EcrireA(const std::string& p_chemin, long long p_offset, std::string_view p
     });
 }
 
+void FichierOuvert::Fermer() {
+    if (m_h < 0)
+        return;
+    // Through the table in use: the one that opened the handle may be gone.
+    const unsigned long erreur = GetLastError();
+    os::Files().Close(m_h);
+    SetLastError(erreur);
+    m_h = -1;
+    m_table = nullptr;
+}
+
+bool FichierOuvert::EcrireA(const std::string& p_chemin, long long p_offset,
+                            std::string_view p_octets, bool p_couper) {
+    os::FileOps& f = os::Files();
+    if (m_h >= 0 && (m_table != &f || m_chemin != p_chemin))
+        Fermer();
+    if (m_h < 0) {
+        m_h = f.Open(p_chemin, os::OpenWrite | os::OpenNoFollow, os::PermReadWrite);
+        if (m_h < 0)
+            return false;
+        m_table = &f;
+        m_chemin = p_chemin;
+    }
+    const long long l_fin = p_offset + static_cast<long long>(p_octets.size());
+    const bool ok = f.WriteAt(m_h, p_octets.data(), p_octets.size(), p_offset) ==
+                        static_cast<long>(p_octets.size()) &&
+                    (!p_couper || f.Truncate(m_h, l_fin)) && f.Sync(m_h);
+    if (!ok)
+        Fermer();
+    return ok;
+}
+
 // Journal ---------------------------------------------------------------
 
 namespace {

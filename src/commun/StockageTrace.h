@@ -34,6 +34,31 @@ bool Creer(const std::string& p_chemin, std::string_view p_octets);
 bool EcrireA(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
              bool p_couper);
 
+// A trace file kept open from one write to the next: opened by the first
+// write, closed after a write that failed (its state on disk is unknown
+// then), when the os file table in use changes, and by Fermer. Each write
+// is one positioned write and one flush (and a cut when the file got
+// shorter). A copy starts closed.
+class FichierOuvert {
+public:
+    FichierOuvert() = default;
+    FichierOuvert(const FichierOuvert&) {}
+    FichierOuvert& operator=(const FichierOuvert&) = delete;
+    ~FichierOuvert() { Fermer(); }
+
+    // EcrireA on the kept handle of p_chemin.
+    bool EcrireA(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
+                 bool p_couper);
+    void Fermer();
+    bool IsOuvert() const { return m_h >= 0; }
+
+private:
+    int m_h = -1;
+    // Compared only: a handle is used with the table that opened it.
+    const void* m_table = nullptr;
+    std::string m_chemin;
+};
+
 // The journal of a write that replaces complete records: the bytes to write
 // from p_offset on, in one record checked by a CRC-32C, with the file's size
 // before the write (p_tailleAvant) and the length of the bytes no later

@@ -33,6 +33,7 @@ bool CTraceChapitre::Init(CTraceItem::E_ID_CHAPITRE p_chapitre) {
 
 void CTraceChapitre::Reset() {
     m_items.clear();
+    m_octets.clear();
     m_idChapitre = CTraceItem::ID_CHAP_AUCUN;
 }
 
@@ -40,6 +41,8 @@ std::vector<CTraceItem*> CTraceChapitre::RendreItems() {
     std::vector<CTraceItem*> l_items;
     l_items.swap(m_items);
     m_items.reserve(kCapaciteInitiale);
+    // Their bytes are in the file: the closed items keep no copy.
+    std::vector<Octets>().swap(m_octets);
     m_idChapitre = CTraceItem::ID_CHAP_AUCUN;
     return l_items;
 }
@@ -47,16 +50,12 @@ std::vector<CTraceItem*> CTraceChapitre::RendreItems() {
 bool CTraceChapitre::AddItem(CTraceItem* p_item) {
     if (!p_item)
         return false;
-    if (p_item->GetIdChapitre() == m_idChapitre) {
-        m_items.push_back(p_item);
-        return true;
-    }
-    if (m_items.empty()) {
-        m_idChapitre = p_item->GetIdChapitre();
-        m_items.push_back(p_item);
-        return true;
-    }
-    return false;
+    if (p_item->GetIdChapitre() != m_idChapitre && !m_items.empty())
+        return false;
+    m_idChapitre = p_item->GetIdChapitre();
+    m_items.push_back(p_item);
+    m_octets.emplace_back();
+    return true;
 }
 
 bool CTraceChapitre::ModifierItem(CTraceItem* p_item) {
@@ -70,17 +69,21 @@ bool CTraceChapitre::ModifierItem(CTraceItem* p_item) {
         SPY_DEBUG << " PROBLEME MODIFIER ITEM ";
         m_idChapitre = p_item->GetIdChapitre();
         m_items.push_back(p_item);
+        m_octets.emplace_back();
         return true;
     }
-    for (CTraceItem*& l_stocke : m_items) {
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        CTraceItem*& l_stocke = m_items[i];
         if (l_stocke && l_stocke->GetRefCreation() == p_item->GetRefCreation()) {
             if (l_stocke != p_item)
                 delete l_stocke;
             l_stocke = p_item;
+            m_octets[i] = Octets{};
             return true;
         }
     }
     m_items.push_back(p_item);
+    m_octets.emplace_back();
     return true;
 }
 
@@ -104,6 +107,23 @@ CTraceItem* CTraceChapitre::GetItemIndex(unsigned p_index) const {
         return nullptr;
     }
     return m_items[p_index];
+}
+
+const std::string& CTraceChapitre::GetOctetsItem(unsigned p_index, bool p_refaire) const {
+    static const std::string kAucun;
+    if (p_index >= m_items.size() || !m_items[p_index])
+        return kAucun;
+    Octets& l_octets = m_octets[p_index];
+    if (!l_octets.faits || p_refaire) {
+        l_octets.texte.clear();
+        FileSpec l_tampon;
+        l_tampon.SetTampon(&l_octets.texte);
+        long l_n = 0;
+        m_items[p_index]->EcritureTrace(l_tampon, l_n);
+        l_octets.texte.shrink_to_fit();
+        l_octets.faits = true;
+    }
+    return l_octets.texte;
 }
 
 void CTraceChapitre::SignalerHorsLimite(std::size_t p_index) const {

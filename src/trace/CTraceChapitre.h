@@ -42,9 +42,21 @@ public:
 
     void EcritureTrace(FileSpec& p_fichier, long& p_compteur) const override;
 
+    // The bytes the trace file holds for the item at p_index (its own
+    // EcritureTrace, converted), built the first time they are asked for and
+    // kept until the item is replaced; p_refaire builds them again, for an
+    // item changed in place. Empty for a position out of range.
+    const std::string& GetOctetsItem(unsigned p_index, bool p_refaire) const;
+
 private:
     void SignalerHorsLimite(std::size_t p_index) const;
 
     CTraceItem::E_ID_CHAPITRE m_idChapitre = CTraceItem::ID_CHAP_AUCUN;
     std::vector<CTraceItem*> m_items;
+    // The kept bytes of each item, by position; not built yet when the flag is off.
+    struct Octets {
+        std::string texte;
+        bool faits = false;
+    };
+    mutable std::vector<Octets> m_octets;
 };

@@ -75,6 +75,7 @@ void C_GestTraceCour::SetActiveStatus(bool p_actif) {
     if (p_actif)
         return;
     GetGestionTrace()->OublierChapitre();
+    GetGestionTrace()->m_FichierTrace.Fermer();
     SpyIni().ArreterApplic();
 }
 

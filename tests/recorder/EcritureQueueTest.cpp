@@ -27,6 +27,14 @@ public:
         ++ecritures, octets += n;
         return ForwardingFileOps::Write(h, d, n);
     }
+    long WriteAt(int h, const void* d, std::size_t n, long long o) override {
+        ++ecritures, octets += n;
+        return ForwardingFileOps::WriteAt(h, d, n, o);
+    }
+    int Open(const std::string& p, unsigned f, unsigned m) override {
+        ++ouvertures;
+        return ForwardingFileOps::Open(p, f, m);
+    }
     bool Sync(int h) override {
         ++flushs;
         return ForwardingFileOps::Sync(h);
@@ -35,9 +43,9 @@ public:
         ++coupes;
         return ForwardingFileOps::Truncate(h, l);
     }
-    void Zero() { ecritures = flushs = coupes = 0, octets = 0; }
+    void Zero() { ecritures = flushs = coupes = ouvertures = 0, octets = 0; }
 
-    int ecritures = 0, flushs = 0, coupes = 0;
+    int ecritures = 0, flushs = 0, coupes = 0, ouvertures = 0;
     std::size_t octets = 0;
 };
 
@@ -175,6 +183,8 @@ TEST_F(EcritureQueue, AppendWritesOnlyTheNewItem) {
         ASSERT_EQ(compteur.ecritures, 1) << i;
         ASSERT_EQ(compteur.flushs, 1) << i;
         ASSERT_EQ(compteur.coupes, 0) << i; // the file only grows
+        // The file stays open from its first write on.
+        ASSERT_EQ(compteur.ouvertures, i == 0 ? 1 : 0) << i;
         // The file grew by the item (and the chapter's start and end tags
         // the first time); the closing lines it replaced were written again.
         const std::size_t reecrit = i == 0 ? C_XmlTraceFile::CLOTURE.size() : fin;
@@ -323,6 +333,46 @@ TEST_F(EcritureQueue, AJournalLeftByAFailedWriteGoesWithTheNextWriteThatSucceeds
     reference.WriteChapitre(static_cast<const CTraceObjet&>(chapitre));
     EXPECT_EQ(C_ReparationTrace::ReparerFichier(chemin), C_ReparationTrace::E_INTACTE);
     EXPECT_EQ(spytest::ReadFile(chemin), spytest::ReadFile(reference.GetNomFichier()));
+    for (CTraceItem* i : chapitre.RendreItems())
+        delete i;
+}
+
+} // namespace
+
+namespace {
+
+// The file kept open between writes is let go when its name changes hands:
+// writes after a title change (a new file under the name) or a rename reach
+// the file the name gives.
+TEST_F(EcritureQueue, WritesFollowTheNameAfterATitleChangeOrARename) {
+    const unsigned graine = spytest::Graine(13);
+    SCOPED_TRACE(spytest::MessageGraine(graine));
+    std::mt19937 gen(graine);
+    C_XmlTraceFile f(Path("TrcCour.xml")), reference(Path("ref.xml"));
+    ASSERT_TRUE(f.InitFile());
+    ASSERT_TRUE(reference.InitFile());
+    CTraceChapitre chapitre;
+    chapitre.Init(static_cast<CTraceItem::E_ID_CHAPITRE>(1));
+    chapitre.AddItem(new CTraceItem(CTraceItem::ID_CHAP_INFO_CLIENT,
+                                    CTraceItem::ID_ITEM_NOM_FICHIER_SAVE, "NomFichierSave", "abc"));
+    f.WriteChapitre(chapitre, 0);
+    // A title of the same length ("x" CR LF): the offsets the writer knows still hold.
+    ASSERT_TRUE(f.ChangerNomXml("x"));
+    chapitre.AddItem(Item(gen, chapitre.GetIdChapitre()));
+    f.WriteChapitre(chapitre, 1);
+    reference.WriteChapitre(static_cast<const CTraceObjet&>(chapitre));
+    std::string attendu = spytest::ReadFile(reference.GetNomFichier());
+    attendu.replace(attendu.find(">abc<"), 5, ">x\r\n<");
+    EXPECT_EQ(spytest::ReadFile(f.GetNomFichier()), attendu);
+
+    ASSERT_EQ(f.Renommer("autre.xml"), 0);
+    ASSERT_TRUE(f.SetNomFichier(Path("autre.xml")));
+    chapitre.AddItem(Item(gen, chapitre.GetIdChapitre()));
+    f.WriteChapitre(chapitre, 2);
+    reference.WriteChapitre(static_cast<const CTraceObjet&>(chapitre));
+    attendu = spytest::ReadFile(reference.GetNomFichier());
+    attendu.replace(attendu.find(">abc<"), 5, ">x\r\n<");
+    EXPECT_EQ(spytest::ReadFile(Path("autre.xml")), attendu);
     for (CTraceItem* i : chapitre.RendreItems())
         delete i;
 }
