@@ -11,6 +11,8 @@
 #include "commun/C_XmlFile.h"
 #include "commun/C_XmlTraceFile.h"
 #include "commun/TransformString.h"
+#include "commun/CPrintXMLViewer.h"
+#include "commun/XMLViewer.h"
 #include "ihm/CInfo.h"
 #include "ihm/C_El_LigneDeCommande.h"
 #include "trace/InfoOutilXML.h"
@@ -36,7 +38,12 @@
 #include "ihm/PortailOrvex.h"
 #include "commun/InfosOutil.h"
 #include "trace/C_GestTraceCour.h"
+#include "trace/C_AtmGestionnaireTrace.h"
 #include "trace/InfoClientVehiculeTrace.h"
+#include "pvn/C_CrPVN.h"
+#include "pvn/GestionnaireCRPVN.h"
+#include "pvn/NomFichierPVN.h"
+#include "pvn/PvnINI.h"
 
 // What a host sets up around the library: the current language, the screen
 // back-end (and the keys of the script one), its main window with its header

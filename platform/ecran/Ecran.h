@@ -44,6 +44,10 @@ public:
     // The next key; Rien when p_attendre is false and none is there; Fin at
     // the end of the input.
     virtual os::InputEvent Lire(bool p_attendre) = 0;
+    // Size of the body in lines and columns, for a window that lays out
+    // and scrolls its own text; 0 lines: no limit (the whole text is shown).
+    virtual int LignesCorps() const { return 0; }
+    virtual int ColonnesCorps() const { return 80; }
 };
 
 // Makes the named back-end current ("script", "terminal"); false when the

@@ -87,6 +87,11 @@ void Script::Texte(const std::string& p_texte) {
         os::ReprendreFluxDeMessages();
 }
 
+void Script::FixerCorps(int p_lignes, int p_colonnes) {
+    m_lignesCorps = p_lignes > 0 ? p_lignes : 0;
+    m_colonnesCorps = p_colonnes > 0 ? p_colonnes : 80;
+}
+
 std::string Script::DernierEcran() const {
     return m_ecrans.empty() ? "" : m_ecrans.back();
 }

@@ -24,6 +24,11 @@ public:
     const char* Nom() const override { return "script"; }
     void Dessiner(const Description* p_description) override;
     os::InputEvent Lire(bool p_attendre) override;
+    int LignesCorps() const override { return m_lignesCorps; }
+    int ColonnesCorps() const override { return m_colonnesCorps; }
+    // The body size windows lay their text out for (default: no line
+    // limit, 80 columns).
+    void FixerCorps(int p_lignes, int p_colonnes);
 
     // Queues one key by name; false (logged) for an unknown name.
     bool Touche(const std::string& p_nom);
@@ -45,6 +50,8 @@ private:
     std::deque<os::InputEvent> m_file;
     std::vector<std::string> m_ecrans;
     std::string m_journal; // file of SPYORVEX_SCREEN_LOG
+    int m_lignesCorps = 0;
+    int m_colonnesCorps = 80;
 };
 
 // Makes the script back-end current (creating it when needed) and

@@ -61,6 +61,9 @@ public:
     const char* Nom() const override { return "terminal"; }
     void Dessiner(const Description* p_description) override;
     os::InputEvent Lire(bool p_attendre) override;
+    // The body rows of Dessin, and its width.
+    int LignesCorps() const override { return std::max(1, LINES - 7); }
+    int ColonnesCorps() const override { return std::max(1, COLS - 4); }
 
     void Demarrer();
 
@@ -450,7 +453,9 @@ os::InputEvent Terminal::Lire(bool p_attendre) {
             if (c == KEY_RESIZE) {
                 if (m_aDerniere)
                     Dessin(m_derniere);
-                continue;
+                // Nothing read: the loop asks the view again, which may lay
+                // itself out anew for the new size.
+                return os::InputEvent();
             }
             os::InputEvent e;
             if (Traduire(c, e))

@@ -1,6 +1,8 @@
 #include "fncxml/WrapperFNCXML.h"
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -10,7 +12,12 @@
 #include <libxml/xpath.h>
 
 #include "debug/DebugStream.h"
+#include "fncxml/Interne.h"
+#include "fncxml/Projection.h"
+#include "os/Errors.h"
 #include "os/Files.h"
+#include "phrases/Dictionnaires.h"
+#include "phrases/Langue.h"
 
 namespace {
 
@@ -22,19 +29,13 @@ void Fill(Retour_XML* retour, int code, const std::string& texte) {
                   texte.c_str());
 }
 
-struct DocFree {
-    void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
-};
-struct CtxtFree {
-    void operator()(xmlParserCtxt* c) const { xmlFreeParserCtxt(c); }
-};
 struct XPathCtxtFree {
     void operator()(xmlXPathContext* c) const { xmlXPathFreeContext(c); }
 };
 struct XPathObjFree {
     void operator()(xmlXPathObject* o) const { xmlXPathFreeObject(o); }
 };
-using Doc = std::unique_ptr<xmlDoc, DocFree>;
+using fncxml::Doc;
 
 // The library's own state, shared by its instances.
 struct Etat {
@@ -50,29 +51,11 @@ Etat& Lib() {
 
 } // namespace
 
-// Reads an XML file: no network, no DTD loading, entities left as they are,
-// parser messages into the debug stream instead of stderr.
+// Reads an XML file safely (see fncxml::LireXml); null on failure, logged.
 static Doc ParseFile(const char* fichier, const char* operation) {
-    std::unique_ptr<xmlParserCtxt, CtxtFree> ctxt(xmlNewParserCtxt());
-    if (!ctxt)
-        return nullptr;
-    Doc doc(xmlCtxtReadFile(ctxt.get(), fichier, nullptr,
-                            XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-    if (!doc) {
-        const xmlError* err = xmlCtxtGetLastError(ctxt.get());
-        SPY_DEBUG << "WrapperFNCXML::" << operation << " : fichier illisible " << fichier << " : "
-                  << (err && err->message ? err->message : "?");
-        return doc;
-    }
-    // Entities are never expanded: a document that declares some is refused
-    // (the library's own files never do).
-    xmlDtd* dtd = doc->intSubset;
-    if (dtd && (dtd->entities || dtd->pentities)) {
-        SPY_DEBUG << "WrapperFNCXML::" << operation << " : declarations d'entites refusees "
-                  << fichier;
-        doc.reset();
-    }
-    return doc;
+    std::int32_t code = 0;
+    std::string texte;
+    return fncxml::LireXml(fichier, operation, code, texte);
 }
 
 // Evaluates an expression; null (logged) when the expression is invalid.
@@ -97,6 +80,10 @@ bool WrapperFNCXML::EstInitialise() {
 }
 
 WrapperFNCXML::WrapperFNCXML(std::string repertoire) : m_repertoire(std::move(repertoire)) {}
+
+WrapperFNCXML::~WrapperFNCXML() {
+    xmlFreeDoc(m_document);
+}
 
 WrapperFNCXML* WrapperFNCXML::CreerInstanceFncXML(const char* path) {
     if (!path || !*path) {
@@ -147,7 +134,7 @@ int WrapperFNCXML::SetLanguage(const char* iso, const char* code, long, Retour_X
     bool valide = l_iso.size() == 2 && std::isalpha(static_cast<unsigned char>(l_iso[0])) &&
                   std::isalpha(static_cast<unsigned char>(l_iso[1]));
     if (!valide) {
-        Fill(retour, 1, "langue inconnue : " + l_iso);
+        Fill(retour, RETOUR_XML_LANGUE_INCONNUE, "langue inconnue : " + l_iso);
         return 0;
     }
     for (char& c : l_iso)
@@ -162,11 +149,23 @@ int WrapperFNCXML::SetLanguage(const char* iso, const char* code, long, Retour_X
 int WrapperFNCXML::InitialisationXML(long, Retour_XML* retour) {
     SPY_DEBUG << "WrapperFNCXML::InitialisationXML : " << Lib().langueIso;
     if (!Lib().init) {
-        Fill(retour, 2, "bibliotheque non initialisee");
+        Fill(retour, RETOUR_XML_NON_INITIALISE, TexteCodeRetour(RETOUR_XML_NON_INITIALISE));
         return 0;
     }
     if (Lib().langueIso.empty()) {
-        Fill(retour, 3, "aucune langue definie");
+        Fill(retour, RETOUR_XML_AUCUNE_LANGUE, TexteCodeRetour(RETOUR_XML_AUCUNE_LANGUE));
+        return 0;
+    }
+    // The projection labels stand for the language's data: they must be
+    // there, in the language or in English (which a language without
+    // dictionaries reads).
+    std::string texte;
+    if (!dictionnaires::Chercher(Lib().langueIso, "SPYXML", "1", texte) &&
+        !dictionnaires::Chercher("GB", "SPYXML", "1", texte)) {
+        SPY_DEBUG << "WrapperFNCXML::InitialisationXML : dictionnaires introuvables pour "
+                  << Lib().langueIso;
+        Fill(retour, RETOUR_XML_DONNEES_LANGUE,
+             std::string(TexteCodeRetour(RETOUR_XML_DONNEES_LANGUE)) + " : " + Lib().langueIso);
         return 0;
     }
     Lib().donneesChargees = true;
@@ -178,6 +177,7 @@ int WrapperFNCXML::Close() {
     SPY_DEBUG << "WrapperFNCXML::Close";
     Lib().init = false;
     Lib().donneesChargees = false;
+    fncxml::OublierFeuilles();
     return 1;
 }
 
@@ -228,34 +228,275 @@ int WrapperFNCXML::XPath_GetInt(const char* fichier, const char* xpath, long* re
     return 1;
 }
 
-// Projection, translation and field modification come with the archive and
-// saving work; until then they report failure.
-int WrapperFNCXML::OuvertureTraductionXML(const char* fichier, InfosFichierXML*,
+namespace {
+
+// Language state required by the operations that translate.
+bool Pret(const char* operation, Retour_XML* retour) {
+    std::int32_t code = RETOUR_XML_OK;
+    if (!Lib().init)
+        code = RETOUR_XML_NON_INITIALISE;
+    else if (Lib().langueIso.empty())
+        code = RETOUR_XML_AUCUNE_LANGUE;
+    if (code == RETOUR_XML_OK)
+        return true;
+    SPY_DEBUG << "WrapperFNCXML::" << operation << " : " << WrapperFNCXML::TexteCodeRetour(code);
+    Fill(retour, code, WrapperFNCXML::TexteCodeRetour(code));
+    return false;
+}
+
+void Echec(const char* operation, Retour_XML* retour, std::int32_t code, const std::string& texte) {
+    SPY_DEBUG << "WrapperFNCXML::" << operation << " : echec " << code << " : " << texte;
+    Fill(retour, code, texte.empty() ? WrapperFNCXML::TexteCodeRetour(code) : texte);
+}
+
+// Reads and translates a file into the library's language.
+Doc LireTraduit(const char* fichier, const char* operation, Retour_XML* retour, bool sansBlancs) {
+    if (!fichier || !*fichier) {
+        Echec(operation, retour, RETOUR_XML_ARGUMENT_INVALIDE, "nom de fichier vide");
+        return nullptr;
+    }
+    std::int32_t code = 0;
+    std::string texte;
+    Doc doc = fncxml::LireXml(fichier, operation, code, texte, nullptr, sansBlancs);
+    if (!doc) {
+        Fill(retour, code, texte);
+        return nullptr;
+    }
+    if (!xmlDocGetRootElement(doc.get())) {
+        Echec(operation, retour, RETOUR_XML_NON_XML, "document sans element");
+        return nullptr;
+    }
+    fncxml::Traducteur traducteur(Lib().langueIso, operation);
+    traducteur.TraduireDocument(doc.get());
+    // A saved trace's name starts with its date: "YYYYMMDDhhmmss&VIN&vehicle.xml".
+    const std::string nom = std::string(fichier).substr(
+        os::LastSeparator(fichier) == std::string::npos ? 0 : os::LastSeparator(fichier) + 1);
+    if (nom.size() > 15 && nom[14] == '&' && nom.find_first_not_of("0123456789") == 14) {
+        const std::string date = nom.substr(6, 2) + "/" + nom.substr(4, 2) + "/" +
+                                 nom.substr(0, 4) + " " + nom.substr(8, 2) + ":" +
+                                 nom.substr(10, 2);
+        xmlNode* racine = xmlDocGetRootElement(doc.get());
+        if (xmlNs* ns = xmlSearchNsByHref(doc.get(), racine,
+                                          reinterpret_cast<const xmlChar*>(fncxml::kNsTraduction)))
+            xmlNewNsProp(racine, ns, reinterpret_cast<const xmlChar*>("date"),
+                         reinterpret_cast<const xmlChar*>(date.c_str()));
+    }
+    SPY_DEBUG << "WrapperFNCXML::" << operation << " : " << fichier << " traduit en "
+              << Lib().langueIso << ", phrases absentes : " << traducteur.NbAbsentes();
+    return doc;
+}
+
+long CompterElements(xmlNode* n) {
+    long total = 0;
+    for (; n; n = n->next)
+        if (n->type == XML_ELEMENT_NODE)
+            total += 1 + CompterElements(n->children);
+    return total;
+}
+
+bool Ecrire(const char* operation, const char* sortie, const std::string& contenu,
+            Retour_XML* retour) {
+    if (os::ReplaceFileAtomically(sortie, contenu))
+        return true;
+    const unsigned long err = ::GetLastError();
+    Echec(operation, retour, RETOUR_XML_ECRITURE_IMPOSSIBLE,
+          std::string(WrapperFNCXML::TexteCodeRetour(RETOUR_XML_ECRITURE_IMPOSSIBLE)) + " : " +
+              sortie + " (erreur " + std::to_string(err) + ")");
+    return false;
+}
+
+} // namespace
+
+int WrapperFNCXML::OuvertureTraductionXML(const char* fichier, InfosFichierXML* infos,
                                           Retour_XML* retour) {
-    SPY_DEBUG << "WrapperFNCXML::OuvertureTraductionXML : pas encore disponible "
-              << (fichier ? fichier : "");
-    Fill(retour, 10, "operation non disponible");
-    return 0;
+    SPY_DEBUG << "WrapperFNCXML::OuvertureTraductionXML : " << (fichier ? fichier : "");
+    xmlFreeDoc(m_document);
+    m_document = nullptr;
+    m_isoDocument.clear();
+    if (!Pret("OuvertureTraductionXML", retour))
+        return 0;
+    // The document to project needs no blank text nodes between elements.
+    Doc doc = LireTraduit(fichier, "OuvertureTraductionXML", retour, true);
+    if (!doc)
+        return 0;
+    if (infos) {
+        std::memset(infos, 0, sizeof *infos);
+        const long long taille = os::FileSize(fichier);
+        infos->TailleFichier = static_cast<std::int32_t>(std::min<long long>(taille, INT32_MAX));
+        infos->NbElements = static_cast<std::int32_t>(
+            std::min<long>(CompterElements(xmlDocGetRootElement(doc.get())), INT32_MAX));
+        auto obj = Evaluate(doc.get(), "number(/*/XML_InfosGenerales/typeFichier)",
+                            "OuvertureTraductionXML");
+        if (obj && !std::isnan(obj->floatval))
+            infos->TypeFichier = static_cast<std::int32_t>(obj->floatval);
+        std::snprintf(infos->Encodage, sizeof infos->Encodage, "%s",
+                      doc->encoding ? reinterpret_cast<const char*>(doc->encoding) : "UTF-8");
+    }
+    m_document = doc.release();
+    m_isoDocument = Lib().langueIso;
+    Fill(retour, RETOUR_XML_OK, "");
+    return 1;
 }
 
-int WrapperFNCXML::ProjectionXML(const char* sortie, const long format, const long,
+int WrapperFNCXML::ProjectionXML(const char* sortie, const long format, const long mode,
                                  Retour_XML* retour) {
-    SPY_DEBUG << "WrapperFNCXML::ProjectionXML : pas encore disponible " << (sortie ? sortie : "")
-              << " format " << format;
-    Fill(retour, 10, "operation non disponible");
-    return 0;
+    SPY_DEBUG << "WrapperFNCXML::ProjectionXML : " << (sortie ? sortie : "") << " format " << format
+              << " mode " << mode;
+    const char* op = "ProjectionXML";
+    if (!sortie || !*sortie) {
+        Echec(op, retour, RETOUR_XML_ARGUMENT_INVALIDE, "nom du fichier de sortie vide");
+        return 0;
+    }
+    if (!m_document) {
+        Echec(op, retour, RETOUR_XML_AUCUN_DOCUMENT, "");
+        return 0;
+    }
+    if (format != FORMAT_XML_HTML && format != FORMAT_XML_TEXTE) {
+        Echec(op, retour, RETOUR_XML_FORMAT_INCONNU,
+              "format de sortie inconnu : " + std::to_string(format));
+        return 0;
+    }
+    if (mode != MODE_XML_EXPERT && mode != MODE_XML_CLIENT) {
+        Echec(op, retour, RETOUR_XML_MODE_INCONNU,
+              "mode de presentation inconnu : " + std::to_string(mode));
+        return 0;
+    }
+    long type = 0;
+    auto obj = Evaluate(m_document, "number(/*/XML_InfosGenerales/typeFichier)", op);
+    if (obj && !std::isnan(obj->floatval) && obj->floatval > -1e9 && obj->floatval < 1e9)
+        type = static_cast<long>(obj->floatval);
+    const char* nom = NomFeuilleStyle(type, format, mode);
+    if (!nom) {
+        Echec(op, retour, RETOUR_XML_TYPE_INCONNU,
+              "type de fichier sans feuille de style : " + std::to_string(type));
+        return 0;
+    }
+    const std::string feuille = TrouverFichier(nom);
+    if (feuille.empty()) {
+        Echec(op, retour, RETOUR_XML_FEUILLE_ABSENTE,
+              std::string(TexteCodeRetour(RETOUR_XML_FEUILLE_ABSENTE)) + " : " + nom);
+        return 0;
+    }
+    const MiradoLangue langue = MiradoLangue::Trouver(m_isoDocument);
+    const fncxml::Parametre params[] = {
+        {"mode", std::to_string(mode)},
+        {"lang", m_isoDocument},
+        {"sens", langue.IsDroiteAGauche() ? "rtl" : "ltr"},
+    };
+    fncxml::Traducteur traducteur(m_isoDocument, op);
+    std::string resultat;
+    std::int32_t code = 0;
+    std::string texte;
+    if (!fncxml::Appliquer(feuille, traducteur, m_document, params, 3, resultat, code, texte)) {
+        Echec(op, retour, code, texte);
+        return 0;
+    }
+    if (format == FORMAT_XML_TEXTE)
+        resultat = fncxml::CouperLignes(resultat, 80);
+    if (!Ecrire(op, sortie, resultat, retour))
+        return 0;
+    Fill(retour, RETOUR_XML_OK, "");
+    return 1;
 }
 
-int WrapperFNCXML::ParseAndTranslate(const char* entree, const char*, Retour_XML* retour) {
-    SPY_DEBUG << "WrapperFNCXML::ParseAndTranslate : pas encore disponible "
-              << (entree ? entree : "");
-    Fill(retour, 10, "operation non disponible");
-    return 0;
+int WrapperFNCXML::ParseAndTranslate(const char* entree, const char* sortie, Retour_XML* retour) {
+    SPY_DEBUG << "WrapperFNCXML::ParseAndTranslate : " << (entree ? entree : "") << " -> "
+              << (sortie ? sortie : "");
+    const char* op = "ParseAndTranslate";
+    if (!sortie || !*sortie) {
+        Echec(op, retour, RETOUR_XML_ARGUMENT_INVALIDE, "nom du fichier de sortie vide");
+        return 0;
+    }
+    if (!Pret(op, retour))
+        return 0;
+    Doc doc = LireTraduit(entree, op, retour, false); // the file keeps its layout
+    if (!doc)
+        return 0;
+    xmlChar* octets = nullptr;
+    int longueur = 0;
+    xmlDocDumpMemoryEnc(doc.get(), &octets, &longueur, "UTF-8");
+    if (!octets) {
+        Echec(op, retour, RETOUR_XML_ECRITURE_IMPOSSIBLE, "document impossible a ecrire");
+        return 0;
+    }
+    const std::string contenu(reinterpret_cast<const char*>(octets),
+                              static_cast<std::size_t>(longueur));
+    xmlFree(octets);
+    if (!Ecrire(op, sortie, contenu, retour))
+        return 0;
+    Fill(retour, RETOUR_XML_OK, "");
+    return 1;
 }
 
-int WrapperFNCXML::FileModifications(const char* fichier, const char*, const long nombre,
-                                     const ModifChampsXML*) {
-    SPY_DEBUG << "WrapperFNCXML::FileModifications : pas encore disponible "
-              << (fichier ? fichier : "") << " " << nombre;
-    return 0;
+const char* WrapperFNCXML::NomFeuilleStyle(long typeFichier, long format, long mode) {
+    struct Feuille {
+        long type, format, mode; // mode 0: any
+        const char* nom;
+    };
+    static constexpr Feuille k_feuilles[] = {
+        {TYPE_XML_TRACE, FORMAT_XML_HTML, MODE_XML_EXPERT, "trace_html_expert.xsl"},
+        {TYPE_XML_TRACE, FORMAT_XML_HTML, MODE_XML_CLIENT, "trace_html_client.xsl"},
+        {TYPE_XML_TRACE, FORMAT_XML_TEXTE, 0, "trace_txt.xsl"},
+        {TYPE_XML_CRPVN, FORMAT_XML_HTML, 0, "crpvn_html.xsl"},
+        {TYPE_XML_CRPVN, FORMAT_XML_TEXTE, 0, "crpvn_txt.xsl"},
+        {TYPE_XML_CRBATT, FORMAT_XML_HTML, 0, "crbatt_html.xsl"},
+        {TYPE_XML_CRBATT, FORMAT_XML_TEXTE, 0, "crbatt_txt.xsl"},
+    };
+    for (const Feuille& f : k_feuilles)
+        if (f.type == typeFichier && f.format == format && (f.mode == 0 || f.mode == mode))
+            return f.nom;
+    return nullptr;
+}
+
+const char* WrapperFNCXML::TexteCodeRetour(std::int32_t code) {
+    switch (code) {
+    case RETOUR_XML_OK:
+        return "";
+    case RETOUR_XML_LANGUE_INCONNUE:
+        return "langue inconnue";
+    case RETOUR_XML_NON_INITIALISE:
+        return "bibliotheque non initialisee";
+    case RETOUR_XML_AUCUNE_LANGUE:
+        return "aucune langue definie";
+    case RETOUR_XML_NON_DISPONIBLE:
+        return "operation non disponible";
+    case RETOUR_XML_ARGUMENT_INVALIDE:
+        return "argument invalide";
+    case RETOUR_XML_FICHIER_ABSENT:
+        return "fichier absent";
+    case RETOUR_XML_FICHIER_ILLISIBLE:
+        return "fichier illisible";
+    case RETOUR_XML_NON_XML:
+        return "le fichier n'est pas du XML bien forme";
+    case RETOUR_XML_ENTITES_REFUSEES:
+        return "declarations d'entites refusees";
+    case RETOUR_XML_DTD_REFUSEE:
+        return "DTD externe refusee";
+    case RETOUR_XML_LIMITE_DEPASSEE:
+        return "document trop profond ou trop grand";
+    case RETOUR_XML_AUCUN_DOCUMENT:
+        return "aucun document ouvert";
+    case RETOUR_XML_TYPE_INCONNU:
+        return "type de fichier sans feuille de style";
+    case RETOUR_XML_FORMAT_INCONNU:
+        return "format de sortie inconnu";
+    case RETOUR_XML_MODE_INCONNU:
+        return "mode de presentation inconnu";
+    case RETOUR_XML_FEUILLE_ABSENTE:
+        return "feuille de style absente";
+    case RETOUR_XML_FEUILLE_INVALIDE:
+        return "feuille de style invalide";
+    case RETOUR_XML_TRANSFORMATION:
+        return "echec de la transformation";
+    case RETOUR_XML_ACCES_REFUSE:
+        return "acces a un fichier ou au reseau refuse";
+    case RETOUR_XML_ECRITURE_IMPOSSIBLE:
+        return "ecriture du fichier de sortie impossible";
+    case RETOUR_XML_CHEMIN_ABSENT:
+        return "aucun noeud au chemin donne";
+    case RETOUR_XML_DONNEES_LANGUE:
+        return "dictionnaires de la langue introuvables";
+    default:
+        return "erreur inconnue";
+    }
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+struct _xmlDoc;
+
 // Records exchanged with the XML function library. Callers zero them first.
 struct Retour_XML {
     std::int32_t codeErreur;
@@ -18,6 +20,45 @@ struct InfosFichierXML {
     char Encodage[32];
 };
 static_assert(sizeof(InfosFichierXML) == 44);
+
+// Codes of Retour_XML::codeErreur. Every failure carries one of them and a
+// readable text; 0 is success.
+enum E_CODE_RETOUR_XML : std::int32_t {
+    RETOUR_XML_OK = 0,
+    RETOUR_XML_LANGUE_INCONNUE = 1,      // SetLanguage: not a two-letter ISO code
+    RETOUR_XML_NON_INITIALISE = 2,       // Init was not called (or Close was)
+    RETOUR_XML_AUCUNE_LANGUE = 3,        // no language set
+    RETOUR_XML_NON_DISPONIBLE = 10,      // the operation is not built yet
+    RETOUR_XML_ARGUMENT_INVALIDE = 11,   // null or empty argument, bad count
+    RETOUR_XML_FICHIER_ABSENT = 12,      // the input file does not exist
+    RETOUR_XML_FICHIER_ILLISIBLE = 13,   // the input file cannot be read
+    RETOUR_XML_NON_XML = 14,             // the input is not well-formed XML
+    RETOUR_XML_ENTITES_REFUSEES = 15,    // the document declares entities
+    RETOUR_XML_DTD_REFUSEE = 16,         // the document names an external DTD
+    RETOUR_XML_LIMITE_DEPASSEE = 17,     // deeper, larger or longer than allowed
+    RETOUR_XML_AUCUN_DOCUMENT = 18,      // ProjectionXML before a successful opening
+    RETOUR_XML_TYPE_INCONNU = 19,        // no style sheet for the document's typeFichier
+    RETOUR_XML_FORMAT_INCONNU = 20,      // format other than 11 or 15
+    RETOUR_XML_MODE_INCONNU = 21,        // mode other than 1 or 2
+    RETOUR_XML_FEUILLE_ABSENTE = 22,     // the style sheet file is not installed
+    RETOUR_XML_FEUILLE_INVALIDE = 23,    // the style sheet does not compile
+    RETOUR_XML_TRANSFORMATION = 24,      // the style sheet failed while running
+    RETOUR_XML_ACCES_REFUSE = 25,        // the style sheet reached for a file or the network
+    RETOUR_XML_ECRITURE_IMPOSSIBLE = 26, // the output file could not be written
+    RETOUR_XML_CHEMIN_ABSENT = 27,       // FileModifications: no node at the path
+    RETOUR_XML_DONNEES_LANGUE = 28,      // the dictionaries of the language cannot be loaded
+};
+
+// Output formats of ProjectionXML.
+constexpr long FORMAT_XML_HTML = 11;
+constexpr long FORMAT_XML_TEXTE = 15;
+// Presentation modes of ProjectionXML.
+constexpr long MODE_XML_EXPERT = 1;
+constexpr long MODE_XML_CLIENT = 2;
+// typeFichier values of the documents ProjectionXML knows.
+constexpr long TYPE_XML_TRACE = 2;
+constexpr long TYPE_XML_CRPVN = 15;
+constexpr long TYPE_XML_CRBATT = 16;
 
 // One field modification for FileModifications: the element path from the
 // root ("Trace/chapitre/NomFichierSave"), the new text, an option (0).
@@ -69,17 +110,35 @@ public:
     // Same for an integer value. 1 when found and numeric.
     int XPath_GetInt(const char* fichier, const char* xpath, long* resultat);
 
-    // Opens a file and translates its phrase references; it becomes the
-    // document that ProjectionXML projects.
+    // Opens a file and translates its phrase references into the language
+    // set; the translated document becomes the one ProjectionXML projects
+    // (replacing any opened before; on failure there is none). Every
+    // translated text stands beside its reference. `infos` may be null.
+    // 1 on success, otherwise 0 and the record says why.
     int OuvertureTraductionXML(const char* fichier, InfosFichierXML* infos, Retour_XML* retour);
-    // Projects the opened document into `sortie` (format 11 HTML, 15 text).
+    // Projects the opened document into the file `sortie` (replaced in one
+    // step) through the style sheet chosen by NomFeuilleStyle from the
+    // document's typeFichier, `format` (FORMAT_XML_*) and `mode`
+    // (MODE_XML_*). 1 on success, otherwise 0 and the record says why.
     int ProjectionXML(const char* sortie, const long format, const long mode, Retour_XML* retour);
-    // Parses `entree` and writes its translated form to `sortie`.
+    // Parses `entree`, translates it as OuvertureTraductionXML does and
+    // writes the translated document to `sortie`. 1 on success.
     int ParseAndTranslate(const char* entree, const char* sortie, Retour_XML* retour);
-    // Applies `nombre` field modifications to `fichier` (in place when
-    // `sortie` is null).
+    // Applies `nombre` field modifications to `fichier`: the text of the
+    // node at each path becomes the new value, as text. Written to `sortie`,
+    // or in place (in one step) when `sortie` is null. All or nothing: a
+    // missing path leaves the file as it was. 1 on success.
     int FileModifications(const char* fichier, const char* sortie, const long nombre,
-                          const ModifChampsXML* modifs);
+                          const ModifChampsXML* modifs, Retour_XML* retour = nullptr);
+
+    // File name of the style sheet for a document type, format and mode
+    // (typeFichier 2: "trace_html_expert.xsl", "trace_html_client.xsl",
+    // "trace_txt.xsl"; 15: "crpvn_html.xsl", "crpvn_txt.xsl"; 16:
+    // "crbatt_html.xsl", "crbatt_txt.xsl"); null when there is none. Every
+    // sheet receives the parameters `mode` (1 or 2) and `lang` (ISO code).
+    static const char* NomFeuilleStyle(long typeFichier, long format, long mode);
+    // The readable text of a Retour_XML code.
+    static const char* TexteCodeRetour(std::int32_t code);
 
     const std::string& GetRepertoire() const { return m_repertoire; }
     // Path of a data file (style sheet, language file): in the instance's
@@ -99,7 +158,11 @@ public:
 
 private:
     explicit WrapperFNCXML(std::string repertoire);
-    ~WrapperFNCXML() = default;
+    ~WrapperFNCXML();
+    WrapperFNCXML(const WrapperFNCXML&) = delete;
+    WrapperFNCXML& operator=(const WrapperFNCXML&) = delete;
 
     std::string m_repertoire;
+    _xmlDoc* m_document = nullptr; // translated by the last OuvertureTraductionXML
+    std::string m_isoDocument;     // the language it was translated into
 };

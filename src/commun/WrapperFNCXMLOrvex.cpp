@@ -1,5 +1,6 @@
 #include "commun/WrapperFNCXMLOrvex.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "composants/TransTypeLang.h"
@@ -128,12 +129,18 @@ int WrapperFNCXMLOrvex::ParseAndTranslate(const char* p_entree, const char* p_so
 }
 
 int WrapperFNCXMLOrvex::FileModifications(const char* p_fichier, const char* p_sortie,
-                                          const long p_nombre, const ModifChampsXML* p_modifs) {
+                                          const long p_nombre, const ModifChampsXML* p_modifs,
+                                          Retour_XML* p_retour) {
     if (!m_wrapper) {
         SPY_DEBUG << " WrapperFNCXMLOrvex::FileModifications Failed : m_wrapper = NULL";
         SPY_DEBUG << " WrapperFNCXMLOrvex::FileModifications : echec de la modification de "
                   << (p_fichier ? p_fichier : "");
+        if (p_retour) {
+            p_retour->codeErreur = RETOUR_XML_NON_DISPONIBLE;
+            std::snprintf(p_retour->TexteCorrespondant, sizeof p_retour->TexteCorrespondant, "%s",
+                          "bibliotheque XML non instanciee");
+        }
         return 0;
     }
-    return m_wrapper->FileModifications(p_fichier, p_sortie, p_nombre, p_modifs);
+    return m_wrapper->FileModifications(p_fichier, p_sortie, p_nombre, p_modifs, p_retour);
 }

@@ -23,6 +23,8 @@ public:
     // language from the host's language code. 1 on success.
     int InitModule(const std::string& p_CodeLangueOrvex);
 
+    // Forwarded to the component (see WrapperFNCXML.h for the Retour_XML
+    // codes, FORMAT_XML_* and MODE_XML_*).
     int OuvertureTraductionXML(const char* p_fichier, InfosFichierXML* p_infos,
                                Retour_XML* p_retour);
     int ProjectionXML(const char* p_sortie, const long p_format, const long p_mode,
@@ -34,7 +36,7 @@ public:
                      const long p_capacite);
     int ParseAndTranslate(const char* p_entree, const char* p_sortie, Retour_XML* p_retour);
     int FileModifications(const char* p_fichier, const char* p_sortie, const long p_nombre,
-                          const ModifChampsXML* p_modifs);
+                          const ModifChampsXML* p_modifs, Retour_XML* p_retour = nullptr);
 
     // Process-wide state, for the recorder and for tests.
     static int GetNbrInstance() { return m_nbrInstance; }

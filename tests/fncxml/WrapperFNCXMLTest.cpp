@@ -167,7 +167,7 @@ TEST_F(XPathTest, StringAndIntQueries) {
     EXPECT_EQ(w->XPath_GetString(f.c_str(), "//[", buf, sizeof buf), 0);
     EXPECT_TRUE(log.Contains("WrapperFNCXML::XPath_GetString : expression invalide //["));
     EXPECT_EQ(w->XPath_GetString(Path("absent.xml").c_str(), "/a", buf, sizeof buf), 0);
-    EXPECT_TRUE(log.Contains("WrapperFNCXML::XPath_GetString : fichier illisible"));
+    EXPECT_TRUE(log.Contains("WrapperFNCXML::XPath_GetString : fichier absent"));
 
     long n = 0;
     ASSERT_EQ(w->XPath_GetInt(f.c_str(), "//n", &n), 1);

@@ -1,0 +1,88 @@
+<?xml version="1.0" encoding="UTF-8"?>
+<!--
+  Texts shared by the HTML and text projections: the sheet parameters, the
+  text of phrases and encoded values, result and yes/no texts. Included by
+  commun_html.xsl and commun_txt.xsl.
+
+  Parameters given by the XML function library to every sheet:
+    mode  1 expert, 2 client
+    lang  ISO code of the language (FR, GB...)
+    sens  ltr or rtl
+  Labels are phrase references ("@P12-SPYXML", dictionary SPYXML of
+  data/dico) written in the sheets' literal texts: the library replaces
+  each one by its phrase in the page's language when it loads a sheet.
+  The translated document carries the text of every phrase in the
+  attribute tr:texte of its phrase element, the text of an encoded element
+  text in tr:texte of the element, and of an encoded attribute value in
+  the attribute of the same name in the tr namespace.
+-->
+<xsl:stylesheet version="1.0"
+    xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
+    xmlns:tr="urn:spyorvex:traduction"
+    exclude-result-prefixes="tr">
+
+  <xsl:param name="mode" select="1"/>
+  <xsl:param name="lang" select="'FR'"/>
+  <xsl:param name="sens" select="'ltr'"/>
+
+  <!-- Text of a phrase, or of an element or attribute that may hold an
+       encoded phrase: the translation when the library made one. -->
+  <xsl:template name="texte">
+    <xsl:param name="de" select="."/>
+    <xsl:choose>
+      <xsl:when test="$de/self::phrase"><xsl:value-of select="$de/@tr:texte"/></xsl:when>
+      <xsl:when test="$de/phrase"><xsl:value-of select="$de/phrase[1]/@tr:texte"/></xsl:when>
+      <xsl:when test="$de/@tr:texte"><xsl:value-of select="$de/@tr:texte"/></xsl:when>
+      <xsl:otherwise><xsl:value-of select="normalize-space($de/text())"/></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- Value of an attribute, translated when it was an encoded phrase. -->
+  <xsl:template name="attribut">
+    <xsl:param name="a"/>
+    <xsl:variable name="nom" select="local-name($a)"/>
+    <xsl:choose>
+      <xsl:when test="$a/../@tr:*[local-name() = $nom]">
+        <xsl:value-of select="$a/../@tr:*[local-name() = $nom]"/>
+      </xsl:when>
+      <xsl:otherwise><xsl:value-of select="$a"/></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <xsl:template name="texte-resultat">
+    <xsl:param name="res" select="@res"/>
+    <xsl:choose>
+      <xsl:when test="$res = 'OK'">@P94-SPYXML</xsl:when>
+      <xsl:when test="$res = 'NOK'">@P95-SPYXML</xsl:when>
+      <xsl:when test="$res = 'PARTIEL'">@P96-SPYXML</xsl:when>
+      <xsl:when test="$res = 'ANNUL'">@P97-SPYXML</xsl:when>
+      <xsl:when test="$res = 'ANNUL_APPLIC'">@P98-SPYXML</xsl:when>
+      <xsl:when test="$res = 'RESOLU'">@P99-SPYXML</xsl:when>
+      <xsl:when test="$res = 'NON_RESOLU'">@P100-SPYXML</xsl:when>
+      <xsl:when test="$res = 'ABANDON'">@P101-SPYXML</xsl:when>
+      <xsl:otherwise><xsl:value-of select="$res"/></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <xsl:template name="oui-non">
+    <xsl:param name="v"/>
+    <xsl:choose>
+      <xsl:when test="$v = '1'">@P88-SPYXML</xsl:when>
+      <xsl:when test="$v = '0'">@P89-SPYXML</xsl:when>
+      <xsl:otherwise><xsl:value-of select="$v"/></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- The result of the job as the client chapter holds it (1 repaired,
+       2 not repaired, 3 pending). -->
+  <xsl:template name="texte-resultat-intervention">
+    <xsl:param name="res" select="@resultat"/>
+    <xsl:choose>
+      <xsl:when test="$res = '1'">@P90-SPYXML</xsl:when>
+      <xsl:when test="$res = '2'">@P91-SPYXML</xsl:when>
+      <xsl:when test="$res = '3'">@P92-SPYXML</xsl:when>
+      <xsl:when test="string($res) != ''">@P93-SPYXML</xsl:when>
+    </xsl:choose>
+  </xsl:template>
+
+</xsl:stylesheet>

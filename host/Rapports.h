@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace hote {
+
+// Host actions on preparation reports: fill the current report, save it,
+// browse the saved reports. They live beside the trace actions of Scenario.
+//
+// Is p_commande one of them?
+bool EstActionRapport(const std::string& p_commande);
+// Plays one of them. False, with p_raison set (usage included), when the
+// line is refused; p_signaler prints what the action reports.
+bool ActionRapport(const std::vector<std::string>& p_mots, std::string& p_raison,
+                   const std::function<void(const std::string&)>& p_signaler);
+
+} // namespace hote
