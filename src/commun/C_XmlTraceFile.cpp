@@ -33,6 +33,10 @@ std::string TexteChapitre(const CTraceObjet& p_chapitre) {
 
 C_XmlTraceFile::C_XmlTraceFile(const std::string& p_nom) : C_XmlFile(p_nom) {}
 
+C_XmlTraceFile::C_XmlTraceFile(const C_XmlTraceFile& p_source) = default;
+
+C_XmlTraceFile::~C_XmlTraceFile() = default;
+
 bool C_XmlTraceFile::InitFile() {
     m_FinValidee = 0;
     m_Is_Initialise = false;

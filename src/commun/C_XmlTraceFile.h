@@ -23,6 +23,10 @@ public:
     static const std::string CLOTURE;
 
     explicit C_XmlTraceFile(const std::string& p_nom);
+    // A copy names the same file and starts with it closed.
+    C_XmlTraceFile(const C_XmlTraceFile& p_source);
+    C_XmlTraceFile& operator=(const C_XmlTraceFile&) = delete;
+    ~C_XmlTraceFile() override;
 
     // (Re)creates the file with the header and the closing line, flushed
     // with its directory; false, logged, when the disk refused it (the file
