@@ -69,9 +69,11 @@ bool C_XmlTraceFile::EcrireQueue(long p_debut, const std::string& p_queue, long 
     const long l_taille = p_debut + static_cast<long>(p_queue.size());
     // Replacing complete records: a kill in the middle must not lose them.
     const bool l_journal = p_debut < m_FinSure;
-    if (l_journal && !stockage::EcrireJournal(m_NomFichier, p_debut, p_queue, p_stable,
-                                              m_TailleFichier >= 0 ? m_TailleFichier
-                                                                   : os::FileSize(m_NomFichier))) {
+    if (l_journal &&
+        !stockage::EcrireJournal(m_NomFichier, p_debut, p_queue, p_stable,
+                                 m_TailleFichier >= 0 ? m_TailleFichier
+                                                      : os::FileSize(m_NomFichier),
+                                 m_Journal)) {
         // Without its journal the write could tear what is on disk: it waits.
         SPY_DEBUG << "C_XmlTraceFile::WriteChapitre : ecriture du journal impossible, erreur "
                   << GetLastError();
@@ -142,20 +144,58 @@ void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_
         l_premier = 0;
     const long l_debut = l_premier == 0 ? m_FinValidee : m_FinItems[l_premier - 1];
 
-    // The tail is the items' kept bytes, then written at once; the item
-    // asked for and those changed in place are serialised again.
     std::string& l_queue = m_Queue;
     l_queue.clear();
     if (l_premier == 0) {
         l_queue = m_Attente;
         l_queue += stockage::DebutChapitre(static_cast<unsigned>(p_chapitre.GetIdChapitre()));
     }
-    m_FinItems.resize(l_premier);
+    // The items the file holds already (not the one asked for, nor one
+    // changed in place) are read back from it, in one read per run of them;
+    // the others are serialised. The items' end offsets of this write go
+    // to l_fins.
+    std::vector<long>& l_fins = m_FinsNouvelles;
+    l_fins.assign(m_FinItems.begin(), m_FinItems.begin() + static_cast<long>(l_premier));
+    const std::size_t l_connus = m_FinItems.size();
+    long l_runDebut = -1, l_runFin = -1; // bytes of the file still to read
+    bool l_luOk = true;
+    auto lireRun = [&]() {
+        if (l_runDebut >= 0 && l_luOk)
+            l_luOk = m_Ouvert.LireA(m_NomFichier, l_runDebut,
+                                    static_cast<std::size_t>(l_runFin - l_runDebut), l_queue);
+        l_runDebut = l_runFin = -1;
+    };
+    auto finCourante = [&]() {
+        const long l_attente = l_runDebut >= 0 ? l_runFin - l_runDebut : 0;
+        return l_debut + static_cast<long>(l_queue.size()) + l_attente;
+    };
     for (std::size_t i = l_premier; i < l_nb; ++i) {
-        const auto l_index = static_cast<unsigned>(i);
-        if (const CTraceItem* l_item = p_chapitre.GetItemIndex(l_index))
-            l_queue += p_chapitre.GetOctetsItem(l_index, i == p_premier || l_item->IsModifie());
-        m_FinItems.push_back(l_debut + static_cast<long>(l_queue.size()));
+        const CTraceItem* l_item = p_chapitre.ConsulterItem(static_cast<unsigned>(i));
+        if (l_item && i > 0 && i < l_connus && i != p_premier && !l_item->IsModifie()) {
+            if (l_runDebut < 0 || l_runFin != m_FinItems[i - 1]) {
+                lireRun();
+                l_runDebut = m_FinItems[i - 1];
+            }
+            l_runFin = m_FinItems[i];
+        } else if (l_item) {
+            lireRun();
+            FileSpec l_tampon;
+            l_tampon.SetTampon(&l_queue);
+            long l_n = 0;
+            l_item->EcritureTrace(l_tampon, l_n);
+        }
+        l_fins.push_back(finCourante());
+    }
+    lireRun();
+    if (!l_luOk) {
+        // The file did not give its bytes back: they are built again.
+        SPY_DEBUG << "C_XmlTraceFile::WriteChapitre : relecture impossible, erreur "
+                  << GetLastError() << " : " << m_NomFichier;
+        m_Ouvert.Fermer();
+        m_FinItems.clear();
+        m_IdEcrit = -1;
+        WriteChapitre(p_chapitre, 0);
+        return;
     }
     const long l_stable = static_cast<long>(l_queue.size());
     const long l_pos = l_debut + l_stable;
@@ -163,9 +203,6 @@ void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_
     l_queue += CLOTURE;
 
     m_ChapitreAJour = m_EcritureReussie = EcrireQueue(l_debut, l_queue, l_stable);
-    // A long tail (an item replaced early in a long chapter) keeps no buffer.
-    if (l_queue.capacity() > (1u << 16))
-        std::string().swap(l_queue);
     if (!m_ChapitreAJour) {
         // The items before l_debut are still on disk; the rest is written again.
         m_FinItems.resize(l_premier);
@@ -173,6 +210,7 @@ void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_
             m_IdEcrit = -1;
         return;
     }
+    m_FinItems.swap(l_fins);
     if (l_premier == 0) {
         m_FinValidee += static_cast<long>(m_Attente.size());
         m_Attente.clear();
@@ -195,6 +233,11 @@ bool C_XmlTraceFile::Initialiser() {
 void C_XmlTraceFile::OublierChapitreEcrit() {
     m_IdEcrit = -1;
     m_FinItems.clear();
+    // The buffers a long chapter left go with it.
+    std::vector<long>().swap(m_FinItems);
+    std::vector<long>().swap(m_FinsNouvelles);
+    std::string().swap(m_Queue);
+    std::string().swap(m_Journal);
 }
 
 void C_XmlTraceFile::CloturerChapitre() {

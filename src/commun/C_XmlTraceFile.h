@@ -39,10 +39,10 @@ public:
     // open chapter before its item p_premier (and before any item not on
     // disk yet) is left as it is: only the rest, the closing lines included,
     // is written, in one write followed by one flush to disk. A write over
-    // complete records goes through the journal first. The items are
-    // written from the bytes the chapter keeps for them: only the item
-    // p_premier and those whose changes are followed and marked (IsModifie)
-    // are serialised again.
+    // complete records goes through the journal first. The items the file
+    // holds already are read back from it: only the item p_premier, those
+    // not on disk yet and those whose changes are followed and marked
+    // (IsModifie) are serialised.
     void WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_premier);
     // The open chapter becomes closed: committed end = write offset. After a
     // failed write that offset is the chapter's start: the next chapter takes
@@ -106,8 +106,11 @@ private:
     // Closed chapters whose text never reached the disk; it goes at the
     // committed end with the next write.
     std::string m_Attente;
-    // The buffer of the tail being written, kept from one write to the next.
+    // The buffers of the tail being written and of its journal, and the
+    // items' end offsets it gives, kept from one write to the next.
     std::string m_Queue;
+    std::string m_Journal;
+    std::vector<long> m_FinsNouvelles;
     // The file, open from the first write of the trace on.
     stockage::FichierOuvert m_Ouvert;
 };

@@ -70,18 +70,25 @@ void FichierOuvert::Fermer() {
     m_table = nullptr;
 }
 
-bool FichierOuvert::EcrireA(const std::string& p_chemin, long long p_offset,
-                            std::string_view p_octets, bool p_couper) {
+bool FichierOuvert::Ouvrir(const std::string& p_chemin) {
     os::FileOps& f = os::Files();
     if (m_h >= 0 && (m_table != &f || m_chemin != p_chemin))
         Fermer();
-    if (m_h < 0) {
-        m_h = f.Open(p_chemin, os::OpenWrite | os::OpenNoFollow, os::PermReadWrite);
-        if (m_h < 0)
-            return false;
-        m_table = &f;
-        m_chemin = p_chemin;
-    }
+    if (m_h >= 0)
+        return true;
+    m_h = f.Open(p_chemin, os::OpenReadWrite | os::OpenNoFollow, os::PermReadWrite);
+    if (m_h < 0)
+        return false;
+    m_table = &f;
+    m_chemin = p_chemin;
+    return true;
+}
+
+bool FichierOuvert::EcrireA(const std::string& p_chemin, long long p_offset,
+                            std::string_view p_octets, bool p_couper) {
+    if (!Ouvrir(p_chemin))
+        return false;
+    os::FileOps& f = os::Files();
     const long long l_fin = p_offset + static_cast<long long>(p_octets.size());
     const bool ok = f.WriteAt(m_h, p_octets.data(), p_octets.size(), p_offset) ==
                         static_cast<long>(p_octets.size()) &&
@@ -89,6 +96,26 @@ bool FichierOuvert::EcrireA(const std::string& p_chemin, long long p_offset,
     if (!ok)
         Fermer();
     return ok;
+}
+
+bool FichierOuvert::LireA(const std::string& p_chemin, long long p_offset, std::size_t p_taille,
+                          std::string& p_sortie) {
+    if (!Ouvrir(p_chemin))
+        return false;
+    os::FileOps& f = os::Files();
+    if (f.Seek(m_h, p_offset, os::SeekBegin) != p_offset)
+        return false;
+    const std::size_t l_debut = p_sortie.size();
+    p_sortie.resize(l_debut + p_taille);
+    std::size_t l_lu = 0;
+    while (l_lu < p_taille) {
+        const long n = f.Read(m_h, p_sortie.data() + l_debut + l_lu, p_taille - l_lu);
+        if (n <= 0)
+            break;
+        l_lu += static_cast<std::size_t>(n);
+    }
+    p_sortie.resize(l_debut + l_lu);
+    return l_lu == p_taille;
 }
 
 // Journal ---------------------------------------------------------------
@@ -153,11 +180,18 @@ std::string NomJournal(const std::string& p_chemin) {
 
 bool EcrireJournal(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
                    long long p_stable, long long p_tailleAvant) {
+    std::string l_tampon;
+    return EcrireJournal(p_chemin, p_offset, p_octets, p_stable, p_tailleAvant, l_tampon);
+}
+
+bool EcrireJournal(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
+                   long long p_stable, long long p_tailleAvant, std::string& p_tampon) {
     const std::string l_champs =
         Champs(p_offset, static_cast<long long>(p_octets.size()), p_stable, p_tailleAvant);
     char l_crc[16];
     std::snprintf(l_crc, sizeof l_crc, "%08" PRIx32, os::Crc32c(p_octets, os::Crc32c(l_champs)));
-    std::string l_journal(kDebutJournal);
+    std::string& l_journal = p_tampon;
+    l_journal.assign(kDebutJournal);
     l_journal += l_champs;
     l_journal += ' ';
     l_journal += l_crc;

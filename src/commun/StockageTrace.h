@@ -35,9 +35,9 @@ bool EcrireA(const std::string& p_chemin, long long p_offset, std::string_view p
              bool p_couper);
 
 // A trace file kept open from one write to the next: opened by the first
-// write, closed after a write that failed (its state on disk is unknown
-// then), when the os file table in use changes, and by Fermer. Each write
-// is one positioned write and one flush (and a cut when the file got
+// write or read, closed after a write that failed (its state on disk is
+// unknown then), when the os file table in use changes, and by Fermer. Each
+// write is one positioned write and one flush (and a cut when the file got
 // shorter). A copy starts closed.
 class FichierOuvert {
 public:
@@ -49,10 +49,16 @@ public:
     // EcrireA on the kept handle of p_chemin.
     bool EcrireA(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
                  bool p_couper);
+    // Appends to p_sortie the p_taille bytes of p_chemin at p_offset; false
+    // when the file gives fewer.
+    bool LireA(const std::string& p_chemin, long long p_offset, std::size_t p_taille,
+               std::string& p_sortie);
     void Fermer();
     bool IsOuvert() const { return m_h >= 0; }
 
 private:
+    bool Ouvrir(const std::string& p_chemin);
+
     int m_h = -1;
     // Compared only: a handle is used with the table that opened it.
     const void* m_table = nullptr;
@@ -68,6 +74,10 @@ private:
 std::string NomJournal(const std::string& p_chemin);
 bool EcrireJournal(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
                    long long p_stable, long long p_tailleAvant);
+// The same, building the record in p_tampon, which a caller keeps from one
+// journal to the next.
+bool EcrireJournal(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
+                   long long p_stable, long long p_tailleAvant, std::string& p_tampon);
 // Removes the journal; p_durable flushes the directory after it, for a
 // removal that the next write relies on. A journal that is not there is no
 // failure.

@@ -24,6 +24,10 @@ public:
     // Empties the chapter like Reset and hands the items over to the caller,
     // who then releases them when no pointer to them can be in use.
     std::vector<CTraceItem*> RendreItems();
+    // Empties the chapter like Reset, destroying the items whose pointer it
+    // never handed out (GetItem, GetFirstItem, GetItemIndex): no one can
+    // reach them. The others are handed over to the caller, as RendreItems.
+    std::vector<CTraceItem*> LibererItems();
 
     CTraceItem::E_ID_CHAPITRE GetIdChapitre() const { return m_idChapitre; }
     void ResetIdChapitre() { m_idChapitre = CTraceItem::ID_CHAP_AUCUN; }
@@ -39,24 +43,20 @@ public:
     unsigned GetNbrItem() const { return static_cast<unsigned>(m_items.size()); }
     // Item at a position; null (and logged) out of range.
     CTraceItem* GetItemIndex(unsigned p_index) const;
+    // The same for a look that keeps no pointer (the file writer's): the
+    // item does not count as handed out.
+    const CTraceItem* ConsulterItem(unsigned p_index) const;
+    // The items from p_depuis on are as the file holds them: their change
+    // marks go.
+    void EffacerModifications(unsigned p_depuis);
 
     void EcritureTrace(FileSpec& p_fichier, long& p_compteur) const override;
-
-    // The bytes the trace file holds for the item at p_index (its own
-    // EcritureTrace, converted), built the first time they are asked for and
-    // kept until the item is replaced; p_refaire builds them again, for an
-    // item changed in place. Empty for a position out of range.
-    const std::string& GetOctetsItem(unsigned p_index, bool p_refaire) const;
 
 private:
     void SignalerHorsLimite(std::size_t p_index) const;
 
     CTraceItem::E_ID_CHAPITRE m_idChapitre = CTraceItem::ID_CHAP_AUCUN;
     std::vector<CTraceItem*> m_items;
-    // The kept bytes of each item, by position; not built yet when the flag is off.
-    struct Octets {
-        std::string texte;
-        bool faits = false;
-    };
-    mutable std::vector<Octets> m_octets;
+    // Which items had their pointer handed out, by position.
+    mutable std::vector<bool> m_donnes;
 };

@@ -34,6 +34,7 @@ public:
     void Cloner(const CTraceObjet& p_source);
 
     const std::string& GetTagNom() const { return m_TagNom; }
+    bool IsTag(const std::string& p_tag) const { return m_TagNom == p_tag; }
     void SetTagNom(const std::string& p_tag) {
         m_TagNom = p_tag;
         Modifie();
