@@ -152,10 +152,10 @@ void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_
     }
     // The items the file holds already (not the one asked for, nor one
     // changed in place) are read back from it, in one read per run of them;
-    // the others are serialised. The items' end offsets of this write go
+    // the others are serialised. The end offsets of the items written go
     // to l_fins.
     std::vector<long>& l_fins = m_FinsNouvelles;
-    l_fins.assign(m_FinItems.begin(), m_FinItems.begin() + static_cast<long>(l_premier));
+    l_fins.clear();
     const std::size_t l_connus = m_FinItems.size();
     long l_runDebut = -1, l_runFin = -1; // bytes of the file still to read
     bool l_luOk = true;
@@ -210,7 +210,10 @@ void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_
             m_IdEcrit = -1;
         return;
     }
-    m_FinItems.swap(l_fins);
+    m_FinItems.resize(l_premier);
+    m_FinItems.insert(m_FinItems.end(), l_fins.begin(), l_fins.end());
+    if (l_fins.capacity() > 4096)
+        std::vector<long>().swap(l_fins);
     if (l_premier == 0) {
         m_FinValidee += static_cast<long>(m_Attente.size());
         m_Attente.clear();

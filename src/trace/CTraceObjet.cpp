@@ -138,6 +138,8 @@ CTraceObjet::CTraceObjet(const CTraceObjet& p_source) {
     Cloner(p_source);
 }
 
+CTraceObjet::CTraceObjet(PourCopie) {}
+
 CTraceObjet& CTraceObjet::operator=(const CTraceObjet& p_source) {
     SPY_DEBUG << "ALERTE CTraceObjet operator=";
     if (&p_source != this)
@@ -163,6 +165,7 @@ void CTraceObjet::Cloner(const CTraceObjet& p_source) {
     // The source's children are copied before the previous content goes:
     // one of them may be this node's own copy.
     std::string paquet;
+    paquet.reserve(256);
     p_source.EmballerDans(paquet);
     std::unique_ptr<unsigned char[]> nouveau(new unsigned char[paquet.size()]);
     std::memcpy(nouveau.get(), paquet.data(), paquet.size());

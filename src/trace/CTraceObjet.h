@@ -75,6 +75,10 @@ public:
     static std::string TransformXmlString(const std::string& p_texte);
 
 protected:
+    // An empty node that a subclass's copy constructor fills with Cloner
+    // at once.
+    struct PourCopie {};
+    explicit CTraceObjet(PourCopie);
     // The bounds message of the child list.
     void LogHorsLimite(unsigned p_index) const;
     // For a record whose format fixes more attributes than a node holds:
