@@ -47,7 +47,7 @@ bool C_XmlTraceFile::InitFile() {
               << m_NomFichier;
     // A journal left by a crash belongs to the content that goes now; it
     // must not come back over the new trace after a power cut.
-    if (!stockage::SupprimerJournal(m_NomFichier, true))
+    if (!m_Journal.Supprimer(m_NomFichier, true))
         SPY_DEBUG << "C_XmlTraceFile::InitFile : suppression du journal impossible, erreur "
                   << GetLastError();
     if (!stockage::Creer(m_NomFichier, ENTETE + CLOTURE)) {
@@ -70,10 +70,8 @@ bool C_XmlTraceFile::EcrireQueue(long p_debut, const std::string& p_queue, long 
     // Replacing complete records: a kill in the middle must not lose them.
     const bool l_journal = p_debut < m_FinSure;
     if (l_journal &&
-        !stockage::EcrireJournal(m_NomFichier, p_debut, p_queue, p_stable,
-                                 m_TailleFichier >= 0 ? m_TailleFichier
-                                                      : os::FileSize(m_NomFichier),
-                                 m_Journal)) {
+        !m_Journal.Ecrire(m_NomFichier, p_debut, p_queue, p_stable,
+                          m_TailleFichier >= 0 ? m_TailleFichier : os::FileSize(m_NomFichier))) {
         // Without its journal the write could tear what is on disk: it waits.
         SPY_DEBUG << "C_XmlTraceFile::WriteChapitre : ecriture du journal impossible, erreur "
                   << GetLastError();
@@ -91,7 +89,7 @@ bool C_XmlTraceFile::EcrireQueue(long p_debut, const std::string& p_queue, long 
     m_FinSure = p_debut + p_stable;
     // The file holds the journal's bytes now: a journal that came back
     // after a power cut is seen to be applied already.
-    if (l_journal && !stockage::SupprimerJournal(m_NomFichier, false))
+    if (l_journal && !m_Journal.Retirer(m_NomFichier))
         SPY_DEBUG << "C_XmlTraceFile::WriteChapitre : suppression du journal impossible, erreur "
                   << GetLastError();
     return true;
@@ -240,7 +238,20 @@ void C_XmlTraceFile::OublierChapitreEcrit() {
     std::vector<long>().swap(m_FinItems);
     std::vector<long>().swap(m_FinsNouvelles);
     std::string().swap(m_Queue);
-    std::string().swap(m_Journal);
+}
+
+void C_XmlTraceFile::Fermer() {
+    m_Ouvert.Fermer();
+    LibererJournal();
+}
+
+void C_XmlTraceFile::LibererJournal() {
+    // A journal under its own name (a write that failed) stays for the repair.
+    m_Journal.Fermer();
+    const std::string l_reserve = stockage::NomReserve(m_NomFichier);
+    if (os::FileExists(l_reserve) && !os::Files().Unlink(l_reserve))
+        SPY_DEBUG << "C_XmlTraceFile::Fermer : suppression impossible de " << l_reserve
+                  << ", erreur " << GetLastError();
 }
 
 void C_XmlTraceFile::CloturerChapitre() {
@@ -324,7 +335,7 @@ int C_XmlTraceFile::Renommer(const std::string& p_nouveauNom) {
         return -1;
     }
     const std::string l_nouveau = m_NomFichier.substr(0, l_sep + 1) + p_nouveauNom;
-    m_Ouvert.Fermer();
+    Fermer();
     SPY_DEBUG << "C_XmlTraceFile::Renommer, renommer le fichier " << m_NomFichier << " en "
               << l_nouveau;
     int l_res = GestionFichier32::RennomerFichier(m_NomFichier, l_nouveau);
@@ -338,7 +349,7 @@ bool C_XmlTraceFile::SetNomFichier(const std::string& p_nom) {
     SPY_DEBUG << "C_XmlTraceFile::SetNomFichier : " << p_nom;
     // The test concerns the file the object is going to name.
     const bool l_existe = os::FileExists(p_nom);
-    m_Ouvert.Fermer();
+    Fermer();
     if (!l_existe) {
         SPY_DEBUG << "C_XmlTraceFile::SetNomFichier : Creation du fichier " << p_nom;
         TFile l_fichier;

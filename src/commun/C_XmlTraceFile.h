@@ -64,8 +64,9 @@ public:
     // Takes p_nom as the file's name, creating the file empty when absent;
     // returns whether it existed.
     bool SetNomFichier(const std::string& p_nom) override;
-    // Closes the file kept open between writes; the next write opens it again.
-    void Fermer() { m_Ouvert.Fermer(); }
+    // Closes the file kept open between writes (the next write opens it
+    // again) and lets the journal's spare file go.
+    void Fermer();
 
     long GetFinValidee() const { return m_FinValidee; }
     long GetPosEcriture() const { return m_PosEcriture; }
@@ -84,6 +85,7 @@ private:
     // Forgets where the open chapter's items lie: the next write starts
     // again at the chapter's start tag.
     void OublierChapitreEcrit();
+    void LibererJournal();
     // InitFile when the header is not on disk yet, keeping what waits.
     bool Initialiser();
     // Writes p_queue at p_debut (through the journal when it replaces
@@ -106,11 +108,12 @@ private:
     // Closed chapters whose text never reached the disk; it goes at the
     // committed end with the next write.
     std::string m_Attente;
-    // The buffers of the tail being written and of its journal, and the
-    // items' end offsets it gives, kept from one write to the next.
+    // The buffer of the tail being written and the items' end offsets it
+    // gives, kept from one write to the next.
     std::string m_Queue;
-    std::string m_Journal;
     std::vector<long> m_FinsNouvelles;
+    // The journal, one file reused by every change of this trace.
+    stockage::Journal m_Journal;
     // The file, open from the first write of the trace on.
     stockage::FichierOuvert m_Ouvert;
 };

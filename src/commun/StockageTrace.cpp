@@ -180,37 +180,121 @@ std::string NomJournal(const std::string& p_chemin) {
 
 bool EcrireJournal(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
                    long long p_stable, long long p_tailleAvant) {
-    std::string l_tampon;
-    return EcrireJournal(p_chemin, p_offset, p_octets, p_stable, p_tailleAvant, l_tampon);
+    Journal l_journal;
+    return l_journal.Ecrire(p_chemin, p_offset, p_octets, p_stable, p_tailleAvant);
 }
 
-bool EcrireJournal(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
-                   long long p_stable, long long p_tailleAvant, std::string& p_tampon) {
-    const std::string l_champs =
-        Champs(p_offset, static_cast<long long>(p_octets.size()), p_stable, p_tailleAvant);
-    char l_crc[16];
-    std::snprintf(l_crc, sizeof l_crc, "%08" PRIx32, os::Crc32c(p_octets, os::Crc32c(l_champs)));
-    std::string& l_journal = p_tampon;
-    l_journal.assign(kDebutJournal);
-    l_journal += l_champs;
-    l_journal += ' ';
-    l_journal += l_crc;
-    l_journal += '\n';
-    l_journal.append(p_octets);
-    l_journal.append(kFinJournal);
-    const std::string l_nom = NomJournal(p_chemin);
-    const bool ok = AvecFichier(
-        l_nom, os::OpenWrite | os::OpenCreate | os::OpenTruncate,
-        [&](os::FileOps& f, int h) { return ToutEcrire(f, h, l_journal) && f.Sync(h); });
-    // The file is written over once the journal is there: its name too.
-    return ok && os::SyncParentDirectory(l_nom);
-}
 
 bool SupprimerJournal(const std::string& p_chemin, bool p_durable) {
     const std::string l_nom = NomJournal(p_chemin);
     if (!os::Files().Unlink(l_nom))
         return GetLastError() == ERROR_FILE_NOT_FOUND;
     return !p_durable || os::SyncParentDirectory(l_nom);
+}
+
+std::string NomReserve(const std::string& p_chemin) {
+    return NomJournal(p_chemin) + ".libre";
+}
+
+namespace {
+
+// The record of a journal, built in p_journal.
+void Enregistrer(std::string& p_journal, long long p_offset, std::string_view p_octets,
+                 long long p_stable, long long p_tailleAvant) {
+    const std::string l_champs =
+        Champs(p_offset, static_cast<long long>(p_octets.size()), p_stable, p_tailleAvant);
+    char l_crc[16];
+    std::snprintf(l_crc, sizeof l_crc, "%08" PRIx32, os::Crc32c(p_octets, os::Crc32c(l_champs)));
+    p_journal.assign(kDebutJournal);
+    p_journal += l_champs;
+    p_journal += ' ';
+    p_journal += l_crc;
+    p_journal += '\n';
+    p_journal.append(p_octets);
+    p_journal.append(kFinJournal);
+}
+
+} // namespace
+
+void Journal::Fermer() {
+    if (m_h >= 0) {
+        const unsigned long erreur = GetLastError();
+        os::Files().Close(m_h);
+        SetLastError(erreur);
+    }
+    m_h = -1;
+    m_table = nullptr;
+    m_etat = Etat::Inconnu;
+}
+
+bool Journal::Garder(const std::string& p_chemin) {
+    // Another file, or another os table: what was known holds no more.
+    if (m_etat != Etat::Inconnu && (m_table != &os::Files() || m_chemin != p_chemin))
+        Fermer();
+    return m_etat != Etat::Inconnu;
+}
+
+bool Journal::Ecrire(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
+                     long long p_stable, long long p_tailleAvant) {
+    Enregistrer(m_tampon, p_offset, p_octets, p_stable, p_tailleAvant);
+    const auto l_taille = static_cast<long long>(m_tampon.size());
+    os::FileOps& f = os::Files();
+    const std::string l_nom = NomJournal(p_chemin);
+    Garder(p_chemin);
+    bool l_nomNouveau = true;
+    if (m_etat == Etat::Reserve) {
+        // The spare takes the journal's name back; a journal there is replaced.
+        if (!f.Rename(NomReserve(p_chemin), l_nom, true)) {
+            Fermer();
+            return false;
+        }
+        m_etat = Etat::Nomme;
+    } else if (m_etat == Etat::Nomme) {
+        l_nomNouveau = false; // flushed with its directory when it took the name
+    } else {
+        m_h = f.Open(l_nom, os::OpenWrite | os::OpenCreate | os::OpenTruncate | os::OpenNoFollow,
+                     os::PermReadWrite);
+        if (m_h < 0)
+            return false;
+        m_table = &f;
+        m_chemin = p_chemin;
+        m_taille = 0;
+        m_etat = Etat::Nomme;
+    }
+    bool ok = f.WriteAt(m_h, m_tampon.data(), m_tampon.size(), 0) == static_cast<long>(l_taille) &&
+              (m_taille <= l_taille || f.Truncate(m_h, l_taille)) && f.Sync(m_h);
+    if (ok)
+        m_taille = l_taille;
+    // The file is written over once the journal is there: its name too.
+    ok = ok && (!l_nomNouveau || os::SyncParentDirectory(l_nom));
+    if (!ok) {
+        // Its content is unknown now: the next change starts a new file.
+        const unsigned long erreur = GetLastError();
+        Fermer();
+        SetLastError(erreur);
+    }
+    // A long record keeps no buffer.
+    if (m_tampon.capacity() > (1u << 20))
+        std::string().swap(m_tampon);
+    return ok;
+}
+
+bool Journal::Retirer(const std::string& p_chemin) {
+    if (!Garder(p_chemin) || m_etat != Etat::Nomme)
+        return Supprimer(p_chemin, false);
+    if (!os::Files().Rename(NomJournal(p_chemin), NomReserve(p_chemin), true)) {
+        // The name stays: a later change writes over it in place.
+        return false;
+    }
+    m_etat = Etat::Reserve;
+    return true;
+}
+
+bool Journal::Supprimer(const std::string& p_chemin, bool p_durable) {
+    Fermer();
+    const bool l_reserve = os::Files().Unlink(NomReserve(p_chemin)) ||
+                           GetLastError() == ERROR_FILE_NOT_FOUND;
+    return SupprimerJournal(p_chemin, p_durable) && l_reserve;
 }
 
 Rejeu RejouerJournal(const std::string& p_chemin) {

@@ -74,14 +74,48 @@ private:
 std::string NomJournal(const std::string& p_chemin);
 bool EcrireJournal(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
                    long long p_stable, long long p_tailleAvant);
-// The same, building the record in p_tampon, which a caller keeps from one
-// journal to the next.
-bool EcrireJournal(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
-                   long long p_stable, long long p_tailleAvant, std::string& p_tampon);
 // Removes the journal; p_durable flushes the directory after it, for a
 // removal that the next write relies on. A journal that is not there is no
 // failure.
 bool SupprimerJournal(const std::string& p_chemin, bool p_durable);
+
+// The journal of one trace file, one file reused from change to change:
+// its record is written over the previous one (and the file cut to it)
+// with one flush. Between changes the file waits under a spare name
+// (NomReserve), so no journal name is left once a change reached the
+// disk; taking the journal name back is flushed with its directory before
+// the trace file is touched. A journal found under its name (a write that
+// failed) is written over in place. The handle stays open, with the rules
+// of FichierOuvert. A copy starts with nothing open.
+std::string NomReserve(const std::string& p_chemin);
+class Journal {
+public:
+    Journal() = default;
+    Journal(const Journal&) {}
+    Journal& operator=(const Journal&) = delete;
+    ~Journal() { Fermer(); }
+
+    // The record of EcrireJournal, durable with its name when true.
+    bool Ecrire(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
+                long long p_stable, long long p_tailleAvant);
+    // The change reached the disk: the journal goes under its spare name
+    // (no flush: a journal that comes back is seen to be applied).
+    bool Retirer(const std::string& p_chemin);
+    // Removes the journal and its spare; p_durable flushes the directory.
+    bool Supprimer(const std::string& p_chemin, bool p_durable);
+    void Fermer();
+
+private:
+    bool Garder(const std::string& p_chemin);
+
+    enum class Etat { Inconnu, Nomme, Reserve };
+    Etat m_etat = Etat::Inconnu;
+    int m_h = -1;
+    const void* m_table = nullptr;
+    std::string m_chemin;
+    long long m_taille = 0; // bytes the file holds
+    std::string m_tampon;   // the record, kept from one change to the next
+};
 
 enum class Rejeu {
     Absent,   // no journal
