@@ -387,8 +387,17 @@ bool C_XmlTraceFile::ChangerNomXml(const std::string& p_nom) {
     const std::string l_nouveau = l_contenu.substr(0, l_debut) + l_ouvrant + l_texte + "\r\n" +
                                   l_fermant + l_contenu.substr(l_fin + l_fermant.size());
     // A power cut leaves the old trace or the new one, never a mix. The
-    // file kept open is the old one from then on.
+    // file kept open is the old one from then on, and the journal's spare
+    // holds a record of the old one: it goes for good first.
     m_Ouvert.Fermer();
+    m_Journal.Fermer();
+    const std::string l_reserve = stockage::NomReserve(m_NomFichier);
+    if (os::FileExists(l_reserve) &&
+        (!os::Files().Unlink(l_reserve) || !os::SyncParentDirectory(l_reserve))) {
+        SPY_DEBUG << "C_XmlTraceFile::ChangerNomXml : suppression du journal impossible, erreur "
+                  << GetLastError();
+        return false;
+    }
     if (!os::ReplaceFileAtomically(m_NomFichier, l_nouveau)) {
         SPY_DEBUG << "C_XmlTraceFile::ChangerNomXml : impossible de remplacer " << m_NomFichier
                   << ", erreur " << GetLastError();

@@ -186,10 +186,16 @@ bool EcrireJournal(const std::string& p_chemin, long long p_offset, std::string_
 
 
 bool SupprimerJournal(const std::string& p_chemin, bool p_durable) {
-    const std::string l_nom = NomJournal(p_chemin);
-    if (!os::Files().Unlink(l_nom))
-        return GetLastError() == ERROR_FILE_NOT_FOUND;
-    return !p_durable || os::SyncParentDirectory(l_nom);
+    bool ok = true, l_retire = false;
+    for (const std::string& l_nom : {NomJournal(p_chemin), NomReserve(p_chemin)}) {
+        if (os::Files().Unlink(l_nom))
+            l_retire = true;
+        else if (GetLastError() != ERROR_FILE_NOT_FOUND)
+            ok = false;
+    }
+    if (!ok)
+        return false;
+    return !l_retire || !p_durable || os::SyncParentDirectory(NomJournal(p_chemin));
 }
 
 std::string NomReserve(const std::string& p_chemin) {
@@ -241,17 +247,18 @@ bool Journal::Ecrire(const std::string& p_chemin, long long p_offset, std::strin
     os::FileOps& f = os::Files();
     const std::string l_nom = NomJournal(p_chemin);
     Garder(p_chemin);
-    bool l_nomNouveau = true;
+    // A new file's name is flushed with its directory. The spare taking the
+    // journal's name back needs no flush: the repair reads a journal under
+    // either name.
+    bool l_nomNouveau = false;
     if (m_etat == Etat::Reserve) {
-        // The spare takes the journal's name back; a journal there is replaced.
         if (!f.Rename(NomReserve(p_chemin), l_nom, true)) {
             Fermer();
             return false;
         }
         m_etat = Etat::Nomme;
-    } else if (m_etat == Etat::Nomme) {
-        l_nomNouveau = false; // flushed with its directory when it took the name
-    } else {
+    } else if (m_etat == Etat::Inconnu) {
+        l_nomNouveau = true;
         m_h = f.Open(l_nom, os::OpenWrite | os::OpenCreate | os::OpenTruncate | os::OpenNoFollow,
                      os::PermReadWrite);
         if (m_h < 0)
@@ -292,16 +299,19 @@ bool Journal::Retirer(const std::string& p_chemin) {
 
 bool Journal::Supprimer(const std::string& p_chemin, bool p_durable) {
     Fermer();
-    const bool l_reserve = os::Files().Unlink(NomReserve(p_chemin)) ||
-                           GetLastError() == ERROR_FILE_NOT_FOUND;
-    return SupprimerJournal(p_chemin, p_durable) && l_reserve;
+    return SupprimerJournal(p_chemin, p_durable);
 }
 
 Rejeu RejouerJournal(const std::string& p_chemin) {
-    const std::string l_nom = NomJournal(p_chemin);
+    // The journal's name may not have reached the disk when it went from
+    // the spare name to its own: the record is then under the spare name.
+    std::string l_nom = NomJournal(p_chemin);
     std::string l_journal;
-    if (!os::ReadWholeFile(l_nom, l_journal))
-        return Rejeu::Absent;
+    if (!os::ReadWholeFile(l_nom, l_journal)) {
+        l_nom = NomReserve(p_chemin);
+        if (!os::ReadWholeFile(l_nom, l_journal))
+            return Rejeu::Absent;
+    }
     Enregistrement e;
     if (!Lire(l_journal, e)) {
         // Torn while it was written: the file itself was not touched yet.

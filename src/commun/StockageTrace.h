@@ -74,17 +74,18 @@ private:
 std::string NomJournal(const std::string& p_chemin);
 bool EcrireJournal(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
                    long long p_stable, long long p_tailleAvant);
-// Removes the journal; p_durable flushes the directory after it, for a
-// removal that the next write relies on. A journal that is not there is no
-// failure.
+// Removes the journal and its spare; p_durable flushes the directory after
+// it, for a removal that the next write relies on. A journal that is not
+// there is no failure.
 bool SupprimerJournal(const std::string& p_chemin, bool p_durable);
 
 // The journal of one trace file, one file reused from change to change:
 // its record is written over the previous one (and the file cut to it)
 // with one flush. Between changes the file waits under a spare name
-// (NomReserve), so no journal name is left once a change reached the
-// disk; taking the journal name back is flushed with its directory before
-// the trace file is touched. A journal found under its name (a write that
+// (NomReserve), so no journal name is left once a change reached the disk.
+// Only a new file's name is flushed with its directory: the repair reads a
+// journal under either name, and the record a spare holds is always one
+// the file has had already. A journal found under its name (a write that
 // failed) is written over in place. The handle stays open, with the rules
 // of FichierOuvert. A copy starts with nothing open.
 std::string NomReserve(const std::string& p_chemin);
@@ -124,8 +125,9 @@ enum class Rejeu {
     Rejoue,   // the file was mended from the journal, which is gone now
     Echec,    // the journal could not be replayed; it stays for the next try
 };
-// Replays the journal when the file is in a state its write could have
-// left (before it, torn by it); the journal is then removed.
+// Replays the journal (or, without one, its spare) when the file is in a
+// state its write could have left (before it, torn by it); the journal
+// and its spare are then removed.
 Rejeu RejouerJournal(const std::string& p_chemin);
 
 } // namespace stockage

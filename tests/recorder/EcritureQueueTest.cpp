@@ -378,3 +378,75 @@ TEST_F(EcritureQueue, WritesFollowTheNameAfterATitleChangeOrARename) {
 }
 
 } // namespace
+
+namespace {
+
+// A replacement of records on disk survives a power cut at any point of its
+// write, torn block by block, whether its journal is a new file or the one
+// file of the trace coming back from its spare name (a name change that is
+// not flushed: after the cut the journal may be found under either name).
+TEST_F(EcritureQueue, AReplacementSurvivesAPowerCutAtEveryPointOfItsWrite) {
+    const unsigned graine = spytest::Graine(17);
+    SCOPED_TRACE(spytest::MessageGraine(graine));
+    const std::string chemin = Path("TrcCour.xml");
+    int coupes = 0;
+    for (int remplacement : {1, 3}) {
+        for (int point = 1;; ++point) {
+            SCOPED_TRACE("replacement " + std::to_string(remplacement) + ", cut after change " +
+                         std::to_string(point));
+            std::mt19937 gen(graine);
+            std::string avant, apres;
+            bool fini = false;
+            {
+                os::FaultInjectionFileOps fautes;
+                fautes.SimulateFlushes(true);
+                os::ScopedFileOps actif(fautes);
+                C_XmlTraceFile f(chemin);
+                ASSERT_TRUE(f.InitFile());
+                CTraceChapitre chapitre;
+                chapitre.Init(static_cast<CTraceItem::E_ID_CHAPITRE>(2));
+                for (int i = 0; i < 40; ++i) {
+                    chapitre.AddItem(Item(gen, chapitre.GetIdChapitre()));
+                    f.WriteChapitre(chapitre, chapitre.GetNbrItem() - 1);
+                }
+                for (int r = 1; r <= remplacement; ++r) {
+                    auto* nouveau =
+                        static_cast<CTraceItem*>(chapitre.GetItemIndex(r)->GetCTraceObjet());
+                    nouveau->SetPcData(Texte(gen, 60) + "longer than before");
+                    chapitre.ModifierItem(nouveau);
+                    if (r < remplacement) {
+                        f.WriteChapitre(chapitre, r);
+                        // Another file of the directory flushes its names
+                        // while the journal waits under its spare name.
+                        ASSERT_TRUE(os::SyncParentDirectory(chemin));
+                        continue;
+                    }
+                    avant = spytest::ReadFile(chemin);
+                    {
+                        os::ScopedFileOps reel(os::PosixFileOps());
+                        C_XmlTraceFile reference(Path("ref.xml"));
+                        ASSERT_TRUE(reference.InitFile());
+                        reference.WriteChapitre(static_cast<const CTraceObjet&>(chapitre));
+                        apres = spytest::ReadFile(reference.GetNomFichier());
+                    }
+                    fautes.CrashAfter(point);
+                    f.WriteChapitre(chapitre, r);
+                }
+                fini = !fautes.Crashed();
+                f.Fermer();
+                fautes.DropUnsyncedData(&gen);
+                for (CTraceItem* i : chapitre.RendreItems())
+                    delete i;
+            }
+            ASSERT_NE(C_ReparationTrace::ReparerFichier(chemin), C_ReparationTrace::E_IRREPARABLE);
+            const std::string lu = spytest::ReadFile(chemin);
+            ASSERT_TRUE(lu == avant || lu == apres) << lu;
+            ++coupes;
+            if (fini)
+                break;
+        }
+    }
+    EXPECT_GT(coupes, 6);
+}
+
+} // namespace
