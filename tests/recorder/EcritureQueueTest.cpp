@@ -13,6 +13,7 @@
 #include "commun/C_XmlTraceFile.h"
 #include "commun/FichierUtf8.h"
 #include "commun/WrapperFNCXMLOrvex.h"
+#include "os/Errors.h"
 #include "os/Files.h"
 #include "trace/CTraceChapitre.h"
 #include "trace/CTraceItem.h"
@@ -447,6 +448,57 @@ TEST_F(EcritureQueue, AReplacementSurvivesAPowerCutAtEveryPointOfItsWrite) {
         }
     }
     EXPECT_GT(coupes, 6);
+}
+
+} // namespace
+
+namespace {
+
+// Reads that fail: the items the file holds are read back for a tail, and
+// when the file does not give them, they are serialised again instead.
+class LectureEnPanne : public os::ForwardingFileOps {
+public:
+    long Read(int, void*, std::size_t) override {
+        ++lectures;
+        SetLastError(ERROR_READ_FAULT);
+        return -1;
+    }
+    int lectures = 0;
+};
+
+TEST_F(EcritureQueue, ATailWhoseItemsCannotBeReadBackIsBuiltAgain) {
+    const unsigned graine = spytest::Graine(19);
+    SCOPED_TRACE(spytest::MessageGraine(graine));
+    std::mt19937 gen(graine);
+    C_XmlTraceFile f(Path("TrcCour.xml")), reference(Path("ref.xml"));
+    ASSERT_TRUE(f.InitFile());
+    ASSERT_TRUE(reference.InitFile());
+    CTraceChapitre chapitre;
+    chapitre.Init(static_cast<CTraceItem::E_ID_CHAPITRE>(2));
+    for (int i = 0; i < 8; ++i) {
+        chapitre.AddItem(Item(gen, chapitre.GetIdChapitre()));
+        f.WriteChapitre(chapitre, chapitre.GetNbrItem() - 1);
+    }
+    auto* nouveau = static_cast<CTraceItem*>(chapitre.GetItemIndex(2)->GetCTraceObjet());
+    nouveau->SetPcData(Texte(gen, 40) + "longer than before");
+    chapitre.ModifierItem(nouveau);
+    {
+        LectureEnPanne panne;
+        os::ScopedFileOps avec(panne);
+        f.WriteChapitre(chapitre, 2);
+        EXPECT_GT(panne.lectures, 0);
+        EXPECT_TRUE(log.Contains("C_XmlTraceFile::WriteChapitre : relecture impossible"));
+    }
+    EXPECT_TRUE(f.IsAJour());
+    reference.WriteChapitre(static_cast<const CTraceObjet&>(chapitre));
+    EXPECT_EQ(spytest::ReadFile(f.GetNomFichier()), spytest::ReadFile(reference.GetNomFichier()));
+    // The offsets the writer keeps still hold: the next append lands right.
+    chapitre.AddItem(Item(gen, chapitre.GetIdChapitre()));
+    f.WriteChapitre(chapitre, chapitre.GetNbrItem() - 1);
+    reference.WriteChapitre(static_cast<const CTraceObjet&>(chapitre));
+    EXPECT_EQ(spytest::ReadFile(f.GetNomFichier()), spytest::ReadFile(reference.GetNomFichier()));
+    for (CTraceItem* i : chapitre.RendreItems())
+        delete i;
 }
 
 } // namespace
