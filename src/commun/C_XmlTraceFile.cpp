@@ -35,7 +35,11 @@ C_XmlTraceFile::C_XmlTraceFile(const std::string& p_nom) : C_XmlFile(p_nom) {}
 
 C_XmlTraceFile::C_XmlTraceFile(const C_XmlTraceFile& p_source) = default;
 
-C_XmlTraceFile::~C_XmlTraceFile() = default;
+C_XmlTraceFile::~C_XmlTraceFile() {
+    // The spare this object left goes with it (not one a copy's original uses).
+    if (m_Journal.IsEnReserve(m_NomFichier))
+        LibererJournal();
+}
 
 bool C_XmlTraceFile::InitFile() {
     m_FinValidee = 0;

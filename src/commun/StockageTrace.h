@@ -105,6 +105,10 @@ public:
     // Removes the journal and its spare; p_durable flushes the directory.
     bool Supprimer(const std::string& p_chemin, bool p_durable);
     void Fermer();
+    // True when this object put the journal of p_chemin under its spare name.
+    bool IsEnReserve(const std::string& p_chemin) const {
+        return m_etat == Etat::Reserve && m_chemin == p_chemin;
+    }
 
 private:
     bool Garder(const std::string& p_chemin);
