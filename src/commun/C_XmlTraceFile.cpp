@@ -214,8 +214,6 @@ void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_
     }
     m_FinItems.resize(l_premier);
     m_FinItems.insert(m_FinItems.end(), l_fins.begin(), l_fins.end());
-    if (l_fins.capacity() > 4096)
-        std::vector<long>().swap(l_fins);
     if (l_premier == 0) {
         m_FinValidee += static_cast<long>(m_Attente.size());
         m_Attente.clear();
@@ -242,6 +240,7 @@ void C_XmlTraceFile::OublierChapitreEcrit() {
     std::vector<long>().swap(m_FinItems);
     std::vector<long>().swap(m_FinsNouvelles);
     std::string().swap(m_Queue);
+    m_Journal.LibererTampon();
 }
 
 void C_XmlTraceFile::Fermer() {

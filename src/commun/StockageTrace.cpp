@@ -280,9 +280,6 @@ bool Journal::Ecrire(const std::string& p_chemin, long long p_offset, std::strin
         Fermer();
         SetLastError(erreur);
     }
-    // A long record keeps no buffer.
-    if (m_tampon.capacity() > (1u << 20))
-        std::string().swap(m_tampon);
     return ok;
 }
 

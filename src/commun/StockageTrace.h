@@ -105,6 +105,8 @@ public:
     // Removes the journal and its spare; p_durable flushes the directory.
     bool Supprimer(const std::string& p_chemin, bool p_durable);
     void Fermer();
+    // Lets the record's buffer go (it is kept from one change to the next).
+    void LibererTampon() { std::string().swap(m_tampon); }
     // True when this object put the journal of p_chemin under its spare name.
     bool IsEnReserve(const std::string& p_chemin) const {
         return m_etat == Etat::Reserve && m_chemin == p_chemin;
