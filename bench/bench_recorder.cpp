@@ -2,7 +2,8 @@
 // same bytes, interleaved round by round; the CPU of an append with the
 // flushes taken out; the heap held per item against the bytes the file holds
 // per item; and ModTraceItem at the first, middle and last item of an open
-// chapter against the bare write and flush of the same tail.
+// chapter (with its CPU time, system time included) against the bare write
+// and flush of the same tail.
 //
 // Usage: bench_recorder [ajout] [cpu] [tas] [modif] [sync] (all when none).
 // The files go to $SPYORVEX_BENCH_DIR, or the system's temporary directory
@@ -377,17 +378,18 @@ void Modif() {
             std::filesystem::copy_file(banc.Fichier(), copie);
             Durcir(copie);
             const int fd = ::open(copie.c_str(), O_RDWR);
-            std::vector<double> mod, nu, ratios;
+            std::vector<double> mod, cpu, nu, ratios;
             std::size_t queue = 0;
             for (int t = 0; t < kTours; ++t) {
-                double l_mod = 0, l_nu = 0;
+                double l_mod = 0, l_nu = 0, l_cpu = 0;
                 constexpr int kFois = 4;
                 for (int f = 0; f < kFois; ++f) {
                     // A text of another length each time: the tail moves.
                     cible.item.SetPcData(f % 2 ? "CIBLE" : "CIBLE, intermittent");
-                    const double d = Maintenant();
+                    const double d = Maintenant(), c = Cpu();
                     cible.item.ModTraceItem();
                     l_mod += Maintenant() - d;
+                    l_cpu += Cpu() - c;
                     const std::string fichier = Lire(banc.Fichier());
                     const std::size_t pos = fichier.rfind('<', fichier.find("CIBLE"));
                     queue = fichier.size() - pos;
@@ -399,12 +401,14 @@ void Modif() {
                     l_nu += Maintenant() - b;
                 }
                 mod.push_back(l_mod / kFois);
+                cpu.push_back(l_cpu / kFois);
                 nu.push_back(l_nu / kFois);
                 ratios.push_back(l_mod / l_nu);
             }
             ::close(fd);
             std::printf(" item %d of %d (tail of %zu bytes):\n", k + 1, n, queue);
             Ligne("ModTraceItem", mod, "us");
+            Ligne("ModTraceItem, CPU (system included)", cpu, "us");
             Ligne("bare", nu, "us");
             Ligne(k == 0 && n == 10000 ? "ratio (target <= 2.5)" : "ratio", ratios, "");
         }
