@@ -69,12 +69,13 @@ bool C_XmlTraceFile::InitFile() {
     return true;
 }
 
-bool C_XmlTraceFile::EcrireQueue(long p_debut, const std::string& p_queue, long p_stable) {
-    const long l_taille = p_debut + static_cast<long>(p_queue.size());
+bool C_XmlTraceFile::EcrireQueue(long p_debut, std::string& p_tampon, std::size_t p_place,
+                                 long p_stable) {
+    const long l_taille = p_debut + static_cast<long>(p_tampon.size() - p_place);
     // Replacing complete records: a kill in the middle must not lose them.
     const bool l_journal = p_debut < m_FinSure;
     if (l_journal &&
-        !m_Journal.Ecrire(m_NomFichier, p_debut, p_queue, p_stable,
+        !m_Journal.Ecrire(m_NomFichier, p_debut, p_tampon, p_place, p_stable,
                           m_TailleFichier >= 0 ? m_TailleFichier : os::FileSize(m_NomFichier))) {
         // Without its journal the write could tear what is on disk: it waits.
         SPY_DEBUG << "C_XmlTraceFile::WriteChapitre : ecriture du journal impossible, erreur "
@@ -82,8 +83,9 @@ bool C_XmlTraceFile::EcrireQueue(long p_debut, const std::string& p_queue, long 
         return false;
     }
     const bool l_couper = m_TailleFichier < 0 || l_taille < m_TailleFichier;
-    if (!m_Ouvert.EcrireA(m_NomFichier, p_debut, p_queue, l_couper)) {
-        SPY_DEBUG << "C_XmlTraceFile::WriteChapitre : echec de l'ecriture de " << p_queue.size()
+    const std::string_view l_queue = std::string_view(p_tampon).substr(p_place);
+    if (!m_Ouvert.EcrireA(m_NomFichier, p_debut, l_queue, l_couper)) {
+        SPY_DEBUG << "C_XmlTraceFile::WriteChapitre : echec de l'ecriture de " << l_queue.size()
                   << " octets, erreur " << GetLastError() << " : " << m_NomFichier;
         // What the file holds behind p_debut is unknown now.
         m_TailleFichier = -1;
@@ -121,9 +123,9 @@ void C_XmlTraceFile::WriteChapitre(const CTraceObjet& p_chapitre) {
     l_fichier.Close();
     const long l_debut = m_FinValidee;
     const long l_attente = static_cast<long>(m_Attente.size());
-    const std::string l_queue = m_Attente + l_chapitre + CLOTURE;
+    std::string l_queue = m_Attente + l_chapitre + CLOTURE;
     const long l_stable = l_attente + static_cast<long>(l_chapitre.size());
-    m_ChapitreAJour = m_EcritureReussie = EcrireQueue(l_debut, l_queue, l_stable);
+    m_ChapitreAJour = m_EcritureReussie = EcrireQueue(l_debut, l_queue, 0, l_stable);
     if (!m_ChapitreAJour) {
         m_PosEcriture = m_FinValidee;
         return;
@@ -146,12 +148,15 @@ void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_
         l_premier = 0;
     const long l_debut = l_premier == 0 ? m_FinValidee : m_FinItems[l_premier - 1];
 
+    // The tail goes after room for its journal record's first line.
+    constexpr std::size_t l_place = stockage::Journal::kPlace;
     std::string& l_queue = m_Queue;
-    l_queue.clear();
+    l_queue.assign(l_place, ' ');
     if (l_premier == 0) {
-        l_queue = m_Attente;
+        l_queue += m_Attente;
         l_queue += stockage::DebutChapitre(static_cast<unsigned>(p_chapitre.GetIdChapitre()));
     }
+    auto taille = [&]() { return static_cast<long>(l_queue.size() - l_place); };
     // The items the file holds already (not the one asked for, nor one
     // changed in place) are read back from it, in one read per run of them;
     // the others are serialised. The end offsets of the items written go
@@ -169,7 +174,7 @@ void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_
     };
     auto finCourante = [&]() {
         const long l_attente = l_runDebut >= 0 ? l_runFin - l_runDebut : 0;
-        return l_debut + static_cast<long>(l_queue.size()) + l_attente;
+        return l_debut + taille() + l_attente;
     };
     for (std::size_t i = l_premier; i < l_nb; ++i) {
         const CTraceItem* l_item = p_chapitre.ConsulterItem(static_cast<unsigned>(i));
@@ -199,12 +204,12 @@ void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_
         WriteChapitre(p_chapitre, 0);
         return;
     }
-    const long l_stable = static_cast<long>(l_queue.size());
+    const long l_stable = taille();
     const long l_pos = l_debut + l_stable;
     l_queue += stockage::kFinChapitre;
     l_queue += CLOTURE;
 
-    m_ChapitreAJour = m_EcritureReussie = EcrireQueue(l_debut, l_queue, l_stable);
+    m_ChapitreAJour = m_EcritureReussie = EcrireQueue(l_debut, l_queue, l_place, l_stable);
     if (!m_ChapitreAJour) {
         // The items before l_debut are still on disk; the rest is written again.
         m_FinItems.resize(l_premier);
@@ -320,7 +325,7 @@ void C_XmlTraceFile::CopieContenu(const C_XmlTraceFile& p_source) {
         i = l_fin + 1;
     }
     const long l_stable = static_cast<long>(l_sortie.size());
-    m_EcritureReussie = EcrireQueue(m_FinValidee, l_sortie, l_stable);
+    m_EcritureReussie = EcrireQueue(m_FinValidee, l_sortie, 0, l_stable);
     if (!m_EcritureReussie)
         SPY_DEBUG << "C_XmlTraceFile::CopieContenu : ecriture impossible : " << m_NomFichier;
 }

@@ -88,9 +88,10 @@ private:
     void LibererJournal();
     // InitFile when the header is not on disk yet, keeping what waits.
     bool Initialiser();
-    // Writes p_queue at p_debut (through the journal when it replaces
-    // complete records) and cuts the file behind it when it got shorter.
-    bool EcrireQueue(long p_debut, const std::string& p_queue, long p_stable);
+    // Writes the bytes of p_tampon from p_place on at p_debut (through the
+    // journal when they replace complete records) and cuts the file behind
+    // them when it got shorter.
+    bool EcrireQueue(long p_debut, std::string& p_tampon, std::size_t p_place, long p_stable);
 
     long m_FinValidee = 0;  // where the open chapter starts
     long m_PosEcriture = 0; // end of the open chapter after the last write

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 
 #include "debug/DebugStream.h"
 #include "os/Crc32c.h"
@@ -204,20 +205,19 @@ std::string NomReserve(const std::string& p_chemin) {
 
 namespace {
 
-// The record of a journal, built in p_journal.
-void Enregistrer(std::string& p_journal, long long p_offset, std::string_view p_octets,
-                 long long p_stable, long long p_tailleAvant) {
+// The first line of a journal's record, through the CRC of the bytes.
+std::string Entete(long long p_offset, std::string_view p_octets, long long p_stable,
+                   long long p_tailleAvant) {
     const std::string l_champs =
         Champs(p_offset, static_cast<long long>(p_octets.size()), p_stable, p_tailleAvant);
     char l_crc[16];
     std::snprintf(l_crc, sizeof l_crc, "%08" PRIx32, os::Crc32c(p_octets, os::Crc32c(l_champs)));
-    p_journal.assign(kDebutJournal);
-    p_journal += l_champs;
-    p_journal += ' ';
-    p_journal += l_crc;
-    p_journal += '\n';
-    p_journal.append(p_octets);
-    p_journal.append(kFinJournal);
+    std::string l_entete(kDebutJournal);
+    l_entete += l_champs;
+    l_entete += ' ';
+    l_entete += l_crc;
+    l_entete += '\n';
+    return l_entete;
 }
 
 } // namespace
@@ -242,8 +242,29 @@ bool Journal::Garder(const std::string& p_chemin) {
 
 bool Journal::Ecrire(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
                      long long p_stable, long long p_tailleAvant) {
-    Enregistrer(m_tampon, p_offset, p_octets, p_stable, p_tailleAvant);
-    const auto l_taille = static_cast<long long>(m_tampon.size());
+    m_tampon = Entete(p_offset, p_octets, p_stable, p_tailleAvant);
+    m_tampon.append(p_octets);
+    m_tampon.append(kFinJournal);
+    return EcrireEnregistrement(p_chemin, m_tampon);
+}
+
+bool Journal::Ecrire(const std::string& p_chemin, long long p_offset, std::string& p_tampon,
+                     std::size_t p_place, long long p_stable, long long p_tailleAvant) {
+    const std::string_view l_octets = std::string_view(p_tampon).substr(p_place);
+    const std::string l_entete = Entete(p_offset, l_octets, p_stable, p_tailleAvant);
+    if (l_entete.size() > p_place)
+        return Ecrire(p_chemin, p_offset, l_octets, p_stable, p_tailleAvant);
+    // The record is built around the bytes, where they lie.
+    const std::size_t l_debut = p_place - l_entete.size();
+    std::memcpy(p_tampon.data() + l_debut, l_entete.data(), l_entete.size());
+    p_tampon.append(kFinJournal);
+    const bool ok = EcrireEnregistrement(p_chemin, std::string_view(p_tampon).substr(l_debut));
+    p_tampon.resize(p_tampon.size() - kFinJournal.size());
+    return ok;
+}
+
+bool Journal::EcrireEnregistrement(const std::string& p_chemin, std::string_view p_record) {
+    const auto l_taille = static_cast<long long>(p_record.size());
     os::FileOps& f = os::Files();
     const std::string l_nom = NomJournal(p_chemin);
     Garder(p_chemin);
@@ -268,7 +289,7 @@ bool Journal::Ecrire(const std::string& p_chemin, long long p_offset, std::strin
         m_taille = 0;
         m_etat = Etat::Nomme;
     }
-    bool ok = f.WriteAt(m_h, m_tampon.data(), m_tampon.size(), 0) == static_cast<long>(l_taille) &&
+    bool ok = f.WriteAt(m_h, p_record.data(), p_record.size(), 0) == static_cast<long>(l_taille) &&
               (m_taille <= l_taille || f.Truncate(m_h, l_taille)) && f.Sync(m_h);
     if (ok)
         m_taille = l_taille;

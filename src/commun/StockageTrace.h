@@ -99,6 +99,12 @@ public:
     // The record of EcrireJournal, durable with its name when true.
     bool Ecrire(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
                 long long p_stable, long long p_tailleAvant);
+    // The same for the bytes of p_tampon from p_place on: the record is built
+    // around them in p_tampon (its first line in the room before them, when
+    // kPlace bytes are there), which is given back as it came.
+    static constexpr std::size_t kPlace = 128;
+    bool Ecrire(const std::string& p_chemin, long long p_offset, std::string& p_tampon,
+                std::size_t p_place, long long p_stable, long long p_tailleAvant);
     // The change reached the disk: the journal goes under its spare name
     // (no flush: a journal that comes back is seen to be applied).
     bool Retirer(const std::string& p_chemin);
@@ -114,6 +120,7 @@ public:
 
 private:
     bool Garder(const std::string& p_chemin);
+    bool EcrireEnregistrement(const std::string& p_chemin, std::string_view p_record);
 
     enum class Etat { Inconnu, Nomme, Reserve };
     Etat m_etat = Etat::Inconnu;
@@ -121,7 +128,7 @@ private:
     const void* m_table = nullptr;
     std::string m_chemin;
     long long m_taille = 0; // bytes the file holds
-    std::string m_tampon;   // the record, kept from one change to the next
+    std::string m_tampon;   // a record built apart, kept from one change to the next
 };
 
 enum class Rejeu {
