@@ -185,7 +185,6 @@ bool EcrireJournal(const std::string& p_chemin, long long p_offset, std::string_
     return l_journal.Ecrire(p_chemin, p_offset, p_octets, p_stable, p_tailleAvant);
 }
 
-
 bool SupprimerJournal(const std::string& p_chemin, bool p_durable) {
     bool ok = true, l_retire = false;
     for (const std::string& l_nom : {NomJournal(p_chemin), NomReserve(p_chemin)}) {

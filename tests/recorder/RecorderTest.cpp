@@ -219,7 +219,7 @@ TEST_F(Recorder, AClosedChapterReleasesOnlyTheItemsNoPointerWasHandedOutFor) {
     C_GestTraceCour::CloseGestionnaireCourante();
     EXPECT_EQ(ItemCompte::s_vivants, 3);
     EXPECT_EQ(Trace(), Document(Chapitre(2, std::string(kBerline) + "<a></a>\r\n<b></b>\r\n"
-                                              "<c></c>\r\n") +
+                                                                    "<c></c>\r\n") +
                                 Chapitre(5, "<jdd></jdd>\r\n")));
 }
 

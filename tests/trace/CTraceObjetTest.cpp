@@ -270,7 +270,7 @@ TEST_F(CTraceObjetTest, APackedCopyWritesAndUnpacksAsItsSource) {
 
     CTraceObjet copie(racine);
     EXPECT_EQ(Ecrire(copie), attendu); // from the pack
-    CTraceObjet copieDeCopie(copie);    // a packed source
+    CTraceObjet copieDeCopie(copie);   // a packed source
     EXPECT_EQ(Ecrire(copieDeCopie), attendu);
 
     copie.SuivreModifications(&copie);
