@@ -84,6 +84,15 @@ protected:
         return static_cast<CTraceItem*>(modele.GetCTraceObjet());
     }
 
+    // Starts p_chapitre (id 2) with p_nb items, each written as it comes.
+    void Remplir(C_XmlTraceFile& p_f, CTraceChapitre& p_chapitre, std::mt19937& p_gen, int p_nb) {
+        p_chapitre.Init(static_cast<CTraceItem::E_ID_CHAPITRE>(2));
+        for (int i = 0; i < p_nb; ++i) {
+            p_chapitre.AddItem(Item(p_gen, p_chapitre.GetIdChapitre()));
+            p_f.WriteChapitre(p_chapitre, p_chapitre.GetNbrItem() - 1);
+        }
+    }
+
     std::unique_ptr<WrapperFNCXMLOrvex> m_xml;
 };
 
@@ -405,11 +414,7 @@ TEST_F(EcritureQueue, AReplacementSurvivesAPowerCutAtEveryPointOfItsWrite) {
                 C_XmlTraceFile f(chemin);
                 ASSERT_TRUE(f.InitFile());
                 CTraceChapitre chapitre;
-                chapitre.Init(static_cast<CTraceItem::E_ID_CHAPITRE>(2));
-                for (int i = 0; i < 40; ++i) {
-                    chapitre.AddItem(Item(gen, chapitre.GetIdChapitre()));
-                    f.WriteChapitre(chapitre, chapitre.GetNbrItem() - 1);
-                }
+                Remplir(f, chapitre, gen, 40);
                 for (int r = 1; r <= remplacement; ++r) {
                     auto* nouveau =
                         static_cast<CTraceItem*>(chapitre.GetItemIndex(r)->GetCTraceObjet());
@@ -474,11 +479,7 @@ TEST_F(EcritureQueue, ATailWhoseItemsCannotBeReadBackIsBuiltAgain) {
     ASSERT_TRUE(f.InitFile());
     ASSERT_TRUE(reference.InitFile());
     CTraceChapitre chapitre;
-    chapitre.Init(static_cast<CTraceItem::E_ID_CHAPITRE>(2));
-    for (int i = 0; i < 8; ++i) {
-        chapitre.AddItem(Item(gen, chapitre.GetIdChapitre()));
-        f.WriteChapitre(chapitre, chapitre.GetNbrItem() - 1);
-    }
+    Remplir(f, chapitre, gen, 8);
     auto* nouveau = static_cast<CTraceItem*>(chapitre.GetItemIndex(2)->GetCTraceObjet());
     nouveau->SetPcData(Texte(gen, 40) + "longer than before");
     chapitre.ModifierItem(nouveau);
