@@ -60,15 +60,24 @@ bool EcrireA(const std::string& p_chemin, long long p_offset, std::string_view p
     });
 }
 
+namespace {
+
+// Closes a handle kept open, leaving the last error as it was. Through the
+// table in use: the one that opened the handle may be gone.
+void FermerGarde(int& p_h, const void*& p_table) {
+    if (p_h >= 0) {
+        const unsigned long erreur = GetLastError();
+        os::Files().Close(p_h);
+        SetLastError(erreur);
+    }
+    p_h = -1;
+    p_table = nullptr;
+}
+
+} // namespace
+
 void FichierOuvert::Fermer() {
-    if (m_h < 0)
-        return;
-    // Through the table in use: the one that opened the handle may be gone.
-    const unsigned long erreur = GetLastError();
-    os::Files().Close(m_h);
-    SetLastError(erreur);
-    m_h = -1;
-    m_table = nullptr;
+    FermerGarde(m_h, m_table);
 }
 
 bool FichierOuvert::Ouvrir(const std::string& p_chemin) {
@@ -222,13 +231,7 @@ std::string Entete(long long p_offset, std::string_view p_octets, long long p_st
 } // namespace
 
 void Journal::Fermer() {
-    if (m_h >= 0) {
-        const unsigned long erreur = GetLastError();
-        os::Files().Close(m_h);
-        SetLastError(erreur);
-    }
-    m_h = -1;
-    m_table = nullptr;
+    FermerGarde(m_h, m_table);
     m_etat = Etat::Inconnu;
 }
 
