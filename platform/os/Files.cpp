@@ -91,6 +91,23 @@ public:
         return static_cast<long>(done);
     }
 
+    long WriteAt(int handle, const void* data, std::size_t size, long long offset) override {
+        const char* p = static_cast<const char*>(data);
+        std::size_t done = 0;
+        while (done < size) {
+            ssize_t n = ::pwrite(handle, p + done, size - done,
+                                 static_cast<off_t>(offset + static_cast<long long>(done)));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                SetLastErrorFromErrno();
+                return done ? static_cast<long>(done) : -1;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        return static_cast<long>(done);
+    }
+
     long long Seek(int handle, long long offset, SeekOrigin origin) override {
         int whence = origin == SeekBegin ? SEEK_SET : origin == SeekCurrent ? SEEK_CUR : SEEK_END;
         off_t pos = ::lseek(handle, static_cast<off_t>(offset), whence);

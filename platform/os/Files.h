@@ -57,6 +57,9 @@ public:
     // which is size unless an error stopped it, or -1 when nothing was
     // written. A short count also sets the last error.
     virtual long Write(int handle, const void* data, std::size_t size) = 0;
+    // Writes size bytes at offset, leaving the file position alone (pwrite);
+    // returns like Write.
+    virtual long WriteAt(int handle, const void* data, std::size_t size, long long offset) = 0;
     // Moves the file position; returns the new position or -1.
     virtual long long Seek(int handle, long long offset, SeekOrigin origin) = 0;
     // Flushes the file's data to the disk (fsync).

@@ -33,16 +33,25 @@ std::string TexteChapitre(const CTraceObjet& p_chapitre) {
 
 C_XmlTraceFile::C_XmlTraceFile(const std::string& p_nom) : C_XmlFile(p_nom) {}
 
+C_XmlTraceFile::C_XmlTraceFile(const C_XmlTraceFile& p_source) = default;
+
+C_XmlTraceFile::~C_XmlTraceFile() {
+    // The spare this object left goes with it (not one a copy's original uses).
+    if (m_Journal.IsEnReserve(m_NomFichier))
+        LibererJournal();
+}
+
 bool C_XmlTraceFile::InitFile() {
     m_FinValidee = 0;
     m_Is_Initialise = false;
     OublierChapitreEcrit();
     m_Attente.clear();
+    m_Ouvert.Fermer();
     SPY_DEBUG << "C_XmlTraceFile::InitFile : ecriture de l'entete du fichier trace : "
               << m_NomFichier;
     // A journal left by a crash belongs to the content that goes now; it
     // must not come back over the new trace after a power cut.
-    if (!stockage::SupprimerJournal(m_NomFichier, true))
+    if (!m_Journal.Supprimer(m_NomFichier, true))
         SPY_DEBUG << "C_XmlTraceFile::InitFile : suppression du journal impossible, erreur "
                   << GetLastError();
     if (!stockage::Creer(m_NomFichier, ENTETE + CLOTURE)) {
@@ -60,21 +69,23 @@ bool C_XmlTraceFile::InitFile() {
     return true;
 }
 
-bool C_XmlTraceFile::EcrireQueue(long p_debut, const std::string& p_queue, long p_stable) {
-    const long l_taille = p_debut + static_cast<long>(p_queue.size());
+bool C_XmlTraceFile::EcrireQueue(long p_debut, std::string& p_tampon, std::size_t p_place,
+                                 long p_stable) {
+    const long l_taille = p_debut + static_cast<long>(p_tampon.size() - p_place);
     // Replacing complete records: a kill in the middle must not lose them.
     const bool l_journal = p_debut < m_FinSure;
-    if (l_journal && !stockage::EcrireJournal(m_NomFichier, p_debut, p_queue, p_stable,
-                                              m_TailleFichier >= 0 ? m_TailleFichier
-                                                                   : os::FileSize(m_NomFichier))) {
+    if (l_journal &&
+        !m_Journal.Ecrire(m_NomFichier, p_debut, p_tampon, p_place, p_stable,
+                          m_TailleFichier >= 0 ? m_TailleFichier : os::FileSize(m_NomFichier))) {
         // Without its journal the write could tear what is on disk: it waits.
         SPY_DEBUG << "C_XmlTraceFile::WriteChapitre : ecriture du journal impossible, erreur "
                   << GetLastError();
         return false;
     }
     const bool l_couper = m_TailleFichier < 0 || l_taille < m_TailleFichier;
-    if (!stockage::EcrireA(m_NomFichier, p_debut, p_queue, l_couper)) {
-        SPY_DEBUG << "C_XmlTraceFile::WriteChapitre : echec de l'ecriture de " << p_queue.size()
+    const std::string_view l_queue = std::string_view(p_tampon).substr(p_place);
+    if (!m_Ouvert.EcrireA(m_NomFichier, p_debut, l_queue, l_couper)) {
+        SPY_DEBUG << "C_XmlTraceFile::WriteChapitre : echec de l'ecriture de " << l_queue.size()
                   << " octets, erreur " << GetLastError() << " : " << m_NomFichier;
         // What the file holds behind p_debut is unknown now.
         m_TailleFichier = -1;
@@ -84,7 +95,7 @@ bool C_XmlTraceFile::EcrireQueue(long p_debut, const std::string& p_queue, long 
     m_FinSure = p_debut + p_stable;
     // The file holds the journal's bytes now: a journal that came back
     // after a power cut is seen to be applied already.
-    if (l_journal && !stockage::SupprimerJournal(m_NomFichier, false))
+    if (l_journal && !m_Journal.Retirer(m_NomFichier))
         SPY_DEBUG << "C_XmlTraceFile::WriteChapitre : suppression du journal impossible, erreur "
                   << GetLastError();
     return true;
@@ -112,9 +123,9 @@ void C_XmlTraceFile::WriteChapitre(const CTraceObjet& p_chapitre) {
     l_fichier.Close();
     const long l_debut = m_FinValidee;
     const long l_attente = static_cast<long>(m_Attente.size());
-    const std::string l_queue = m_Attente + l_chapitre + CLOTURE;
+    std::string l_queue = m_Attente + l_chapitre + CLOTURE;
     const long l_stable = l_attente + static_cast<long>(l_chapitre.size());
-    m_ChapitreAJour = m_EcritureReussie = EcrireQueue(l_debut, l_queue, l_stable);
+    m_ChapitreAJour = m_EcritureReussie = EcrireQueue(l_debut, l_queue, 0, l_stable);
     if (!m_ChapitreAJour) {
         m_PosEcriture = m_FinValidee;
         return;
@@ -137,27 +148,68 @@ void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_
         l_premier = 0;
     const long l_debut = l_premier == 0 ? m_FinValidee : m_FinItems[l_premier - 1];
 
-    // The tail is built in memory with the chapter's own text, then written at once.
-    std::string l_queue;
+    // The tail goes after room for its journal record's first line.
+    constexpr std::size_t l_place = stockage::Journal::kPlace;
+    std::string& l_queue = m_Queue;
+    l_queue.assign(l_place, ' ');
     if (l_premier == 0) {
-        l_queue = m_Attente;
+        l_queue += m_Attente;
         l_queue += stockage::DebutChapitre(static_cast<unsigned>(p_chapitre.GetIdChapitre()));
     }
-    std::vector<long> l_fins(m_FinItems.begin(),
-                             m_FinItems.begin() + static_cast<std::ptrdiff_t>(l_premier));
-    FileSpec l_tampon;
-    l_tampon.SetTampon(&l_queue);
-    long l_pos = l_debut + static_cast<long>(l_queue.size());
+    auto taille = [&]() { return static_cast<long>(l_queue.size() - l_place); };
+    // The items the file holds already (not the one asked for, nor one
+    // changed in place) are read back from it, in one read per run of them;
+    // the others are serialised. The end offsets of the items written go
+    // to l_fins.
+    std::vector<long>& l_fins = m_FinsNouvelles;
+    l_fins.clear();
+    const std::size_t l_connus = m_FinItems.size();
+    long l_runDebut = -1, l_runFin = -1; // bytes of the file still to read
+    bool l_luOk = true;
+    auto lireRun = [&]() {
+        if (l_runDebut >= 0 && l_luOk)
+            l_luOk = m_Ouvert.LireA(m_NomFichier, l_runDebut,
+                                    static_cast<std::size_t>(l_runFin - l_runDebut), l_queue);
+        l_runDebut = l_runFin = -1;
+    };
+    auto finCourante = [&]() {
+        const long l_attente = l_runDebut >= 0 ? l_runFin - l_runDebut : 0;
+        return l_debut + taille() + l_attente;
+    };
     for (std::size_t i = l_premier; i < l_nb; ++i) {
-        if (const CTraceItem* l_item = p_chapitre.GetItemIndex(static_cast<unsigned>(i)))
-            l_item->EcritureTrace(l_tampon, l_pos);
-        l_fins.push_back(l_pos);
+        const CTraceItem* l_item = p_chapitre.ConsulterItem(static_cast<unsigned>(i));
+        if (l_item && i > 0 && i < l_connus && i != p_premier && !l_item->IsModifie()) {
+            if (l_runDebut < 0 || l_runFin != m_FinItems[i - 1]) {
+                lireRun();
+                l_runDebut = m_FinItems[i - 1];
+            }
+            l_runFin = m_FinItems[i];
+        } else if (l_item) {
+            lireRun();
+            FileSpec l_tampon;
+            l_tampon.SetTampon(&l_queue);
+            long l_n = 0;
+            l_item->EcritureTrace(l_tampon, l_n);
+        }
+        l_fins.push_back(finCourante());
     }
-    const long l_stable = l_pos - l_debut;
+    lireRun();
+    if (!l_luOk) {
+        // The file did not give its bytes back: they are built again.
+        SPY_DEBUG << "C_XmlTraceFile::WriteChapitre : relecture impossible, erreur "
+                  << GetLastError() << " : " << m_NomFichier;
+        m_Ouvert.Fermer();
+        m_FinItems.clear();
+        m_IdEcrit = -1;
+        WriteChapitre(p_chapitre, 0);
+        return;
+    }
+    const long l_stable = taille();
+    const long l_pos = l_debut + l_stable;
     l_queue += stockage::kFinChapitre;
     l_queue += CLOTURE;
 
-    m_ChapitreAJour = m_EcritureReussie = EcrireQueue(l_debut, l_queue, l_stable);
+    m_ChapitreAJour = m_EcritureReussie = EcrireQueue(l_debut, l_queue, l_place, l_stable);
     if (!m_ChapitreAJour) {
         // The items before l_debut are still on disk; the rest is written again.
         m_FinItems.resize(l_premier);
@@ -165,11 +217,12 @@ void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_
             m_IdEcrit = -1;
         return;
     }
+    m_FinItems.resize(l_premier);
+    m_FinItems.insert(m_FinItems.end(), l_fins.begin(), l_fins.end());
     if (l_premier == 0) {
         m_FinValidee += static_cast<long>(m_Attente.size());
         m_Attente.clear();
     }
-    m_FinItems = std::move(l_fins);
     m_IdEcrit = static_cast<long long>(p_chapitre.GetIdChapitre());
     m_PosEcriture = l_pos + static_cast<long>(stockage::kFinChapitre.size());
 }
@@ -188,6 +241,25 @@ bool C_XmlTraceFile::Initialiser() {
 void C_XmlTraceFile::OublierChapitreEcrit() {
     m_IdEcrit = -1;
     m_FinItems.clear();
+    // The buffers a long chapter left go with it.
+    std::vector<long>().swap(m_FinItems);
+    std::vector<long>().swap(m_FinsNouvelles);
+    std::string().swap(m_Queue);
+    m_Journal.LibererTampon();
+}
+
+void C_XmlTraceFile::Fermer() {
+    m_Ouvert.Fermer();
+    LibererJournal();
+}
+
+void C_XmlTraceFile::LibererJournal() {
+    // A journal under its own name (a write that failed) stays for the repair.
+    m_Journal.Fermer();
+    const std::string l_reserve = stockage::NomReserve(m_NomFichier);
+    if (os::FileExists(l_reserve) && !os::Files().Unlink(l_reserve))
+        SPY_DEBUG << "C_XmlTraceFile::Fermer : suppression impossible de " << l_reserve
+                  << ", erreur " << GetLastError();
 }
 
 void C_XmlTraceFile::CloturerChapitre() {
@@ -253,7 +325,7 @@ void C_XmlTraceFile::CopieContenu(const C_XmlTraceFile& p_source) {
         i = l_fin + 1;
     }
     const long l_stable = static_cast<long>(l_sortie.size());
-    m_EcritureReussie = EcrireQueue(m_FinValidee, l_sortie, l_stable);
+    m_EcritureReussie = EcrireQueue(m_FinValidee, l_sortie, 0, l_stable);
     if (!m_EcritureReussie)
         SPY_DEBUG << "C_XmlTraceFile::CopieContenu : ecriture impossible : " << m_NomFichier;
 }
@@ -271,6 +343,7 @@ int C_XmlTraceFile::Renommer(const std::string& p_nouveauNom) {
         return -1;
     }
     const std::string l_nouveau = m_NomFichier.substr(0, l_sep + 1) + p_nouveauNom;
+    Fermer();
     SPY_DEBUG << "C_XmlTraceFile::Renommer, renommer le fichier " << m_NomFichier << " en "
               << l_nouveau;
     int l_res = GestionFichier32::RennomerFichier(m_NomFichier, l_nouveau);
@@ -284,6 +357,7 @@ bool C_XmlTraceFile::SetNomFichier(const std::string& p_nom) {
     SPY_DEBUG << "C_XmlTraceFile::SetNomFichier : " << p_nom;
     // The test concerns the file the object is going to name.
     const bool l_existe = os::FileExists(p_nom);
+    Fermer();
     if (!l_existe) {
         SPY_DEBUG << "C_XmlTraceFile::SetNomFichier : Creation du fichier " << p_nom;
         TFile l_fichier;
@@ -320,7 +394,18 @@ bool C_XmlTraceFile::ChangerNomXml(const std::string& p_nom) {
         l_texte = CTraceObjet::AnsiToUtf8(l_texte, l_xml->GetWrapperFNCXML());
     const std::string l_nouveau = l_contenu.substr(0, l_debut) + l_ouvrant + l_texte + "\r\n" +
                                   l_fermant + l_contenu.substr(l_fin + l_fermant.size());
-    // A power cut leaves the old trace or the new one, never a mix.
+    // A power cut leaves the old trace or the new one, never a mix. The
+    // file kept open is the old one from then on, and the journal's spare
+    // holds a record of the old one: it goes for good first.
+    m_Ouvert.Fermer();
+    m_Journal.Fermer();
+    const std::string l_reserve = stockage::NomReserve(m_NomFichier);
+    if (os::FileExists(l_reserve) &&
+        (!os::Files().Unlink(l_reserve) || !os::SyncParentDirectory(l_reserve))) {
+        SPY_DEBUG << "C_XmlTraceFile::ChangerNomXml : suppression du journal impossible, erreur "
+                  << GetLastError();
+        return false;
+    }
     if (!os::ReplaceFileAtomically(m_NomFichier, l_nouveau)) {
         SPY_DEBUG << "C_XmlTraceFile::ChangerNomXml : impossible de remplacer " << m_NomFichier
                   << ", erreur " << GetLastError();

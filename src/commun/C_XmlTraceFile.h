@@ -5,13 +5,16 @@
 
 #include "SpyOrvexExport.h"
 #include "commun/C_XmlFile.h"
+#include "commun/StockageTrace.h"
 
 class CTraceChapitre;
 class CTraceObjet;
 
 // A trace file: the header line, the closed chapters, the open chapter and
 // the closing line. The open chapter is rewritten after every change, so the
-// file on disk is a complete document at all times.
+// file on disk is a complete document at all times. The file stays open
+// between writes; it is closed by Fermer, InitFile, a rename, a new name,
+// a failed write, and with the object.
 class SPYORVEX_API C_XmlTraceFile : public C_XmlFile {
 public:
     // The first line of every trace file.
@@ -20,6 +23,10 @@ public:
     static const std::string CLOTURE;
 
     explicit C_XmlTraceFile(const std::string& p_nom);
+    // A copy names the same file and starts with it closed.
+    C_XmlTraceFile(const C_XmlTraceFile& p_source);
+    C_XmlTraceFile& operator=(const C_XmlTraceFile&) = delete;
+    ~C_XmlTraceFile() override;
 
     // (Re)creates the file with the header and the closing line, flushed
     // with its directory; false, logged, when the disk refused it (the file
@@ -32,7 +39,10 @@ public:
     // open chapter before its item p_premier (and before any item not on
     // disk yet) is left as it is: only the rest, the closing lines included,
     // is written, in one write followed by one flush to disk. A write over
-    // complete records goes through the journal first.
+    // complete records goes through the journal first. The items the file
+    // holds already are read back from it: only the item p_premier, those
+    // not on disk yet and those whose changes are followed and marked
+    // (IsModifie) are serialised.
     void WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_premier);
     // The open chapter becomes closed: committed end = write offset. After a
     // failed write that offset is the chapter's start: the next chapter takes
@@ -54,6 +64,9 @@ public:
     // Takes p_nom as the file's name, creating the file empty when absent;
     // returns whether it existed.
     bool SetNomFichier(const std::string& p_nom) override;
+    // Closes the file kept open between writes (the next write opens it
+    // again) and lets the journal's spare file go.
+    void Fermer();
 
     long GetFinValidee() const { return m_FinValidee; }
     long GetPosEcriture() const { return m_PosEcriture; }
@@ -72,11 +85,13 @@ private:
     // Forgets where the open chapter's items lie: the next write starts
     // again at the chapter's start tag.
     void OublierChapitreEcrit();
+    void LibererJournal();
     // InitFile when the header is not on disk yet, keeping what waits.
     bool Initialiser();
-    // Writes p_queue at p_debut (through the journal when it replaces
-    // complete records) and cuts the file behind it when it got shorter.
-    bool EcrireQueue(long p_debut, const std::string& p_queue, long p_stable);
+    // Writes the bytes of p_tampon from p_place on at p_debut (through the
+    // journal when they replace complete records) and cuts the file behind
+    // them when it got shorter.
+    bool EcrireQueue(long p_debut, std::string& p_tampon, std::size_t p_place, long p_stable);
 
     long m_FinValidee = 0;  // where the open chapter starts
     long m_PosEcriture = 0; // end of the open chapter after the last write
@@ -94,4 +109,12 @@ private:
     // Closed chapters whose text never reached the disk; it goes at the
     // committed end with the next write.
     std::string m_Attente;
+    // The buffer of the tail being written and the items' end offsets it
+    // gives, kept from one write to the next.
+    std::string m_Queue;
+    std::vector<long> m_FinsNouvelles;
+    // The journal, one file reused by every change of this trace.
+    stockage::Journal m_Journal;
+    // The file, open from the first write of the trace on.
+    stockage::FichierOuvert m_Ouvert;
 };

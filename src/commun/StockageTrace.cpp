@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 
 #include "debug/DebugStream.h"
 #include "os/Crc32c.h"
@@ -57,6 +58,74 @@ bool EcrireA(const std::string& p_chemin, long long p_offset, std::string_view p
         return f.Seek(h, p_offset, os::SeekBegin) == p_offset && ToutEcrire(f, h, p_octets) &&
                (!p_couper || f.Truncate(h, l_fin)) && f.Sync(h);
     });
+}
+
+namespace {
+
+// Closes a handle kept open, leaving the last error as it was. Through the
+// table in use: the one that opened the handle may be gone.
+void FermerGarde(int& p_h, const void*& p_table) {
+    if (p_h >= 0) {
+        const unsigned long erreur = GetLastError();
+        os::Files().Close(p_h);
+        SetLastError(erreur);
+    }
+    p_h = -1;
+    p_table = nullptr;
+}
+
+} // namespace
+
+void FichierOuvert::Fermer() {
+    FermerGarde(m_h, m_table);
+}
+
+bool FichierOuvert::Ouvrir(const std::string& p_chemin) {
+    os::FileOps& f = os::Files();
+    if (m_h >= 0 && (m_table != &f || m_chemin != p_chemin))
+        Fermer();
+    if (m_h >= 0)
+        return true;
+    m_h = f.Open(p_chemin, os::OpenReadWrite | os::OpenNoFollow, os::PermReadWrite);
+    if (m_h < 0)
+        return false;
+    m_table = &f;
+    m_chemin = p_chemin;
+    return true;
+}
+
+bool FichierOuvert::EcrireA(const std::string& p_chemin, long long p_offset,
+                            std::string_view p_octets, bool p_couper) {
+    if (!Ouvrir(p_chemin))
+        return false;
+    os::FileOps& f = os::Files();
+    const long long l_fin = p_offset + static_cast<long long>(p_octets.size());
+    const bool ok = f.WriteAt(m_h, p_octets.data(), p_octets.size(), p_offset) ==
+                        static_cast<long>(p_octets.size()) &&
+                    (!p_couper || f.Truncate(m_h, l_fin)) && f.Sync(m_h);
+    if (!ok)
+        Fermer();
+    return ok;
+}
+
+bool FichierOuvert::LireA(const std::string& p_chemin, long long p_offset, std::size_t p_taille,
+                          std::string& p_sortie) {
+    if (!Ouvrir(p_chemin))
+        return false;
+    os::FileOps& f = os::Files();
+    if (f.Seek(m_h, p_offset, os::SeekBegin) != p_offset)
+        return false;
+    const std::size_t l_debut = p_sortie.size();
+    p_sortie.resize(l_debut + p_taille);
+    std::size_t l_lu = 0;
+    while (l_lu < p_taille) {
+        const long n = f.Read(m_h, p_sortie.data() + l_debut + l_lu, p_taille - l_lu);
+        if (n <= 0)
+            break;
+        l_lu += static_cast<std::size_t>(n);
+    }
+    p_sortie.resize(l_debut + l_lu);
+    return l_lu == p_taille;
 }
 
 // Journal ---------------------------------------------------------------
@@ -121,37 +190,148 @@ std::string NomJournal(const std::string& p_chemin) {
 
 bool EcrireJournal(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
                    long long p_stable, long long p_tailleAvant) {
+    Journal l_journal;
+    return l_journal.Ecrire(p_chemin, p_offset, p_octets, p_stable, p_tailleAvant);
+}
+
+bool SupprimerJournal(const std::string& p_chemin, bool p_durable) {
+    bool ok = true, l_retire = false;
+    for (const std::string& l_nom : {NomJournal(p_chemin), NomReserve(p_chemin)}) {
+        if (os::Files().Unlink(l_nom))
+            l_retire = true;
+        else if (GetLastError() != ERROR_FILE_NOT_FOUND)
+            ok = false;
+    }
+    if (!ok)
+        return false;
+    return !l_retire || !p_durable || os::SyncParentDirectory(NomJournal(p_chemin));
+}
+
+std::string NomReserve(const std::string& p_chemin) {
+    return NomJournal(p_chemin) + ".libre";
+}
+
+namespace {
+
+// The first line of a journal's record, through the CRC of the bytes.
+std::string Entete(long long p_offset, std::string_view p_octets, long long p_stable,
+                   long long p_tailleAvant) {
     const std::string l_champs =
         Champs(p_offset, static_cast<long long>(p_octets.size()), p_stable, p_tailleAvant);
     char l_crc[16];
     std::snprintf(l_crc, sizeof l_crc, "%08" PRIx32, os::Crc32c(p_octets, os::Crc32c(l_champs)));
-    std::string l_journal(kDebutJournal);
-    l_journal += l_champs;
-    l_journal += ' ';
-    l_journal += l_crc;
-    l_journal += '\n';
-    l_journal.append(p_octets);
-    l_journal.append(kFinJournal);
-    const std::string l_nom = NomJournal(p_chemin);
-    const bool ok = AvecFichier(
-        l_nom, os::OpenWrite | os::OpenCreate | os::OpenTruncate,
-        [&](os::FileOps& f, int h) { return ToutEcrire(f, h, l_journal) && f.Sync(h); });
-    // The file is written over once the journal is there: its name too.
-    return ok && os::SyncParentDirectory(l_nom);
+    std::string l_entete(kDebutJournal);
+    l_entete += l_champs;
+    l_entete += ' ';
+    l_entete += l_crc;
+    l_entete += '\n';
+    return l_entete;
 }
 
-bool SupprimerJournal(const std::string& p_chemin, bool p_durable) {
+} // namespace
+
+void Journal::Fermer() {
+    FermerGarde(m_h, m_table);
+    m_etat = Etat::Inconnu;
+}
+
+bool Journal::Garder(const std::string& p_chemin) {
+    // Another file, or another os table: what was known holds no more.
+    if (m_etat != Etat::Inconnu && (m_table != &os::Files() || m_chemin != p_chemin))
+        Fermer();
+    return m_etat != Etat::Inconnu;
+}
+
+bool Journal::Ecrire(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
+                     long long p_stable, long long p_tailleAvant) {
+    m_tampon = Entete(p_offset, p_octets, p_stable, p_tailleAvant);
+    m_tampon.append(p_octets);
+    m_tampon.append(kFinJournal);
+    return EcrireEnregistrement(p_chemin, m_tampon);
+}
+
+bool Journal::Ecrire(const std::string& p_chemin, long long p_offset, std::string& p_tampon,
+                     std::size_t p_place, long long p_stable, long long p_tailleAvant) {
+    const std::string_view l_octets = std::string_view(p_tampon).substr(p_place);
+    const std::string l_entete = Entete(p_offset, l_octets, p_stable, p_tailleAvant);
+    if (l_entete.size() > p_place)
+        return Ecrire(p_chemin, p_offset, l_octets, p_stable, p_tailleAvant);
+    // The record is built around the bytes, where they lie.
+    const std::size_t l_debut = p_place - l_entete.size();
+    std::memcpy(p_tampon.data() + l_debut, l_entete.data(), l_entete.size());
+    p_tampon.append(kFinJournal);
+    const bool ok = EcrireEnregistrement(p_chemin, std::string_view(p_tampon).substr(l_debut));
+    p_tampon.resize(p_tampon.size() - kFinJournal.size());
+    return ok;
+}
+
+bool Journal::EcrireEnregistrement(const std::string& p_chemin, std::string_view p_record) {
+    const auto l_taille = static_cast<long long>(p_record.size());
+    os::FileOps& f = os::Files();
     const std::string l_nom = NomJournal(p_chemin);
-    if (!os::Files().Unlink(l_nom))
-        return GetLastError() == ERROR_FILE_NOT_FOUND;
-    return !p_durable || os::SyncParentDirectory(l_nom);
+    Garder(p_chemin);
+    // A new file's name is flushed with its directory. The spare taking the
+    // journal's name back needs no flush: the repair reads a journal under
+    // either name.
+    bool l_nomNouveau = false;
+    if (m_etat == Etat::Reserve) {
+        if (!f.Rename(NomReserve(p_chemin), l_nom, true)) {
+            Fermer();
+            return false;
+        }
+        m_etat = Etat::Nomme;
+    } else if (m_etat == Etat::Inconnu) {
+        l_nomNouveau = true;
+        m_h = f.Open(l_nom, os::OpenWrite | os::OpenCreate | os::OpenTruncate | os::OpenNoFollow,
+                     os::PermReadWrite);
+        if (m_h < 0)
+            return false;
+        m_table = &f;
+        m_chemin = p_chemin;
+        m_taille = 0;
+        m_etat = Etat::Nomme;
+    }
+    bool ok = f.WriteAt(m_h, p_record.data(), p_record.size(), 0) == static_cast<long>(l_taille) &&
+              (m_taille <= l_taille || f.Truncate(m_h, l_taille)) && f.Sync(m_h);
+    if (ok)
+        m_taille = l_taille;
+    // The file is written over once the journal is there: its name too.
+    ok = ok && (!l_nomNouveau || os::SyncParentDirectory(l_nom));
+    if (!ok) {
+        // Its content is unknown now: the next change starts a new file.
+        const unsigned long erreur = GetLastError();
+        Fermer();
+        SetLastError(erreur);
+    }
+    return ok;
+}
+
+bool Journal::Retirer(const std::string& p_chemin) {
+    if (!Garder(p_chemin) || m_etat != Etat::Nomme)
+        return Supprimer(p_chemin, false);
+    if (!os::Files().Rename(NomJournal(p_chemin), NomReserve(p_chemin), true)) {
+        // The name stays: a later change writes over it in place.
+        return false;
+    }
+    m_etat = Etat::Reserve;
+    return true;
+}
+
+bool Journal::Supprimer(const std::string& p_chemin, bool p_durable) {
+    Fermer();
+    return SupprimerJournal(p_chemin, p_durable);
 }
 
 Rejeu RejouerJournal(const std::string& p_chemin) {
-    const std::string l_nom = NomJournal(p_chemin);
+    // The journal's name may not have reached the disk when it went from
+    // the spare name to its own: the record is then under the spare name.
+    std::string l_nom = NomJournal(p_chemin);
     std::string l_journal;
-    if (!os::ReadWholeFile(l_nom, l_journal))
-        return Rejeu::Absent;
+    if (!os::ReadWholeFile(l_nom, l_journal)) {
+        l_nom = NomReserve(p_chemin);
+        if (!os::ReadWholeFile(l_nom, l_journal))
+            return Rejeu::Absent;
+    }
     Enregistrement e;
     if (!Lire(l_journal, e)) {
         // Torn while it was written: the file itself was not touched yet.

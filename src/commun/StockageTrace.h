@@ -34,6 +34,37 @@ bool Creer(const std::string& p_chemin, std::string_view p_octets);
 bool EcrireA(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
              bool p_couper);
 
+// A trace file kept open from one write to the next: opened by the first
+// write or read, closed after a write that failed (its state on disk is
+// unknown then), when the os file table in use changes, and by Fermer. Each
+// write is one positioned write and one flush (and a cut when the file got
+// shorter). A copy starts closed.
+class FichierOuvert {
+public:
+    FichierOuvert() = default;
+    FichierOuvert(const FichierOuvert&) {}
+    FichierOuvert& operator=(const FichierOuvert&) = delete;
+    ~FichierOuvert() { Fermer(); }
+
+    // EcrireA on the kept handle of p_chemin.
+    bool EcrireA(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
+                 bool p_couper);
+    // Appends to p_sortie the p_taille bytes of p_chemin at p_offset; false
+    // when the file gives fewer.
+    bool LireA(const std::string& p_chemin, long long p_offset, std::size_t p_taille,
+               std::string& p_sortie);
+    void Fermer();
+    bool IsOuvert() const { return m_h >= 0; }
+
+private:
+    bool Ouvrir(const std::string& p_chemin);
+
+    int m_h = -1;
+    // Compared only: a handle is used with the table that opened it.
+    const void* m_table = nullptr;
+    std::string m_chemin;
+};
+
 // The journal of a write that replaces complete records: the bytes to write
 // from p_offset on, in one record checked by a CRC-32C, with the file's size
 // before the write (p_tailleAvant) and the length of the bytes no later
@@ -43,10 +74,62 @@ bool EcrireA(const std::string& p_chemin, long long p_offset, std::string_view p
 std::string NomJournal(const std::string& p_chemin);
 bool EcrireJournal(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
                    long long p_stable, long long p_tailleAvant);
-// Removes the journal; p_durable flushes the directory after it, for a
-// removal that the next write relies on. A journal that is not there is no
-// failure.
+// Removes the journal and its spare; p_durable flushes the directory after
+// it, for a removal that the next write relies on. A journal that is not
+// there is no failure.
 bool SupprimerJournal(const std::string& p_chemin, bool p_durable);
+
+// The journal of one trace file, one file reused from change to change:
+// its record is written over the previous one (and the file cut to it)
+// with one flush. Between changes the file waits under a spare name
+// (NomReserve), so no journal name is left once a change reached the disk.
+// Only a new file's name is flushed with its directory: the repair reads a
+// journal under either name, and the record a spare holds is always one
+// the file has had already. A journal found under its name (a write that
+// failed) is written over in place. The handle stays open, with the rules
+// of FichierOuvert. A copy starts with nothing open.
+std::string NomReserve(const std::string& p_chemin);
+class Journal {
+public:
+    Journal() = default;
+    Journal(const Journal&) {}
+    Journal& operator=(const Journal&) = delete;
+    ~Journal() { Fermer(); }
+
+    // The record of EcrireJournal, durable with its name when true.
+    bool Ecrire(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
+                long long p_stable, long long p_tailleAvant);
+    // The same for the bytes of p_tampon from p_place on: the record is built
+    // around them in p_tampon (its first line in the room before them, when
+    // kPlace bytes are there), which is given back as it came.
+    static constexpr std::size_t kPlace = 128;
+    bool Ecrire(const std::string& p_chemin, long long p_offset, std::string& p_tampon,
+                std::size_t p_place, long long p_stable, long long p_tailleAvant);
+    // The change reached the disk: the journal goes under its spare name
+    // (no flush: a journal that comes back is seen to be applied).
+    bool Retirer(const std::string& p_chemin);
+    // Removes the journal and its spare; p_durable flushes the directory.
+    bool Supprimer(const std::string& p_chemin, bool p_durable);
+    void Fermer();
+    // Lets the record's buffer go (it is kept from one change to the next).
+    void LibererTampon() { std::string().swap(m_tampon); }
+    // True when this object put the journal of p_chemin under its spare name.
+    bool IsEnReserve(const std::string& p_chemin) const {
+        return m_etat == Etat::Reserve && m_chemin == p_chemin;
+    }
+
+private:
+    bool Garder(const std::string& p_chemin);
+    bool EcrireEnregistrement(const std::string& p_chemin, std::string_view p_record);
+
+    enum class Etat { Inconnu, Nomme, Reserve };
+    Etat m_etat = Etat::Inconnu;
+    int m_h = -1;
+    const void* m_table = nullptr;
+    std::string m_chemin;
+    long long m_taille = 0; // bytes the file holds
+    std::string m_tampon;   // a record built apart, kept from one change to the next
+};
 
 enum class Rejeu {
     Absent,   // no journal
@@ -55,8 +138,9 @@ enum class Rejeu {
     Rejoue,   // the file was mended from the journal, which is gone now
     Echec,    // the journal could not be replayed; it stays for the next try
 };
-// Replays the journal when the file is in a state its write could have
-// left (before it, torn by it); the journal is then removed.
+// Replays the journal (or, without one, its spare) when the file is in a
+// state its write could have left (before it, torn by it); the journal
+// and its spare are then removed.
 Rejeu RejouerJournal(const std::string& p_chemin);
 
 } // namespace stockage

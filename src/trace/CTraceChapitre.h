@@ -24,6 +24,10 @@ public:
     // Empties the chapter like Reset and hands the items over to the caller,
     // who then releases them when no pointer to them can be in use.
     std::vector<CTraceItem*> RendreItems();
+    // Empties the chapter like Reset, destroying the items whose pointer it
+    // never handed out (GetItem, GetFirstItem, GetItemIndex): no one can
+    // reach them. The others are handed over to the caller, as RendreItems.
+    std::vector<CTraceItem*> LibererItems();
 
     CTraceItem::E_ID_CHAPITRE GetIdChapitre() const { return m_idChapitre; }
     void ResetIdChapitre() { m_idChapitre = CTraceItem::ID_CHAP_AUCUN; }
@@ -39,6 +43,12 @@ public:
     unsigned GetNbrItem() const { return static_cast<unsigned>(m_items.size()); }
     // Item at a position; null (and logged) out of range.
     CTraceItem* GetItemIndex(unsigned p_index) const;
+    // The same for a look that keeps no pointer (the file writer's): the
+    // item does not count as handed out.
+    const CTraceItem* ConsulterItem(unsigned p_index) const;
+    // The items from p_depuis on are as the file holds them: their change
+    // marks go.
+    void EffacerModifications(unsigned p_depuis);
 
     void EcritureTrace(FileSpec& p_fichier, long& p_compteur) const override;
 
@@ -47,4 +57,6 @@ private:
 
     CTraceItem::E_ID_CHAPITRE m_idChapitre = CTraceItem::ID_CHAP_AUCUN;
     std::vector<CTraceItem*> m_items;
+    // Which items had their pointer handed out, by position.
+    mutable std::vector<bool> m_donnes;
 };

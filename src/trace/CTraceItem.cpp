@@ -18,7 +18,7 @@ CTraceItem::CTraceItem(E_ID_CHAPITRE p_chapitre, E_ID_ITEM p_item, const std::st
       m_dateCreation(std::time(nullptr)), m_refCreation(++g_IncrementCreation) {}
 
 CTraceItem::CTraceItem(const CTraceItem& p_source)
-    : CTraceObjet(), m_idChapitre(p_source.m_idChapitre), m_idItem(p_source.m_idItem),
+    : CTraceObjet(PourCopie{}), m_idChapitre(p_source.m_idChapitre), m_idItem(p_source.m_idItem),
       m_dateCreation(p_source.m_dateCreation), m_refCreation(p_source.m_refCreation) {
     Cloner(p_source);
 }

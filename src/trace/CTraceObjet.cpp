@@ -1,7 +1,10 @@
 #include "trace/CTraceObjet.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
+#include <string_view>
+#include <typeinfo>
 
 #include "commun/FichierUtf8.h"
 #include "debug/DebugStream.h"
@@ -26,18 +29,116 @@ void Ecrire(FileSpec& p_fichier, long& p_nbOctets, const std::string& p_texte) {
 
 unsigned long CTraceObjet::s_Modifications = 0;
 
-CTraceObjet::CTraceObjet() : m_TagNom(kInconnu) {}
+struct CTraceObjet::Contenu {
+    std::string tag = kInconnu;
+    std::string pcData;
+    std::vector<std::string> noms;
+    std::vector<std::string> valeurs;
+    std::vector<CTraceObjet*> fils;
+    // Copies made by Cloner, released with the node.
+    std::vector<std::unique_ptr<CTraceObjet>> copies;
+};
+
+namespace {
+
+// The packed content of a copy: the tag, the text, the attributes, then
+// the children, each either a node of the plain class packed inline or a
+// pointer to a copy of another class, owned by the node. Lengths and
+// counts are variable-length integers.
+enum : unsigned char { kFilsEnLigne = 0, kFilsPointeur = 1 };
+
+void PoserTaille(std::string& p_sortie, std::size_t p_n) {
+    while (p_n >= 0x80) {
+        p_sortie.push_back(static_cast<char>((p_n & 0x7F) | 0x80));
+        p_n >>= 7;
+    }
+    p_sortie.push_back(static_cast<char>(p_n));
+}
+
+void PoserTexte(std::string& p_sortie, std::string_view p_texte) {
+    PoserTaille(p_sortie, p_texte.size());
+    p_sortie.append(p_texte);
+}
+
+// Reads the packed content in order.
+struct Lecteur {
+    const unsigned char* p;
+
+    std::size_t Taille() {
+        std::size_t n = 0;
+        for (unsigned decalage = 0;; decalage += 7) {
+            const unsigned char c = *p++;
+            n |= static_cast<std::size_t>(c & 0x7F) << decalage;
+            if (!(c & 0x80))
+                return n;
+        }
+    }
+    std::string_view Texte() {
+        const std::size_t n = Taille();
+        std::string_view t(reinterpret_cast<const char*>(p), n);
+        p += n;
+        return t;
+    }
+    CTraceObjet* Pointeur() {
+        CTraceObjet* l_pointeur;
+        std::memcpy(&l_pointeur, p, sizeof l_pointeur);
+        p += sizeof l_pointeur;
+        return l_pointeur;
+    }
+};
+
+// Walks a packed node: p_noeud(tag, text, attribute count) first, then
+// p_attribut(name, value) for each, p_fils(kind, lecteur) for each child
+// (which must consume it), and p_fin() at the end.
+template <typename Noeud, typename Attribut, typename Fils, typename Fin>
+void Parcourir(Lecteur& l, Noeud p_noeud, Attribut p_attribut, Fils p_fils, Fin p_fin) {
+    const std::string_view tag = l.Texte();
+    const std::string_view pcData = l.Texte();
+    const std::size_t nbAttributs = l.Taille();
+    p_noeud(tag, pcData, nbAttributs);
+    for (std::size_t i = 0; i < nbAttributs; ++i) {
+        const std::string_view nom = l.Texte();
+        const std::string_view valeur = l.Texte();
+        p_attribut(nom, valeur);
+    }
+    const std::size_t nbFils = l.Taille();
+    for (std::size_t i = 0; i < nbFils; ++i)
+        p_fils(*l.p++, l);
+    p_fin(nbFils);
+}
+
+// Skips a packed node, calling p_pointeur for every pointer it holds.
+template <typename F> void PourChaquePointeur(Lecteur& l, F p_pointeur) {
+    Parcourir(
+        l, [](std::string_view, std::string_view, std::size_t) {},
+        [](std::string_view, std::string_view) {},
+        [&](unsigned char genre, Lecteur& l2) {
+            if (genre == kFilsPointeur)
+                p_pointeur(l2.Pointeur());
+            else
+                PourChaquePointeur(l2, p_pointeur);
+        },
+        [](std::size_t) {});
+}
+
+} // namespace
+
+CTraceObjet::CTraceObjet() : m_Contenu(std::make_unique<Contenu>()) {}
 
 CTraceObjet::CTraceObjet(const std::string& p_tag, CTraceObjet* p_parent,
                          const std::string& p_pcData)
-    : m_TagNom(p_tag), m_PcData(p_pcData) {
+    : m_Contenu(std::make_unique<Contenu>()) {
+    m_Contenu->tag = p_tag;
+    m_Contenu->pcData = p_pcData;
     if (p_parent)
         p_parent->SetFils(this);
 }
 
-CTraceObjet::CTraceObjet(const CTraceObjet& p_source) : CTraceObjet() {
+CTraceObjet::CTraceObjet(const CTraceObjet& p_source) {
     Cloner(p_source);
 }
+
+CTraceObjet::CTraceObjet(PourCopie) {}
 
 CTraceObjet& CTraceObjet::operator=(const CTraceObjet& p_source) {
     SPY_DEBUG << "ALERTE CTraceObjet operator=";
@@ -47,7 +148,12 @@ CTraceObjet& CTraceObjet::operator=(const CTraceObjet& p_source) {
     return *this;
 }
 
-CTraceObjet::~CTraceObjet() = default;
+CTraceObjet::~CTraceObjet() {
+    if (m_Paquet) {
+        Lecteur l{m_Paquet.get()};
+        PourChaquePointeur(l, [](CTraceObjet* p) { delete p; });
+    }
+}
 
 CTraceObjet* CTraceObjet::GetCTraceObjet() const {
     return new CTraceObjet(*this);
@@ -56,33 +162,118 @@ CTraceObjet* CTraceObjet::GetCTraceObjet() const {
 void CTraceObjet::Cloner(const CTraceObjet& p_source) {
     if (&p_source == this)
         return;
-    m_TagNom = p_source.m_TagNom;
-    m_PcData = p_source.m_PcData;
-    FlushParam();
-    m_ParamNom = p_source.m_ParamNom;
-    m_ParamValeur = p_source.m_ParamValeur;
-    RemoveAllFils();
+    // The source's children are copied before the previous content goes:
+    // one of them may be this node's own copy.
+    std::string paquet;
+    paquet.reserve(256);
+    p_source.EmballerDans(paquet);
+    std::unique_ptr<unsigned char[]> nouveau(new unsigned char[paquet.size()]);
+    std::memcpy(nouveau.get(), paquet.data(), paquet.size());
     // The copies of the previous content are no longer linked.
-    std::vector<std::unique_ptr<CTraceObjet>> anciennes;
-    anciennes.swap(m_Copies);
-    for (CTraceObjet* fils : p_source.m_Fils) {
-        if (!fils) {
-            SPY_DEBUG << "CTraceObjet::Cloner : Tentative de duplication d'un objet null";
-            continue;
-        }
-        std::unique_ptr<CTraceObjet> copie(fils->GetCTraceObjet());
-        if (m_Suivi)
-            copie->SuivreModifications(m_Suivi);
-        SetFils(copie.get());
-        m_Copies.push_back(std::move(copie));
+    std::unique_ptr<Contenu> ancienContenu = std::move(m_Contenu);
+    std::unique_ptr<unsigned char[]> ancienPaquet = std::move(m_Paquet);
+    if (ancienPaquet) {
+        Lecteur l{ancienPaquet.get()};
+        PourChaquePointeur(l, [](CTraceObjet* p) { delete p; });
     }
+    m_Paquet = std::move(nouveau);
+    if (m_Suivi)
+        SuivreModifications(m_Suivi);
     m_Offset = 0;
     Modifie();
 }
 
+// Packs the content into p_sortie, with a copy of every child: inline for
+// the plain node class, else its own heap copy.
+void CTraceObjet::EmballerDans(std::string& p_sortie) const {
+    const Contenu& c = C();
+    const std::vector<std::string>& p_noms = c.noms;
+    const std::vector<std::string>& p_valeurs = c.valeurs;
+    const std::vector<CTraceObjet*>& p_fils = c.fils;
+    PoserTexte(p_sortie, c.tag);
+    PoserTexte(p_sortie, c.pcData);
+    const std::size_t n = std::min(p_noms.size(), p_valeurs.size());
+    PoserTaille(p_sortie, n);
+    for (std::size_t i = 0; i < n; ++i) {
+        PoserTexte(p_sortie, p_noms[i]);
+        PoserTexte(p_sortie, p_valeurs[i]);
+    }
+    std::size_t nbFils = 0;
+    for (const CTraceObjet* fils : p_fils)
+        nbFils += fils != nullptr;
+    PoserTaille(p_sortie, nbFils);
+    for (const CTraceObjet* fils : p_fils) {
+        if (!fils) {
+            SPY_DEBUG << "CTraceObjet::Cloner : Tentative de duplication d'un objet null";
+            continue;
+        }
+        if (typeid(*fils) == typeid(CTraceObjet)) {
+            p_sortie.push_back(static_cast<char>(kFilsEnLigne));
+            fils->EmballerDans(p_sortie);
+        } else {
+            p_sortie.push_back(static_cast<char>(kFilsPointeur));
+            CTraceObjet* copie = fils->GetCTraceObjet();
+            char octets[sizeof copie];
+            std::memcpy(octets, &copie, sizeof copie);
+            p_sortie.append(octets, sizeof octets);
+        }
+    }
+}
+
+CTraceObjet::Contenu& CTraceObjet::C() const {
+    if (m_Contenu)
+        return *m_Contenu;
+    auto c = std::make_unique<Contenu>();
+    if (!m_Paquet) {
+        m_Contenu = std::move(c);
+        return *m_Contenu;
+    }
+    const unsigned char* p = m_Paquet.get();
+    Deballer(p, *c);
+    m_Contenu = std::move(c);
+    m_Paquet.reset();
+    return *m_Contenu;
+}
+
+void CTraceObjet::Deballer(const unsigned char*& p_p, Contenu& p_c) const {
+    Lecteur l{p_p};
+    Parcourir(
+        l,
+        [&](std::string_view tag, std::string_view pcData, std::size_t nb) {
+            p_c.tag.assign(tag);
+            p_c.pcData.assign(pcData);
+            p_c.noms.reserve(nb);
+            p_c.valeurs.reserve(nb);
+        },
+        [&](std::string_view nom, std::string_view valeur) {
+            p_c.noms.emplace_back(nom);
+            p_c.valeurs.emplace_back(valeur);
+        },
+        [&](unsigned char genre, Lecteur& l2) {
+            std::unique_ptr<CTraceObjet> fils;
+            if (genre == kFilsPointeur) {
+                fils.reset(l2.Pointeur());
+            } else {
+                fils.reset(new CTraceObjet());
+                fils->Deballer(l2.p, *fils->m_Contenu);
+                if (m_Suivi)
+                    fils->SuivreModifications(m_Suivi);
+            }
+            p_c.fils.push_back(fils.get());
+            p_c.copies.push_back(std::move(fils));
+        },
+        [](std::size_t) {});
+    p_p = l.p;
+}
+
 void CTraceObjet::SuivreModifications(CTraceObjet* p_racine) {
     m_Suivi = p_racine;
-    for (const auto& copie : m_Copies)
+    if (m_Paquet) {
+        Lecteur l{m_Paquet.get()};
+        PourChaquePointeur(l, [&](CTraceObjet* p) { p->SuivreModifications(p_racine); });
+        return;
+    }
+    for (const auto& copie : m_Contenu->copies)
         copie->SuivreModifications(p_racine);
 }
 
@@ -93,49 +284,78 @@ void CTraceObjet::Modifie() {
     }
 }
 
+const std::string& CTraceObjet::GetTagNom() const {
+    return C().tag;
+}
+
+bool CTraceObjet::IsTag(const std::string& p_tag) const {
+    if (m_Contenu)
+        return m_Contenu->tag == p_tag;
+    Lecteur l{m_Paquet.get()};
+    return l.Texte() == p_tag;
+}
+
+void CTraceObjet::SetTagNom(const std::string& p_tag) {
+    C().tag = p_tag;
+    Modifie();
+}
+
+const std::string& CTraceObjet::GetPcData() const {
+    return C().pcData;
+}
+
+void CTraceObjet::SetPcData(const std::string& p_pcData) {
+    C().pcData = p_pcData;
+    Modifie();
+}
+
+unsigned CTraceObjet::GetNbrFils() const {
+    return static_cast<unsigned>(C().fils.size());
+}
+
 // Attributes -----------------------------------------------------------------
 
 unsigned CTraceObjet::GetParamNbr() const {
-    if (m_ParamNom.size() != m_ParamValeur.size())
+    if (C().noms.size() != C().valeurs.size())
         SPY_DEBUG << "CTraceObjet : ALERTE desynchronisation de m_ParamNom et m_ParamValeur";
-    return static_cast<unsigned>(m_ParamNom.size());
+    return static_cast<unsigned>(C().noms.size());
 }
 
 std::string CTraceObjet::GetParamNom(unsigned p_index) const {
-    return p_index < m_ParamNom.size() ? m_ParamNom[p_index] : kInconnu;
+    return p_index < C().noms.size() ? C().noms[p_index] : kInconnu;
 }
 
 std::string CTraceObjet::GetParamValeur(unsigned p_index) const {
-    return p_index < m_ParamValeur.size() ? m_ParamValeur[p_index] : kInconnu;
+    return p_index < C().valeurs.size() ? C().valeurs[p_index] : kInconnu;
 }
 
 bool CTraceObjet::SetParamNom(unsigned p_index, const std::string& p_nom) {
-    if (p_index >= m_ParamNom.size())
+    if (p_index >= C().noms.size())
         return false;
-    m_ParamNom[p_index] = p_nom;
+    C().noms[p_index] = p_nom;
     Modifie();
     return true;
 }
 
 bool CTraceObjet::SetParamValeur(unsigned p_index, const std::string& p_valeur) {
-    if (p_index >= m_ParamValeur.size())
+    if (p_index >= C().valeurs.size())
         return false;
-    m_ParamValeur[p_index] = p_valeur;
+    C().valeurs[p_index] = p_valeur;
     Modifie();
     return true;
 }
 
 std::string CTraceObjet::GetParam(const std::string& p_nom) const {
-    std::size_t n = std::min(m_ParamNom.size(), m_ParamValeur.size());
+    std::size_t n = std::min(C().noms.size(), C().valeurs.size());
     for (std::size_t i = 0; i < n; ++i)
-        if (m_ParamNom[i] == p_nom)
-            return m_ParamValeur[i];
+        if (C().noms[i] == p_nom)
+            return C().valeurs[i];
     return {};
 }
 
 void CTraceObjet::SetParam(const std::string& p_nom, const std::string& p_valeur) {
     // The limit is checked first: a full node refuses even an update.
-    if (m_ParamNom.size() >= NB_PARAM_MAX) {
+    if (C().noms.size() >= NB_PARAM_MAX) {
         SPY_DEBUG << "CTraceObjet::SetParam : Impossible d'ajouter plus de " << NB_PARAM_MAX
                   << " parametres";
         return;
@@ -145,22 +365,22 @@ void CTraceObjet::SetParam(const std::string& p_nom, const std::string& p_valeur
 
 void CTraceObjet::SetParamHorsLimite(const std::string& p_nom, const std::string& p_valeur) {
     bool trouve = false;
-    std::size_t n = std::min(m_ParamNom.size(), m_ParamValeur.size());
+    std::size_t n = std::min(C().noms.size(), C().valeurs.size());
     for (std::size_t i = 0; i < n; ++i)
-        if (m_ParamNom[i] == p_nom) {
-            m_ParamValeur[i] = p_valeur;
+        if (C().noms[i] == p_nom) {
+            C().valeurs[i] = p_valeur;
             trouve = true;
         }
     if (!trouve) {
-        m_ParamNom.push_back(p_nom);
-        m_ParamValeur.push_back(p_valeur);
+        C().noms.push_back(p_nom);
+        C().valeurs.push_back(p_valeur);
     }
     Modifie();
 }
 
 void CTraceObjet::FlushParam() {
-    m_ParamNom.clear();
-    m_ParamValeur.clear();
+    C().noms.clear();
+    C().valeurs.clear();
     Modifie();
 }
 
@@ -172,39 +392,39 @@ void CTraceObjet::LogHorsLimite(unsigned p_index) const {
 }
 
 CTraceObjet* CTraceObjet::GetFils(unsigned p_index) const {
-    if (p_index >= m_Fils.size()) {
+    if (p_index >= C().fils.size()) {
         LogHorsLimite(p_index);
         return nullptr;
     }
-    return m_Fils[p_index];
+    return C().fils[p_index];
 }
 
 void CTraceObjet::SetFils(CTraceObjet* p_fils) {
-    if (std::find(m_Fils.begin(), m_Fils.end(), p_fils) != m_Fils.end()) {
+    if (std::find(C().fils.begin(), C().fils.end(), p_fils) != C().fils.end()) {
         SPY_DEBUG << "CTraceObjet::SetFils : Tentative d'insertion d'un fils existant";
         return;
     }
-    m_Fils.push_back(p_fils);
+    C().fils.push_back(p_fils);
     Modifie();
 }
 
 void CTraceObjet::RemoveFils(CTraceObjet* p_fils) {
-    auto it = std::find(m_Fils.begin(), m_Fils.end(), p_fils);
-    if (it != m_Fils.end()) {
-        m_Fils.erase(it);
+    auto it = std::find(C().fils.begin(), C().fils.end(), p_fils);
+    if (it != C().fils.end()) {
+        C().fils.erase(it);
         Modifie();
     }
 }
 
 void CTraceObjet::RemoveAllFils() {
-    m_Fils.clear();
+    C().fils.clear();
     Modifie();
 }
 
 CTraceObjet* CTraceObjet::Scan(const std::string& p_tag) {
-    while (m_Offset < m_Fils.size()) {
-        CTraceObjet* fils = m_Fils[m_Offset++];
-        if (fils && fils->m_TagNom == p_tag)
+    while (m_Offset < C().fils.size()) {
+        CTraceObjet* fils = C().fils[m_Offset++];
+        if (fils && fils->IsTag(p_tag))
             return fils;
     }
     return nullptr;
@@ -226,7 +446,7 @@ namespace {
 // A reader gives a raw carriage return back as a line feed, and a line feed
 // or a tab in an attribute value as a space: those are written as character
 // references so that every text comes back as it was.
-std::string Echapper(const std::string& p_texte, bool p_attribut) {
+std::string Echapper(std::string_view p_texte, bool p_attribut) {
     std::string sortie;
     sortie.reserve(p_texte.size() + p_texte.size() / 8);
     for (char c : p_texte) {
@@ -281,37 +501,73 @@ namespace {
 
 // The pieces of an element, built by appending: the nodes are written as
 // "<tag", the attributes, the body, the children and the end tag.
-void Fermeture(std::string& p_texte, const std::string& p_tag) {
+void Fermeture(std::string& p_texte, std::string_view p_tag) {
     p_texte += "</";
     p_texte += p_tag;
     p_texte += '>';
     p_texte += kFinLigne;
 }
 
+// ` nom="valeur"`.
+void Attribut(std::string& p_texte, std::string_view p_nom, std::string_view p_valeur) {
+    p_texte += ' ';
+    p_texte += p_nom;
+    p_texte += "=\"";
+    p_texte += Echapper(p_valeur, true);
+    p_texte += '"';
+}
+
 // ` nom="valeur"` for each attribute.
 void Attributs(std::string& p_texte, const std::vector<std::string>& p_noms,
                const std::vector<std::string>& p_valeurs) {
     const std::size_t n = std::min(p_noms.size(), p_valeurs.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        p_texte += ' ';
-        p_texte += p_noms[i];
-        p_texte += "=\"";
-        p_texte += Echapper(p_valeurs[i], true);
-        p_texte += '"';
-    }
+    for (std::size_t i = 0; i < n; ++i)
+        Attribut(p_texte, p_noms[i], p_valeurs[i]);
 }
 
 // The end of the start tag and the escaped text; a node without children
 // also gets its end tag there.
-void Corps(std::string& p_texte, const std::string& p_tag, const std::string& p_pcData,
+void Corps(std::string& p_texte, std::string_view p_tag, std::string_view p_pcData,
            bool p_feuille) {
     p_texte += '>';
     if (!p_pcData.empty())
-        p_texte += CTraceObjet::TransformXmlString(p_pcData);
+        p_texte += Echapper(p_pcData, false);
     if (p_feuille)
         Fermeture(p_texte, p_tag);
     else
         p_texte += kFinLigne;
+}
+
+// The same pieces as EcritureTrace, from a packed node.
+void EcrirePaquet(Lecteur& l, FileSpec& p_fichier, long& p_nbOctets) {
+    const std::string_view tag = l.Texte();
+    const std::string_view pcData = l.Texte();
+    std::string piece(1, '<');
+    piece += tag;
+    Ecrire(p_fichier, p_nbOctets, piece);
+    if (const std::size_t nbAttributs = l.Taille()) {
+        piece.clear();
+        for (std::size_t i = 0; i < nbAttributs; ++i) {
+            const std::string_view nom = l.Texte();
+            Attribut(piece, nom, l.Texte());
+        }
+        Ecrire(p_fichier, p_nbOctets, piece);
+    }
+    const std::size_t nbFils = l.Taille();
+    piece.clear();
+    Corps(piece, tag, pcData, nbFils == 0);
+    Ecrire(p_fichier, p_nbOctets, piece);
+    if (nbFils == 0)
+        return;
+    for (std::size_t i = 0; i < nbFils; ++i) {
+        if (*l.p++ == kFilsPointeur)
+            l.Pointeur()->EcritureTrace(p_fichier, p_nbOctets);
+        else
+            EcrirePaquet(l, p_fichier, p_nbOctets);
+    }
+    piece.clear();
+    Fermeture(piece, tag);
+    Ecrire(p_fichier, p_nbOctets, piece);
 }
 
 } // namespace
@@ -319,44 +575,51 @@ void Corps(std::string& p_texte, const std::string& p_tag, const std::string& p_
 void CTraceObjet::EcritureTrace(FileSpec& p_fichier, long& p_nbOctets) const {
     if (p_fichier.GetHandle() < 0 && !p_fichier.GetTampon())
         return;
+    if (m_Paquet) {
+        Lecteur l{m_Paquet.get()};
+        EcrirePaquet(l, p_fichier, p_nbOctets);
+        return;
+    }
+    const Contenu& c = *m_Contenu;
     std::string piece(1, '<');
-    piece += m_TagNom;
+    piece += c.tag;
     Ecrire(p_fichier, p_nbOctets, piece);
-    if (!m_ParamNom.empty()) {
+    if (!c.noms.empty()) {
         piece.clear();
-        Attributs(piece, m_ParamNom, m_ParamValeur);
+        Attributs(piece, c.noms, c.valeurs);
         Ecrire(p_fichier, p_nbOctets, piece);
     }
     piece.clear();
-    Corps(piece, m_TagNom, m_PcData, m_Fils.empty());
+    Corps(piece, c.tag, c.pcData, c.fils.empty());
     Ecrire(p_fichier, p_nbOctets, piece);
-    if (m_Fils.empty())
+    if (c.fils.empty())
         return;
-    for (CTraceObjet* fils : m_Fils)
+    for (CTraceObjet* fils : c.fils)
         if (fils)
             fils->EcritureTrace(p_fichier, p_nbOctets);
     piece.clear();
-    Fermeture(piece, m_TagNom);
+    Fermeture(piece, c.tag);
     Ecrire(p_fichier, p_nbOctets, piece);
 }
 
 void CTraceObjet::GetStringNodeUTF8(std::string& p_sortie, WrapperFNCXML* p_xml) const {
+    const Contenu& c = C();
     p_sortie += '<';
-    p_sortie += m_TagNom;
+    p_sortie += c.tag;
     std::string piece;
-    if (!m_ParamNom.empty()) {
-        Attributs(piece, m_ParamNom, m_ParamValeur);
+    if (!c.noms.empty()) {
+        Attributs(piece, c.noms, c.valeurs);
         p_sortie += AnsiToUtf8(piece, p_xml);
         piece.clear();
     }
-    Corps(piece, m_TagNom, m_PcData, m_Fils.empty());
+    Corps(piece, c.tag, c.pcData, c.fils.empty());
     p_sortie += AnsiToUtf8(piece, p_xml);
-    if (m_Fils.empty())
+    if (c.fils.empty())
         return;
-    for (CTraceObjet* fils : m_Fils)
+    for (CTraceObjet* fils : c.fils)
         if (fils)
             fils->GetStringNodeUTF8(p_sortie, p_xml);
-    Fermeture(p_sortie, m_TagNom);
+    Fermeture(p_sortie, c.tag);
 }
 
 std::string CTraceObjet::AnsiToUtf8(const std::string& p_texte, WrapperFNCXML* p_xml) {

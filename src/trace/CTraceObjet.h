@@ -33,16 +33,11 @@ public:
     // Deep copy of tag, text, attributes and children (copies of their real type).
     void Cloner(const CTraceObjet& p_source);
 
-    const std::string& GetTagNom() const { return m_TagNom; }
-    void SetTagNom(const std::string& p_tag) {
-        m_TagNom = p_tag;
-        Modifie();
-    }
-    const std::string& GetPcData() const { return m_PcData; }
-    void SetPcData(const std::string& p_pcData) {
-        m_PcData = p_pcData;
-        Modifie();
-    }
+    const std::string& GetTagNom() const;
+    bool IsTag(const std::string& p_tag) const;
+    void SetTagNom(const std::string& p_tag);
+    const std::string& GetPcData() const;
+    void SetPcData(const std::string& p_pcData);
 
     unsigned GetParamNbr() const;
     std::string GetParamNom(unsigned p_index) const;
@@ -53,7 +48,7 @@ public:
     void SetParam(const std::string& p_nom, const std::string& p_valeur);
     void FlushParam();
 
-    unsigned GetNbrFils() const { return static_cast<unsigned>(m_Fils.size()); }
+    unsigned GetNbrFils() const;
     CTraceObjet* GetFils(unsigned p_index) const;
     void SetFils(CTraceObjet* p_fils);
     void RemoveFils(CTraceObjet* p_fils);
@@ -80,6 +75,10 @@ public:
     static std::string TransformXmlString(const std::string& p_texte);
 
 protected:
+    // An empty node that a subclass's copy constructor fills with Cloner
+    // at once.
+    struct PourCopie {};
+    explicit CTraceObjet(PourCopie);
     // The bounds message of the child list.
     void LogHorsLimite(unsigned p_index) const;
     // For a record whose format fixes more attributes than a node holds:
@@ -87,19 +86,23 @@ protected:
     void SetParamHorsLimite(const std::string& p_nom, const std::string& p_valeur);
 
 private:
-    CTraceObjet* Scan(const std::string& p_tag);
+    // The content as built by the setters. A copy made by Cloner holds its
+    // content packed in one block instead (tag, text, attributes and the
+    // children of plain node class inline; copies of other classes as
+    // pointers); the first access to it unpacks it, for good, so the
+    // references and child pointers it hands out stay valid.
+    struct Contenu;
+    Contenu& C() const;
+    void EmballerDans(std::string& p_sortie) const;
+    void Deballer(const unsigned char*& p_p, Contenu& p_c) const;
     void Modifie();
+    CTraceObjet* Scan(const std::string& p_tag);
 
-    unsigned m_Offset = 0;
-    std::string m_TagNom;
-    std::string m_PcData;
-    std::vector<std::string> m_ParamNom;
-    std::vector<std::string> m_ParamValeur;
-    std::vector<CTraceObjet*> m_Fils;
-    // Copies made by Cloner, released with the node.
-    std::vector<std::unique_ptr<CTraceObjet>> m_Copies;
+    mutable std::unique_ptr<Contenu> m_Contenu;
+    mutable std::unique_ptr<unsigned char[]> m_Paquet;
     // The tree root whose changes are followed (not copied with the node).
     CTraceObjet* m_Suivi = nullptr;
+    unsigned m_Offset = 0;
     bool m_Modifie = false;
     static unsigned long s_Modifications;
 };

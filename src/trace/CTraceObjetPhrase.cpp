@@ -57,7 +57,7 @@ CTraceObjetPhrase::CTraceObjetPhrase(const std::string& p_phrase)
     l_element->SetParam("type", l_zenta ? "ZENTA" : "VELMORE");
 }
 
-CTraceObjetPhrase::CTraceObjetPhrase(const CTraceObjetPhrase& p_source) : CTraceObjet() {
+CTraceObjetPhrase::CTraceObjetPhrase(const CTraceObjetPhrase& p_source) : CTraceObjet(PourCopie{}) {
     Cloner(p_source);
 }
 

@@ -75,6 +75,7 @@ void C_GestTraceCour::SetActiveStatus(bool p_actif) {
     if (p_actif)
         return;
     GetGestionTrace()->OublierChapitre();
+    GetGestionTrace()->m_FichierTrace.Fermer();
     SpyIni().ArreterApplic();
 }
 
@@ -179,7 +180,7 @@ bool C_GestTraceCour::ModifierItem(CTraceItem* p_item) {
     unsigned position = 0;
     const unsigned nb = m_ChapitreActif.GetNbrItem();
     while (position < nb) {
-        const CTraceItem* stocke = m_ChapitreActif.GetItemIndex(position);
+        const CTraceItem* stocke = m_ChapitreActif.ConsulterItem(position);
         if (stocke && stocke->GetRefCreation() == p_item->GetRefCreation())
             break;
         ++position;
@@ -239,7 +240,8 @@ void C_GestTraceCour::ChangerChapitre(CTraceItem::E_ID_CHAPITRE p_id) {
 }
 
 void C_GestTraceCour::OublierChapitre() {
-    for (CTraceItem* item : m_ChapitreActif.RendreItems())
+    // Only the items whose pointer went out must stay valid.
+    for (CTraceItem* item : m_ChapitreActif.LibererItems())
         m_ItemsOublies.emplace_back(item);
 }
 
@@ -253,7 +255,7 @@ bool C_GestTraceCour::EcrireChapitre(unsigned p_premier) {
     // An item changed in place through GetItem is written again from it on.
     if (CTraceObjet::GetNbModifications() != m_ModificationsVues) {
         for (unsigned i = 0; i < std::min(p_premier, nb); ++i) {
-            const CTraceItem* item = m_ChapitreActif.GetItemIndex(i);
+            const CTraceItem* item = m_ChapitreActif.ConsulterItem(i);
             if (item && item->IsModifie()) {
                 p_premier = i;
                 break;
@@ -262,9 +264,7 @@ bool C_GestTraceCour::EcrireChapitre(unsigned p_premier) {
     }
     m_FichierTrace.WriteChapitre(m_ChapitreActif, p_premier);
     if (m_FichierTrace.IsChapitreAJour()) {
-        for (unsigned i = std::min(p_premier, nb); i < nb; ++i)
-            if (CTraceItem* item = m_ChapitreActif.GetItemIndex(i))
-                item->EffacerModifie();
+        m_ChapitreActif.EffacerModifications(std::min(p_premier, nb));
         m_ModificationsVues = CTraceObjet::GetNbModifications();
     }
     return m_FichierTrace.IsAJour();

@@ -13,6 +13,7 @@
 #include "commun/C_XmlTraceFile.h"
 #include "commun/FichierUtf8.h"
 #include "commun/WrapperFNCXMLOrvex.h"
+#include "os/Errors.h"
 #include "os/Files.h"
 #include "trace/CTraceChapitre.h"
 #include "trace/CTraceItem.h"
@@ -27,6 +28,14 @@ public:
         ++ecritures, octets += n;
         return ForwardingFileOps::Write(h, d, n);
     }
+    long WriteAt(int h, const void* d, std::size_t n, long long o) override {
+        ++ecritures, octets += n;
+        return ForwardingFileOps::WriteAt(h, d, n, o);
+    }
+    int Open(const std::string& p, unsigned f, unsigned m) override {
+        ++ouvertures;
+        return ForwardingFileOps::Open(p, f, m);
+    }
     bool Sync(int h) override {
         ++flushs;
         return ForwardingFileOps::Sync(h);
@@ -35,9 +44,9 @@ public:
         ++coupes;
         return ForwardingFileOps::Truncate(h, l);
     }
-    void Zero() { ecritures = flushs = coupes = 0, octets = 0; }
+    void Zero() { ecritures = flushs = coupes = ouvertures = 0, octets = 0; }
 
-    int ecritures = 0, flushs = 0, coupes = 0;
+    int ecritures = 0, flushs = 0, coupes = 0, ouvertures = 0;
     std::size_t octets = 0;
 };
 
@@ -73,6 +82,15 @@ protected:
         CTraceObjet fils1("phrase", &modele, Texte(p_gen, 20));
         CTraceObjet fils2("valeur", p_gen() % 2 ? &modele : nullptr, Texte(p_gen, 8));
         return static_cast<CTraceItem*>(modele.GetCTraceObjet());
+    }
+
+    // Starts p_chapitre (id 2) with p_nb items, each written as it comes.
+    void Remplir(C_XmlTraceFile& p_f, CTraceChapitre& p_chapitre, std::mt19937& p_gen, int p_nb) {
+        p_chapitre.Init(static_cast<CTraceItem::E_ID_CHAPITRE>(2));
+        for (int i = 0; i < p_nb; ++i) {
+            p_chapitre.AddItem(Item(p_gen, p_chapitre.GetIdChapitre()));
+            p_f.WriteChapitre(p_chapitre, p_chapitre.GetNbrItem() - 1);
+        }
     }
 
     std::unique_ptr<WrapperFNCXMLOrvex> m_xml;
@@ -175,6 +193,8 @@ TEST_F(EcritureQueue, AppendWritesOnlyTheNewItem) {
         ASSERT_EQ(compteur.ecritures, 1) << i;
         ASSERT_EQ(compteur.flushs, 1) << i;
         ASSERT_EQ(compteur.coupes, 0) << i; // the file only grows
+        // The file stays open from its first write on.
+        ASSERT_EQ(compteur.ouvertures, i == 0 ? 1 : 0) << i;
         // The file grew by the item (and the chapter's start and end tags
         // the first time); the closing lines it replaced were written again.
         const std::size_t reecrit = i == 0 ? C_XmlTraceFile::CLOTURE.size() : fin;
@@ -323,6 +343,161 @@ TEST_F(EcritureQueue, AJournalLeftByAFailedWriteGoesWithTheNextWriteThatSucceeds
     reference.WriteChapitre(static_cast<const CTraceObjet&>(chapitre));
     EXPECT_EQ(C_ReparationTrace::ReparerFichier(chemin), C_ReparationTrace::E_INTACTE);
     EXPECT_EQ(spytest::ReadFile(chemin), spytest::ReadFile(reference.GetNomFichier()));
+    for (CTraceItem* i : chapitre.RendreItems())
+        delete i;
+}
+
+} // namespace
+
+namespace {
+
+// The file kept open between writes is let go when its name changes hands:
+// writes after a title change (a new file under the name) or a rename reach
+// the file the name gives.
+TEST_F(EcritureQueue, WritesFollowTheNameAfterATitleChangeOrARename) {
+    const unsigned graine = spytest::Graine(13);
+    SCOPED_TRACE(spytest::MessageGraine(graine));
+    std::mt19937 gen(graine);
+    C_XmlTraceFile f(Path("TrcCour.xml")), reference(Path("ref.xml"));
+    ASSERT_TRUE(f.InitFile());
+    ASSERT_TRUE(reference.InitFile());
+    CTraceChapitre chapitre;
+    chapitre.Init(static_cast<CTraceItem::E_ID_CHAPITRE>(1));
+    chapitre.AddItem(new CTraceItem(CTraceItem::ID_CHAP_INFO_CLIENT,
+                                    CTraceItem::ID_ITEM_NOM_FICHIER_SAVE, "NomFichierSave", "abc"));
+    f.WriteChapitre(chapitre, 0);
+    // A title of the same length ("x" CR LF): the offsets the writer knows still hold.
+    ASSERT_TRUE(f.ChangerNomXml("x"));
+    chapitre.AddItem(Item(gen, chapitre.GetIdChapitre()));
+    f.WriteChapitre(chapitre, 1);
+    reference.WriteChapitre(static_cast<const CTraceObjet&>(chapitre));
+    std::string attendu = spytest::ReadFile(reference.GetNomFichier());
+    attendu.replace(attendu.find(">abc<"), 5, ">x\r\n<");
+    EXPECT_EQ(spytest::ReadFile(f.GetNomFichier()), attendu);
+
+    ASSERT_EQ(f.Renommer("autre.xml"), 0);
+    ASSERT_TRUE(f.SetNomFichier(Path("autre.xml")));
+    chapitre.AddItem(Item(gen, chapitre.GetIdChapitre()));
+    f.WriteChapitre(chapitre, 2);
+    reference.WriteChapitre(static_cast<const CTraceObjet&>(chapitre));
+    attendu = spytest::ReadFile(reference.GetNomFichier());
+    attendu.replace(attendu.find(">abc<"), 5, ">x\r\n<");
+    EXPECT_EQ(spytest::ReadFile(Path("autre.xml")), attendu);
+    for (CTraceItem* i : chapitre.RendreItems())
+        delete i;
+}
+
+} // namespace
+
+namespace {
+
+// A replacement of records on disk survives a power cut at any point of its
+// write, torn block by block, whether its journal is a new file or the one
+// file of the trace coming back from its spare name (a name change that is
+// not flushed: after the cut the journal may be found under either name).
+TEST_F(EcritureQueue, AReplacementSurvivesAPowerCutAtEveryPointOfItsWrite) {
+    const unsigned graine = spytest::Graine(17);
+    SCOPED_TRACE(spytest::MessageGraine(graine));
+    const std::string chemin = Path("TrcCour.xml");
+    int coupes = 0;
+    for (int remplacement : {1, 3}) {
+        for (int point = 1;; ++point) {
+            SCOPED_TRACE("replacement " + std::to_string(remplacement) + ", cut after change " +
+                         std::to_string(point));
+            std::mt19937 gen(graine);
+            std::string avant, apres;
+            bool fini = false;
+            {
+                os::FaultInjectionFileOps fautes;
+                fautes.SimulateFlushes(true);
+                os::ScopedFileOps actif(fautes);
+                C_XmlTraceFile f(chemin);
+                ASSERT_TRUE(f.InitFile());
+                CTraceChapitre chapitre;
+                Remplir(f, chapitre, gen, 40);
+                for (int r = 1; r <= remplacement; ++r) {
+                    auto* nouveau =
+                        static_cast<CTraceItem*>(chapitre.GetItemIndex(r)->GetCTraceObjet());
+                    nouveau->SetPcData(Texte(gen, 60) + "longer than before");
+                    chapitre.ModifierItem(nouveau);
+                    if (r < remplacement) {
+                        f.WriteChapitre(chapitre, r);
+                        // Another file of the directory flushes its names
+                        // while the journal waits under its spare name.
+                        ASSERT_TRUE(os::SyncParentDirectory(chemin));
+                        continue;
+                    }
+                    avant = spytest::ReadFile(chemin);
+                    {
+                        os::ScopedFileOps reel(os::PosixFileOps());
+                        C_XmlTraceFile reference(Path("ref.xml"));
+                        ASSERT_TRUE(reference.InitFile());
+                        reference.WriteChapitre(static_cast<const CTraceObjet&>(chapitre));
+                        apres = spytest::ReadFile(reference.GetNomFichier());
+                    }
+                    fautes.CrashAfter(point);
+                    f.WriteChapitre(chapitre, r);
+                }
+                fini = !fautes.Crashed();
+                f.Fermer();
+                fautes.DropUnsyncedData(&gen);
+                for (CTraceItem* i : chapitre.RendreItems())
+                    delete i;
+            }
+            ASSERT_NE(C_ReparationTrace::ReparerFichier(chemin), C_ReparationTrace::E_IRREPARABLE);
+            const std::string lu = spytest::ReadFile(chemin);
+            ASSERT_TRUE(lu == avant || lu == apres) << lu;
+            ++coupes;
+            if (fini)
+                break;
+        }
+    }
+    EXPECT_GT(coupes, 6);
+}
+
+} // namespace
+
+namespace {
+
+// Reads that fail: the items the file holds are read back for a tail, and
+// when the file does not give them, they are serialised again instead.
+class LectureEnPanne : public os::ForwardingFileOps {
+public:
+    long Read(int, void*, std::size_t) override {
+        ++lectures;
+        SetLastError(ERROR_READ_FAULT);
+        return -1;
+    }
+    int lectures = 0;
+};
+
+TEST_F(EcritureQueue, ATailWhoseItemsCannotBeReadBackIsBuiltAgain) {
+    const unsigned graine = spytest::Graine(19);
+    SCOPED_TRACE(spytest::MessageGraine(graine));
+    std::mt19937 gen(graine);
+    C_XmlTraceFile f(Path("TrcCour.xml")), reference(Path("ref.xml"));
+    ASSERT_TRUE(f.InitFile());
+    ASSERT_TRUE(reference.InitFile());
+    CTraceChapitre chapitre;
+    Remplir(f, chapitre, gen, 8);
+    auto* nouveau = static_cast<CTraceItem*>(chapitre.GetItemIndex(2)->GetCTraceObjet());
+    nouveau->SetPcData(Texte(gen, 40) + "longer than before");
+    chapitre.ModifierItem(nouveau);
+    {
+        LectureEnPanne panne;
+        os::ScopedFileOps avec(panne);
+        f.WriteChapitre(chapitre, 2);
+        EXPECT_GT(panne.lectures, 0);
+        EXPECT_TRUE(log.Contains("C_XmlTraceFile::WriteChapitre : relecture impossible"));
+    }
+    EXPECT_TRUE(f.IsAJour());
+    reference.WriteChapitre(static_cast<const CTraceObjet&>(chapitre));
+    EXPECT_EQ(spytest::ReadFile(f.GetNomFichier()), spytest::ReadFile(reference.GetNomFichier()));
+    // The offsets the writer keeps still hold: the next append lands right.
+    chapitre.AddItem(Item(gen, chapitre.GetIdChapitre()));
+    f.WriteChapitre(chapitre, chapitre.GetNbrItem() - 1);
+    reference.WriteChapitre(static_cast<const CTraceObjet&>(chapitre));
+    EXPECT_EQ(spytest::ReadFile(f.GetNomFichier()), spytest::ReadFile(reference.GetNomFichier()));
     for (CTraceItem* i : chapitre.RendreItems())
         delete i;
 }

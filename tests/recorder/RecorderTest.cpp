@@ -181,6 +181,48 @@ TEST_F(Recorder, GetItemFindsTheOpenChapterAndPointersOutliveTheChapter) {
     EXPECT_EQ(garde->GetTagNom(), "opr");
 }
 
+// An item that counts the copies of it still alive.
+class ItemCompte : public CTraceItem {
+public:
+    explicit ItemCompte(const std::string& p_tag)
+        : CTraceItem(static_cast<Chap>(2), ID_ITEM_AUTRE, p_tag, "") {
+        ++s_vivants;
+    }
+    ItemCompte(const ItemCompte& p_source) : CTraceItem(p_source) { ++s_vivants; }
+    ~ItemCompte() override { --s_vivants; }
+    CTraceObjet* GetCTraceObjet() const override { return new ItemCompte(*this); }
+    static int s_vivants;
+};
+int ItemCompte::s_vivants = 0;
+
+// The items of a closed chapter that no pointer was handed out for go with
+// the chapter; the others stay whole until the trace ends.
+TEST_F(Recorder, AClosedChapterReleasesOnlyTheItemsNoPointerWasHandedOutFor) {
+    C_GestTraceCour* recorder = C_GestTraceCour::GetGestionTrace();
+    CTraceItemVehicule("Berline").AddTraceItem();
+    ItemCompte a("a"), b("b"), c("c");
+    for (ItemCompte* item : {&a, &b, &c})
+        ASSERT_TRUE(item->AddTraceItem());
+    ASSERT_EQ(ItemCompte::s_vivants, 6);
+    CTraceItem* pris = recorder->GetItem(b.GetRefCreation());
+    CTraceItem* premier = recorder->GetChapitreActif()->GetFirstItem("c");
+    ASSERT_NE(pris, nullptr);
+    ASSERT_NE(premier, nullptr);
+
+    ASSERT_TRUE(Item(5, "jdd", "").AddTraceItem());
+    EXPECT_EQ(ItemCompte::s_vivants, 5); // the copy of a went
+    EXPECT_EQ(pris->GetTagNom(), "b");
+    EXPECT_EQ(premier->GetTagNom(), "c");
+    C_GestTraceCour::SetActiveStatus(false);
+    EXPECT_EQ(pris->GetTagNom(), "b");
+    EXPECT_EQ(ItemCompte::s_vivants, 5);
+    C_GestTraceCour::CloseGestionnaireCourante();
+    EXPECT_EQ(ItemCompte::s_vivants, 3);
+    EXPECT_EQ(Trace(), Document(Chapitre(2, std::string(kBerline) + "<a></a>\r\n<b></b>\r\n"
+                                                                    "<c></c>\r\n") +
+                                Chapitre(5, "<jdd></jdd>\r\n")));
+}
+
 TEST_F(Recorder, TheVinIsKeptWhenItHasANumber) {
     CTraceItemVehicule("Berline").AddTraceItem();
     C_GestTraceCour* recorder = C_GestTraceCour::GetGestionTrace();

@@ -157,6 +157,23 @@ long FaultInjectionFileOps::Write(int handle, const void* data, std::size_t size
     return m_target.Write(handle, data, size);
 }
 
+long FaultInjectionFileOps::WriteAt(int handle, const void* data, std::size_t size,
+                                    long long offset) {
+    ++m_writes;
+    if (m_write.Hits(m_writes)) {
+        SetLastError(m_write.error);
+        return -1;
+    }
+    if (!Mutate(Mutation::Write))
+        return -1;
+    if (m_writes == m_shortAt && m_shortBytes < size) {
+        long n = m_shortBytes ? m_target.WriteAt(handle, data, m_shortBytes, offset) : 0;
+        SetLastError(m_shortError);
+        return n > 0 ? n : -1;
+    }
+    return m_target.WriteAt(handle, data, size, offset);
+}
+
 long long FaultInjectionFileOps::Seek(int handle, long long offset, SeekOrigin origin) {
     return m_target.Seek(handle, offset, origin);
 }

@@ -25,6 +25,9 @@ public:
     long Write(int handle, const void* data, std::size_t size) override {
         return m_target.Write(handle, data, size);
     }
+    long WriteAt(int handle, const void* data, std::size_t size, long long offset) override {
+        return m_target.WriteAt(handle, data, size, offset);
+    }
     long long Seek(int handle, long long offset, SeekOrigin origin) override {
         return m_target.Seek(handle, offset, origin);
     }
@@ -102,6 +105,8 @@ public:
     int Open(const std::string& path, unsigned flags, unsigned permission) override;
     long Read(int handle, void* buffer, std::size_t size) override;
     long Write(int handle, const void* data, std::size_t size) override;
+    // Counted, failed and torn like Write.
+    long WriteAt(int handle, const void* data, std::size_t size, long long offset) override;
     long long Seek(int handle, long long offset, SeekOrigin origin) override;
     bool Sync(int handle) override;
     bool Truncate(int handle, long long length) override;

@@ -250,6 +250,52 @@ TEST_F(CTraceObjetTest, CopyIsDeepAndKeepsRealTypes) {
     EXPECT_NE(dynamic_cast<NoeudMesure*>(tas.get()), nullptr);
 }
 
+// A copy holds its content packed until it is first looked at: written
+// straight from the pack it gives the source's bytes, and unpacked it is the
+// same tree; a copy of a packed copy too. What it hands out afterwards
+// stays put, and a change inside it marks the tree it follows.
+TEST_F(CTraceObjetTest, APackedCopyWritesAndUnpacksAsItsSource) {
+    CTraceObjet racine("r", nullptr, "t<&>\r\n\xE9");
+    racine.SetParam("a", "1\t\"2\"");
+    racine.SetParam("vide", "");
+    CTraceObjet feuille("leaf", &racine, std::string(300, 'x')); // lengths past one byte
+    CTraceObjet petit("petit", &feuille);
+    petit.SetParam("n", "3");
+    NoeudMesure mesure;
+    CTraceObjet sousMesure("dans", &mesure, "m");
+    racine.SetFils(&mesure);
+    racine.SetFils(nullptr);
+    CTraceObjet vide("", &racine);
+    const std::string attendu = Ecrire(racine);
+
+    CTraceObjet copie(racine);
+    EXPECT_EQ(Ecrire(copie), attendu); // from the pack
+    CTraceObjet copieDeCopie(copie);   // a packed source
+    EXPECT_EQ(Ecrire(copieDeCopie), attendu);
+
+    copie.SuivreModifications(&copie);
+    EXPECT_TRUE(copie.IsTag("r"));
+    ASSERT_EQ(copie.GetNbrFils(), 3u);
+    CTraceObjet* fils = copie.GetFils(0);
+    EXPECT_EQ(copie.GetFils(0), fils);
+    EXPECT_EQ(fils->GetPcData(), std::string(300, 'x'));
+    ASSERT_EQ(fils->GetNbrFils(), 1u);
+    EXPECT_EQ(fils->GetFils(0)->GetParam("n"), "3");
+    auto* copieMesure = dynamic_cast<NoeudMesure*>(copie.GetFils(1));
+    ASSERT_NE(copieMesure, nullptr);
+    EXPECT_NE(copieMesure, &mesure);
+    EXPECT_EQ(copie.GetFils(2)->GetTagNom(), "");
+    EXPECT_EQ(copie.GetParamValeur(0), "1\t\"2\"");
+    EXPECT_EQ(Ecrire(copie), attendu); // unpacked
+
+    copie.EffacerModifie();
+    fils->GetFils(0)->SetPcData("change");
+    EXPECT_TRUE(copie.IsModifie());
+    copieMesure->GetFils(0)->SetPcData("change");
+    EXPECT_EQ(Ecrire(racine), attendu); // the source is not touched
+    EXPECT_EQ(Ecrire(copieDeCopie), attendu);
+}
+
 TEST_F(CTraceObjetTest, AnsiToUtf8WithoutConverterKeepsText) {
     EXPECT_EQ(CTraceObjet::AnsiToUtf8("\xe9", nullptr), "\xe9");
     WrapperFNCXMLOrvex xml;
