@@ -47,6 +47,9 @@ public:
     int Open(const std::string& p, unsigned f, unsigned m) override { return R().Open(p, f, m); }
     long Read(int h, void* b, std::size_t n) override { return R().Read(h, b, n); }
     long Write(int h, const void* d, std::size_t n) override { return R().Write(h, d, n); }
+    long WriteAt(int h, const void* d, std::size_t n, long long o) override {
+        return R().WriteAt(h, d, n, o);
+    }
     long long Seek(int h, long long o, os::SeekOrigin w) override { return R().Seek(h, o, w); }
     bool Sync(int) override { return true; }
     bool Truncate(int h, long long l) override { return R().Truncate(h, l); }
