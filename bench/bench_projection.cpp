@@ -222,7 +222,8 @@ Banc& LeBanc() {
 }
 
 // xsltproc on the translated file with the library's parameters; its start
-// and sheet compilation are part of it, as the library's opening is.
+// and sheet compilation are part of it, as the library's opening and sheet
+// compilation are part of the library's side.
 bool Xsltproc(const Banc& b) {
     const std::string feuille = b.xml.GetWrapperFNCXML()->TrouverFichier("trace_html_expert.xsl");
     const std::string sortie = b.base.dir + "xsltproc.htm";
@@ -249,7 +250,11 @@ void BM_ProjectionContreXsltproc(benchmark::State& state) {
         return;
     }
     double bibliotheque = 0, xsltproc = 0;
+    WrapperFNCXML* composant = b.xml.GetWrapperFNCXML();
     for (auto _ : state) {
+        // As xsltproc does on each run, the library compiles the sheet again.
+        composant->Close();
+        composant->Init();
         auto t0 = std::chrono::steady_clock::now();
         if (!b.Projeter()) {
             state.SkipWithError("projection failed");
