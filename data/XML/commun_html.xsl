@@ -62,11 +62,11 @@ h2{font-size:1.15rem;margin:1.6rem 0 .6rem;padding:.3rem .6rem;background:var(--
 h3{font-size:1rem;margin:1rem 0 .4rem}
 section,.carte{break-inside:avoid-page}
 .carte{border:1px solid var(--trait);border-radius:4px;padding:.6rem .8rem;margin:.6rem 0}
-.grille{display:grid;grid-template-columns:repeat(auto-fit,minmax(15rem,1fr));gap:.2rem 1.5rem;margin:.4rem 0}
+.grille{display:grid;grid-template-columns:repeat(auto-fit,minmax(20rem,1fr));gap:.2rem 1.5rem;margin:.4rem 0}
 dl{margin:0}
 .champ{display:flex;gap:.5rem}
 .champ dt{color:var(--doux);min-width:9rem}
-.champ dd{margin:0;font-weight:600;overflow-wrap:anywhere}
+.champ dd{margin:0;font-weight:600;min-width:0;overflow-wrap:break-word}
 table{border-collapse:collapse;width:100%;margin:.4rem 0}
 th,td{text-align:start;padding:.3rem .5rem;border-bottom:1px solid var(--trait);vertical-align:top}
 th{background:var(--fond);font-weight:600;color:var(--doux)}

@@ -150,19 +150,14 @@
     </xsl:if>
 
     <section>
-      <h2>@P104-SPYXML</h2>
+      <h2>@P116-SPYXML</h2>
       <table>
         <thead><tr><th>@P104-SPYXML</th><th>@P115-SPYXML</th></tr></thead>
         <tbody>
           <xsl:for-each select="chapitre">
             <tr data-el="chapitre">
               <td class="code"><xsl:value-of select="@code"/></td>
-              <td>
-                <xsl:for-each select="*">
-                  <xsl:if test="position() &gt; 1">, </xsl:if>
-                  <xsl:value-of select="local-name()"/>
-                </xsl:for-each>
-              </td>
+              <td><xsl:call-template name="enregistrements"/></td>
             </tr>
           </xsl:for-each>
         </tbody>
@@ -215,9 +210,12 @@
   </xsl:template>
 
   <xsl:template match="infoCons">
-    <div class="champ" data-el="infoCons"><dt>@P65-SPYXML</dt><dd>
-      <xsl:for-each select="adr"><span data-el="adr"><xsl:call-template name="texte"/></span></xsl:for-each>
-    </dd></div>
+    <xsl:variable name="adresse"><xsl:for-each select="adr"><xsl:call-template name="texte"/></xsl:for-each></xsl:variable>
+    <xsl:if test="normalize-space($adresse) != ''">
+      <div class="champ" data-el="infoCons"><dt>@P65-SPYXML</dt><dd>
+        <xsl:for-each select="adr"><span data-el="adr"><xsl:call-template name="texte"/></span></xsl:for-each>
+      </dd></div>
+    </xsl:if>
     <xsl:call-template name="champ"><xsl:with-param name="libelle">@P71-SPYXML</xsl:with-param><xsl:with-param name="valeur" select="adr/@code"/></xsl:call-template>
     <xsl:call-template name="champ"><xsl:with-param name="libelle">@P68-SPYXML</xsl:with-param><xsl:with-param name="valeur" select="@telfixe"/></xsl:call-template>
     <xsl:call-template name="champ"><xsl:with-param name="libelle">@P69-SPYXML</xsl:with-param><xsl:with-param name="valeur" select="@telport"/></xsl:call-template>
@@ -246,8 +244,8 @@
     <h3>@P72-SPYXML</h3>
     <dl class="grille" data-el="infoOutil">
       <xsl:call-template name="champ"><xsl:with-param name="libelle">@P73-SPYXML</xsl:with-param><xsl:with-param name="valeur" select="@NumSerie"/></xsl:call-template>
-      <xsl:call-template name="champ"><xsl:with-param name="libelle">@P74-SPYXML</xsl:with-param><xsl:with-param name="valeur" select="@NumMiseJrCd"/></xsl:call-template>
-      <xsl:call-template name="champ"><xsl:with-param name="libelle">@P75-SPYXML</xsl:with-param><xsl:with-param name="valeur" select="@NumMiseJrTele"/></xsl:call-template>
+      <xsl:call-template name="champ"><xsl:with-param name="libelle">@P74-SPYXML</xsl:with-param><xsl:with-param name="valeur"><xsl:call-template name="valeur-outil"><xsl:with-param name="v" select="@NumMiseJrCd"/></xsl:call-template></xsl:with-param></xsl:call-template>
+      <xsl:call-template name="champ"><xsl:with-param name="libelle">@P75-SPYXML</xsl:with-param><xsl:with-param name="valeur"><xsl:call-template name="valeur-outil"><xsl:with-param name="v" select="@NumMiseJrTele"/></xsl:call-template></xsl:with-param></xsl:call-template>
       <xsl:call-template name="champ"><xsl:with-param name="libelle">@P76-SPYXML</xsl:with-param><xsl:with-param name="valeur" select="@NumDAM"/></xsl:call-template>
       <xsl:call-template name="champ"><xsl:with-param name="libelle">@P77-SPYXML</xsl:with-param><xsl:with-param name="valeur" select="@VinSaisieClient"/></xsl:call-template>
       <xsl:call-template name="champ"><xsl:with-param name="libelle">@P78-SPYXML</xsl:with-param><xsl:with-param name="valeur" select="@immatriculation"/></xsl:call-template>
@@ -270,14 +268,6 @@
 
 
   <!-- Identification -->
-  <xsl:template name="nom-vehicule">
-    <xsl:variable name="t"><xsl:call-template name="texte"/></xsl:variable>
-    <xsl:variable name="lcdv"><xsl:call-template name="attribut"><xsl:with-param name="a" select="@lcdv"/></xsl:call-template></xsl:variable>
-    <xsl:value-of select="$t"/>
-    <xsl:if test="normalize-space($t) != '' and $lcdv != ''"> (</xsl:if>
-    <xsl:value-of select="$lcdv"/>
-    <xsl:if test="normalize-space($t) != '' and $lcdv != ''">)</xsl:if>
-  </xsl:template>
 
   <xsl:template match="vehicule">
     <div class="champ" data-el="vehicule"><dt>@P4-SPYXML</dt><dd><xsl:call-template name="nom-vehicule"/></dd></div>
@@ -494,7 +484,7 @@
   <xsl:template match="jdd">
     <div class="carte" data-el="jdd">
       <h3><xsl:call-template name="texte"/>
-        <xsl:if test="@ref"> <span class="detail code">@P46-SPYXML <xsl:value-of select="@ref"/></span></xsl:if>
+        <xsl:if test="@ref"><xsl:text> </xsl:text><span class="detail code">@P46-SPYXML <xsl:value-of select="@ref"/></span></xsl:if>
       </h3>
       <xsl:for-each select="systeme"><p><strong>@P10-SPYXML</strong> : <xsl:apply-templates select="." mode="simple"/></p></xsl:for-each>
       <xsl:if test="donnee">

@@ -20,12 +20,15 @@ struct Langue {
     const char* dico;     // numbered dictionary phrase with its variable
     const char* thesau;   // thesaurus phrase
     const char* attribut; // the vehicle name, an encoded attribute value
+    const char* inconnu;  // the tool's "inconnu" placeholder, translated
+    const char* index;    // the records of chapter 002 in the chapter index
 };
 const Langue kLangues[] = {
     {"FRANCAIS", "fr", "Défauts lus", "Ratés de combustion détectés, cylindre 5",
-     "Antiblocage des roues (ABS)", "Berline"},
+     "Antiblocage des roues (ABS)", "Berline", ": Inconnu",
+     ": Véhicule, Opérateur, Changement d'opérateur"},
     {"ANGLAIS", "en", "Faults read", "Misfire detected, cylinder 5", "Anti-lock braking (ABS)",
-     "Saloon"},
+     "Saloon", ": Unknown", ": Vehicle, Operator, Operator change"},
 };
 
 class Pages : public projtest::ProjectionTest {
@@ -132,8 +135,12 @@ TEST_F(Pages, TheTextExportHoldsTheExpertContentInEightyColumnsInBothLanguages) 
         EXPECT_EQ(l_texte.rfind("====", 0), 0u);
         for (const char* l_t : {"Berline de M. Martin", l_l.defauts, l_l.dico, l_l.thesau,
                                 l_l.attribut, "P0300", "C1234", "810 tr/min", "u1.bin", "ARB1",
-                                "Voyant allume ?", "SN-7781", "Martin & fils"})
+                                "Voyant allume ?", "SN-7781", "Martin & fils", l_l.inconnu,
+                                l_l.index})
             EXPECT_NE(l_texte.find(l_t), std::string::npos) << l_t;
+        // Placeholders and element names are not what a reader is shown.
+        for (const char* l_t : {": inconnu", "vehicule, opr"})
+            EXPECT_EQ(l_texte.find(l_t), std::string::npos) << l_t;
     }
 }
 
