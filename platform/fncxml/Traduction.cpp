@@ -78,8 +78,11 @@ const std::string& Traducteur::Phrase(const std::string& dico, const std::string
     std::string texte;
     if (dictionnaires::Chercher(m_iso, d, k, texte)) {
         texte = Cp1252VersUtf8(texte);
-    } else if (m_iso != "GB" && dictionnaires::Chercher("GB", d, k, texte)) {
-        // As the dictionaries do for a language they lack: the English text.
+    } else if (m_iso != "GB" && !dictionnaires::Disponible(m_iso, d) &&
+               dictionnaires::Chercher("GB", d, k, texte)) {
+        // As the dictionaries do for a language without this dictionary:
+        // the English text. A phrase missing from a dictionary the language
+        // has shows as missing, as it does on the library's screens.
         SPY_DEBUG << "WrapperFNCXML::" << m_operation << " : phrase absente " << d << " " << k
                   << " langue " << m_iso << ", texte anglais";
         texte = Cp1252VersUtf8(texte);

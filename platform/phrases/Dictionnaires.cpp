@@ -179,6 +179,11 @@ bool Chercher(const std::string& p_iso, const std::string& p_dico, const std::st
     return true;
 }
 
+bool Disponible(const std::string& p_iso, const std::string& p_dico) {
+    const Fichier* f = Phrases(p_iso, p_dico);
+    return f && !f->empty();
+}
+
 std::string Absente(const std::string& p_dico, const std::string& p_cle) {
     const std::string dico = Majuscules(p_dico);
     return "[" + dico + ":" + p_cle + "]";
@@ -190,8 +195,7 @@ std::string Texte(const char* p_appelant, const std::string& p_dico, const std::
     if (Chercher(iso, p_dico, p_cle, texte))
         return texte;
     // A language without a file of this dictionary reads the English one.
-    const Fichier* f = Phrases(iso, p_dico);
-    if ((!f || f->empty()) && Majuscules(iso) != "GB") {
+    if (!Disponible(iso, p_dico) && Majuscules(iso) != "GB") {
         iso = "GB";
         if (Chercher(iso, p_dico, p_cle, texte))
             return texte;

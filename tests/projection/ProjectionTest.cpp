@@ -133,10 +133,10 @@ TEST_F(Pages, TheTextExportHoldsTheExpertContentInEightyColumnsInBothLanguages) 
         EXPECT_EQ(l_texte.find("@P"), std::string::npos);
         EXPECT_EQ(l_texte.find("[SPYXML:"), std::string::npos);
         EXPECT_EQ(l_texte.rfind("====", 0), 0u);
-        for (const char* l_t : {"Berline de M. Martin", l_l.defauts, l_l.dico, l_l.thesau,
-                                l_l.attribut, "P0300", "C1234", "810 tr/min", "u1.bin", "ARB1",
-                                "Voyant allume ?", "SN-7781", "Martin & fils", l_l.inconnu,
-                                l_l.index})
+        for (const char* l_t :
+             {"Berline de M. Martin", l_l.defauts, l_l.dico, l_l.thesau, l_l.attribut, "P0300",
+              "C1234", "810 tr/min", "u1.bin", "ARB1", "Voyant allume ?", "SN-7781",
+              "Martin & fils", l_l.inconnu, l_l.index})
             EXPECT_NE(l_texte.find(l_t), std::string::npos) << l_t;
         // Placeholders and element names are not what a reader is shown.
         for (const char* l_t : {": inconnu", "vehicule, opr"})
