@@ -69,7 +69,7 @@ dl{margin:0}
 .champ dd{margin:0;font-weight:600;min-width:0;overflow-wrap:break-word}
 table{border-collapse:collapse;width:100%;margin:.4rem 0}
 th,td{text-align:start;padding:.3rem .5rem;border-bottom:1px solid var(--trait);vertical-align:top}
-th{background:var(--fond);font-weight:600;color:var(--doux)}
+th{background:var(--fond);font-weight:600;color:var(--doux);white-space:nowrap}
 tbody tr:nth-child(even) td{background:#fafbfc}
 .code{font-family:"DejaVu Sans Mono",Consolas,monospace}
 .etiquette{display:inline-block;padding:0 .45rem;border-radius:3px;font-size:.85em;font-weight:600;border:1px solid currentColor;margin:0 .3rem}
