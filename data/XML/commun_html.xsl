@@ -79,7 +79,6 @@ tbody tr:nth-child(even) td{background:#fafbfc}
 .generique{border:1px dashed var(--trait);border-radius:4px;padding:.3rem .6rem;margin:.3rem 0;font-size:.92em}
 .generique .nom{font-family:"DejaVu Sans Mono",Consolas,monospace;color:var(--accent);margin-inline-end:.5rem}
 .generique .attr{margin-inline-end:.8rem}
-.ctx+.ctx::before{content:" \00B7  "}
 .qr{margin:.3rem 0;padding-inline-start:.8rem;border-inline-start:3px solid var(--trait)}
 .qr .question{font-weight:600}
 footer{margin-top:2rem;color:var(--doux);font-size:.85em;border-top:1px solid var(--trait);padding-top:.5rem}
