@@ -23,6 +23,7 @@
 
 #include "BaseTemporaire.h"
 #include "commun/WrapperFNCXMLOrvex.h"
+#include "os/Files.h"
 
 extern char** environ;
 
@@ -310,6 +311,7 @@ void BM_TasDeLaProjection(benchmark::State& state) {
     state.counters["tas_pic_Mo"] = pic / 1e6;
     state.counters["tas_ouverture_Mo"] = ouverture / 1e6;
     state.counters["rapport_tas"] = pic / static_cast<double>(b.taille);
+    state.counters["page_Mo"] = static_cast<double>(os::FileSize(b.sortie)) / 1e6;
 }
 BENCHMARK(BM_TasDeLaProjection)->Iterations(3)->Unit(benchmark::kMillisecond);
 
