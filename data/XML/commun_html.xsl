@@ -60,7 +60,6 @@ h1{font-size:1.6rem;margin:0 0 .3rem;color:var(--accent)}
 .sous-titre{color:var(--doux);margin:0}
 h2{font-size:1.15rem;margin:1.6rem 0 .6rem;padding:.3rem .6rem;background:var(--fond);border-inline-start:4px solid var(--accent)}
 h3{font-size:1rem;margin:1rem 0 .4rem}
-section,.carte{break-inside:avoid-page}
 .carte{border:1px solid var(--trait);border-radius:4px;padding:.6rem .8rem;margin:.6rem 0}
 .grille{display:grid;grid-template-columns:repeat(auto-fit,minmax(20rem,1fr));gap:.2rem 1.5rem;margin:.4rem 0}
 dl{margin:0}
@@ -91,7 +90,8 @@ footer{margin-top:2rem;color:var(--doux);font-size:.85em;border-top:1px solid va
   h2{background:none;border-inline-start:3pt solid #000;color:#000}
   h1{color:#000}
   header.entete{border-color:#000}
-  tr,.carte,.qr{break-inside:avoid}
+  /* Small blocks stay whole; sections and cards run on, so no page is left half empty. */
+  tr,.qr,.champ,dl.grille,thead{break-inside:avoid}
   h2,h3{break-after:avoid}
   .etiquette{-webkit-print-color-adjust:exact;print-color-adjust:exact}
 }
