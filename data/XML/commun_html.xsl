@@ -82,6 +82,7 @@ tbody tr:nth-child(even) td{background:#fafbfc}
 .qr .question{font-weight:600}
 footer{margin-top:2rem;color:var(--doux);font-size:.85em;border-top:1px solid var(--trait);padding-top:.5rem}
 [dir=rtl] .champ dt{min-width:7rem}
+[dir=rtl] .champ dd,[dir=rtl] td,[dir=rtl] h1,[dir=rtl] .sous-titre{unicode-bidi:plaintext;text-align:right}
 @media print{
   @page{size:A4;margin:14mm 12mm}
   html{font-size:10pt;background:#fff}
