@@ -27,6 +27,10 @@
 
 extern char** environ;
 
+// The replaced operator new and delete below allocate with malloc and free:
+// GCC sees free on what new returned once they are inlined, and says so.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 // Every byte the process holds on the heap, through libxml2's allocator and
 // through operator new alike.
 namespace tas {
@@ -285,6 +289,29 @@ void BM_OuvertureEtProjection(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * b.taille);
 }
 BENCHMARK(BM_OuvertureEtProjection)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The text export of traces of growing size: its time per item must stay
+// flat (a text output held in one growing node once made it quadratic).
+void BM_ExportTexte(benchmark::State& state) {
+    Banc& b = LeBanc();
+    const std::string fichier = b.base.dir + "texte.xml";
+    const std::string sortie = b.base.dir + "trace.txt";
+    const std::string octets = Trace(static_cast<int>(state.range(0)));
+    std::ofstream(fichier, std::ios::binary) << octets;
+    for (auto _ : state) {
+        Retour_XML r{};
+        if (b.xml.OuvertureTraductionXML(fichier.c_str(), nullptr, &r) != 1 ||
+            b.xml.ProjectionXML(sortie.c_str(), 15, 1, &r) != 1) {
+            state.SkipWithError("text export failed");
+            return;
+        }
+    }
+    state.counters["fichier_Mo"] = static_cast<double>(octets.size()) / 1e6;
+    state.counters["us_par_item"] = benchmark::Counter(
+        static_cast<double>(state.range(0)),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ExportTexte)->Arg(10000)->Arg(40000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_TasDeLaProjection(benchmark::State& state) {
     Banc& b = LeBanc();
