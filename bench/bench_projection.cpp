@@ -313,6 +313,35 @@ void BM_ExportTexte(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportTexte)->Arg(10000)->Arg(40000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// A text export whose one value is very long (a free text of the given
+// size): cutting it to 80 columns must cost its length, not its square.
+void BM_ExportTexteLigneLongue(benchmark::State& state) {
+    Banc& b = LeBanc();
+    const std::string fichier = b.base.dir + "long.xml";
+    const std::string sortie = b.base.dir + "long.txt";
+    std::string octets = Trace(16);
+    std::string texte;
+    while (texte.size() < static_cast<std::size_t>(state.range(0)))
+        texte += "mot ";
+    const std::string cle = "Garage 69003 Lyon";
+    octets.replace(octets.find(cle), cle.size(), texte);
+    std::ofstream(fichier, std::ios::binary) << octets;
+    for (auto _ : state) {
+        Retour_XML r{};
+        if (b.xml.OuvertureTraductionXML(fichier.c_str(), nullptr, &r) != 1 ||
+            b.xml.ProjectionXML(sortie.c_str(), 15, 1, &r) != 1) {
+            state.SkipWithError("text export failed");
+            return;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ExportTexteLigneLongue)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
 void BM_TasDeLaProjection(benchmark::State& state) {
     Banc& b = LeBanc();
     double pic = 0, ouverture = 0;
