@@ -298,6 +298,9 @@ void BM_ExportTexte(benchmark::State& state) {
     const std::string sortie = b.base.dir + "trace.txt";
     const std::string octets = Trace(static_cast<int>(state.range(0)));
     std::ofstream(fichier, std::ios::binary) << octets;
+    // The document a previous benchmark left open goes before the clock.
+    Retour_XML avant{};
+    b.xml.OuvertureTraductionXML(fichier.c_str(), nullptr, &avant);
     for (auto _ : state) {
         Retour_XML r{};
         if (b.xml.OuvertureTraductionXML(fichier.c_str(), nullptr, &r) != 1 ||
@@ -326,6 +329,9 @@ void BM_ExportTexteLigneLongue(benchmark::State& state) {
     const std::string cle = "Garage 69003 Lyon";
     octets.replace(octets.find(cle), cle.size(), texte);
     std::ofstream(fichier, std::ios::binary) << octets;
+    // The document a previous benchmark left open goes before the clock.
+    Retour_XML avant{};
+    b.xml.OuvertureTraductionXML(fichier.c_str(), nullptr, &avant);
     for (auto _ : state) {
         Retour_XML r{};
         if (b.xml.OuvertureTraductionXML(fichier.c_str(), nullptr, &r) != 1 ||
