@@ -290,13 +290,10 @@ void BM_OuvertureEtProjection(benchmark::State& state) {
 }
 BENCHMARK(BM_OuvertureEtProjection)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// The text export of traces of growing size: its time per item must stay
-// flat (a text output held in one growing node once made it quadratic).
-void BM_ExportTexte(benchmark::State& state) {
-    Banc& b = LeBanc();
+// Times the text export of `octets` (written to a file of the bench's base).
+void MesurerExportTexte(benchmark::State& state, Banc& b, const std::string& octets) {
     const std::string fichier = b.base.dir + "texte.xml";
     const std::string sortie = b.base.dir + "trace.txt";
-    const std::string octets = Trace(static_cast<int>(state.range(0)));
     std::ofstream(fichier, std::ios::binary) << octets;
     // The document a previous benchmark left open goes before the clock.
     Retour_XML avant{};
@@ -309,6 +306,14 @@ void BM_ExportTexte(benchmark::State& state) {
             return;
         }
     }
+}
+
+// The text export of traces of growing size: its time per item must stay
+// flat (a text output held in one growing node once made it quadratic).
+void BM_ExportTexte(benchmark::State& state) {
+    Banc& b = LeBanc();
+    const std::string octets = Trace(static_cast<int>(state.range(0)));
+    MesurerExportTexte(state, b, octets);
     state.counters["fichier_Mo"] = static_cast<double>(octets.size()) / 1e6;
     state.counters["us_par_item"] = benchmark::Counter(
         static_cast<double>(state.range(0)),
@@ -320,26 +325,13 @@ BENCHMARK(BM_ExportTexte)->Arg(10000)->Arg(40000)->Iterations(3)->Unit(benchmark
 // size): cutting it to 80 columns must cost its length, not its square.
 void BM_ExportTexteLigneLongue(benchmark::State& state) {
     Banc& b = LeBanc();
-    const std::string fichier = b.base.dir + "long.xml";
-    const std::string sortie = b.base.dir + "long.txt";
     std::string octets = Trace(16);
     std::string texte;
     while (texte.size() < static_cast<std::size_t>(state.range(0)))
         texte += "mot ";
     const std::string cle = "Garage 69003 Lyon";
     octets.replace(octets.find(cle), cle.size(), texte);
-    std::ofstream(fichier, std::ios::binary) << octets;
-    // The document a previous benchmark left open goes before the clock.
-    Retour_XML avant{};
-    b.xml.OuvertureTraductionXML(fichier.c_str(), nullptr, &avant);
-    for (auto _ : state) {
-        Retour_XML r{};
-        if (b.xml.OuvertureTraductionXML(fichier.c_str(), nullptr, &r) != 1 ||
-            b.xml.ProjectionXML(sortie.c_str(), 15, 1, &r) != 1) {
-            state.SkipWithError("text export failed");
-            return;
-        }
-    }
+    MesurerExportTexte(state, b, octets);
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ExportTexteLigneLongue)
