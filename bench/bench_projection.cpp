@@ -23,8 +23,13 @@
 
 #include "BaseTemporaire.h"
 #include "commun/WrapperFNCXMLOrvex.h"
+#include "os/Files.h"
 
 extern char** environ;
+
+// The replaced operator new and delete below allocate with malloc and free:
+// GCC sees free on what new returned once they are inlined, and says so.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 // Every byte the process holds on the heap, through libxml2's allocator and
 // through operator new alike.
@@ -222,7 +227,8 @@ Banc& LeBanc() {
 }
 
 // xsltproc on the translated file with the library's parameters; its start
-// and sheet compilation are part of it, as the library's opening is.
+// and sheet compilation are part of it, as the library's opening and sheet
+// compilation are part of the library's side.
 bool Xsltproc(const Banc& b) {
     const std::string feuille = b.xml.GetWrapperFNCXML()->TrouverFichier("trace_html_expert.xsl");
     const std::string sortie = b.base.dir + "xsltproc.htm";
@@ -249,7 +255,11 @@ void BM_ProjectionContreXsltproc(benchmark::State& state) {
         return;
     }
     double bibliotheque = 0, xsltproc = 0;
+    WrapperFNCXML* composant = b.xml.GetWrapperFNCXML();
     for (auto _ : state) {
+        // As xsltproc does on each run, the library compiles the sheet again.
+        composant->Close();
+        composant->Init();
         auto t0 = std::chrono::steady_clock::now();
         if (!b.Projeter()) {
             state.SkipWithError("projection failed");
@@ -280,6 +290,56 @@ void BM_OuvertureEtProjection(benchmark::State& state) {
 }
 BENCHMARK(BM_OuvertureEtProjection)->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// Times the text export of `octets` (written to a file of the bench's base).
+void MesurerExportTexte(benchmark::State& state, Banc& b, const std::string& octets) {
+    const std::string fichier = b.base.dir + "texte.xml";
+    const std::string sortie = b.base.dir + "trace.txt";
+    std::ofstream(fichier, std::ios::binary) << octets;
+    // The document a previous benchmark left open goes before the clock.
+    Retour_XML avant{};
+    b.xml.OuvertureTraductionXML(fichier.c_str(), nullptr, &avant);
+    for (auto _ : state) {
+        Retour_XML r{};
+        if (b.xml.OuvertureTraductionXML(fichier.c_str(), nullptr, &r) != 1 ||
+            b.xml.ProjectionXML(sortie.c_str(), 15, 1, &r) != 1) {
+            state.SkipWithError("text export failed");
+            return;
+        }
+    }
+}
+
+// The text export of traces of growing size: its time per item must stay
+// flat (a text output held in one growing node once made it quadratic).
+void BM_ExportTexte(benchmark::State& state) {
+    Banc& b = LeBanc();
+    const std::string octets = Trace(static_cast<int>(state.range(0)));
+    MesurerExportTexte(state, b, octets);
+    state.counters["fichier_Mo"] = static_cast<double>(octets.size()) / 1e6;
+    state.counters["us_par_item"] = benchmark::Counter(
+        static_cast<double>(state.range(0)),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ExportTexte)->Arg(10000)->Arg(40000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A text export whose one value is very long (a free text of the given
+// size): cutting it to 80 columns must cost its length, not its square.
+void BM_ExportTexteLigneLongue(benchmark::State& state) {
+    Banc& b = LeBanc();
+    std::string octets = Trace(16);
+    std::string texte;
+    while (texte.size() < static_cast<std::size_t>(state.range(0)))
+        texte += "mot ";
+    const std::string cle = "Garage 69003 Lyon";
+    octets.replace(octets.find(cle), cle.size(), texte);
+    MesurerExportTexte(state, b, octets);
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ExportTexteLigneLongue)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
 void BM_TasDeLaProjection(benchmark::State& state) {
     Banc& b = LeBanc();
     double pic = 0, ouverture = 0;
@@ -305,6 +365,7 @@ void BM_TasDeLaProjection(benchmark::State& state) {
     state.counters["tas_pic_Mo"] = pic / 1e6;
     state.counters["tas_ouverture_Mo"] = ouverture / 1e6;
     state.counters["rapport_tas"] = pic / static_cast<double>(b.taille);
+    state.counters["page_Mo"] = static_cast<double>(os::FileSize(b.sortie)) / 1e6;
 }
 BENCHMARK(BM_TasDeLaProjection)->Iterations(3)->Unit(benchmark::kMillisecond);
 

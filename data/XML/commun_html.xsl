@@ -60,16 +60,15 @@ h1{font-size:1.6rem;margin:0 0 .3rem;color:var(--accent)}
 .sous-titre{color:var(--doux);margin:0}
 h2{font-size:1.15rem;margin:1.6rem 0 .6rem;padding:.3rem .6rem;background:var(--fond);border-inline-start:4px solid var(--accent)}
 h3{font-size:1rem;margin:1rem 0 .4rem}
-section,.carte{break-inside:avoid-page}
 .carte{border:1px solid var(--trait);border-radius:4px;padding:.6rem .8rem;margin:.6rem 0}
-.grille{display:grid;grid-template-columns:repeat(auto-fit,minmax(15rem,1fr));gap:.2rem 1.5rem;margin:.4rem 0}
+.grille{display:grid;grid-template-columns:repeat(auto-fit,minmax(20rem,1fr));gap:.2rem 1.5rem;margin:.4rem 0}
 dl{margin:0}
 .champ{display:flex;gap:.5rem}
 .champ dt{color:var(--doux);min-width:9rem}
-.champ dd{margin:0;font-weight:600;overflow-wrap:anywhere}
+.champ dd{margin:0;font-weight:600;min-width:0;overflow-wrap:break-word}
 table{border-collapse:collapse;width:100%;margin:.4rem 0}
 th,td{text-align:start;padding:.3rem .5rem;border-bottom:1px solid var(--trait);vertical-align:top}
-th{background:var(--fond);font-weight:600;color:var(--doux)}
+th{background:var(--fond);font-weight:600;color:var(--doux);white-space:nowrap}
 tbody tr:nth-child(even) td{background:#fafbfc}
 .code{font-family:"DejaVu Sans Mono",Consolas,monospace}
 .etiquette{display:inline-block;padding:0 .45rem;border-radius:3px;font-size:.85em;font-weight:600;border:1px solid currentColor;margin:0 .3rem}
@@ -79,11 +78,11 @@ tbody tr:nth-child(even) td{background:#fafbfc}
 .generique{border:1px dashed var(--trait);border-radius:4px;padding:.3rem .6rem;margin:.3rem 0;font-size:.92em}
 .generique .nom{font-family:"DejaVu Sans Mono",Consolas,monospace;color:var(--accent);margin-inline-end:.5rem}
 .generique .attr{margin-inline-end:.8rem}
-.ctx+.ctx::before{content:" \00B7  "}
 .qr{margin:.3rem 0;padding-inline-start:.8rem;border-inline-start:3px solid var(--trait)}
 .qr .question{font-weight:600}
 footer{margin-top:2rem;color:var(--doux);font-size:.85em;border-top:1px solid var(--trait);padding-top:.5rem}
 [dir=rtl] .champ dt{min-width:7rem}
+[dir=rtl] .champ dd,[dir=rtl] td,[dir=rtl] h1,[dir=rtl] .sous-titre{unicode-bidi:plaintext;text-align:right}
 @media print{
   @page{size:A4;margin:14mm 12mm}
   html{font-size:10pt;background:#fff}
@@ -92,7 +91,8 @@ footer{margin-top:2rem;color:var(--doux);font-size:.85em;border-top:1px solid va
   h2{background:none;border-inline-start:3pt solid #000;color:#000}
   h1{color:#000}
   header.entete{border-color:#000}
-  tr,.carte,.qr{break-inside:avoid}
+  /* Small blocks stay whole; sections and cards run on, so no page is left half empty. */
+  tr,.qr,.champ,dl.grille,thead{break-inside:avoid}
   h2,h3{break-after:avoid}
   .etiquette{-webkit-print-color-adjust:exact;print-color-adjust:exact}
 }

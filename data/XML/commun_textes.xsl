@@ -85,4 +85,70 @@
     </xsl:choose>
   </xsl:template>
 
+  <!-- The vehicle's name and its code, the code alone when they are the
+       same text. -->
+  <xsl:template name="nom-vehicule">
+    <xsl:variable name="texte"><xsl:call-template name="texte"/></xsl:variable>
+    <xsl:variable name="t" select="normalize-space($texte)"/>
+    <xsl:variable name="lcdv"><xsl:call-template name="attribut"><xsl:with-param name="a" select="@lcdv"/></xsl:call-template></xsl:variable>
+    <xsl:value-of select="$t"/>
+    <xsl:if test="$t != '' and $lcdv != '' and $lcdv != $t">
+      <xsl:text> (</xsl:text><xsl:value-of select="$lcdv"/><xsl:text>)</xsl:text>
+    </xsl:if>
+    <xsl:if test="$t = ''"><xsl:value-of select="$lcdv"/></xsl:if>
+  </xsl:template>
+
+  <!-- A value of the tool information: the placeholders the library
+       writes for what it could not learn, in the reader's language. -->
+  <xsl:template name="valeur-outil">
+    <xsl:param name="v"/>
+    <xsl:choose>
+      <xsl:when test="$v = 'Indefini'">@P117-SPYXML</xsl:when>
+      <xsl:when test="$v = 'inconnu'">@P93-SPYXML</xsl:when>
+      <xsl:otherwise><xsl:value-of select="$v"/></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- What a record of a chapter is, for the chapter index; a record the
+       sheets do not know keeps its element name. -->
+  <xsl:template name="nom-enregistrement">
+    <xsl:param name="n" select="local-name()"/>
+    <xsl:choose>
+      <xsl:when test="$n = 'infoCons'">@P65-SPYXML</xsl:when>
+      <xsl:when test="$n = 'infoOutil'">@P72-SPYXML</xsl:when>
+      <xsl:when test="$n = 'NomFichierSave'">@P109-SPYXML</xsl:when>
+      <xsl:when test="$n = 'autre'">@P67-SPYXML</xsl:when>
+      <xsl:when test="$n = 'vehicule'">@P4-SPYXML</xsl:when>
+      <xsl:when test="$n = 'opr'">@P5-SPYXML</xsl:when>
+      <xsl:when test="$n = 'modifopr'">@P6-SPYXML</xsl:when>
+      <xsl:when test="$n = 'vin'">@P7-SPYXML</xsl:when>
+      <xsl:when test="$n = 'systeme'">@P10-SPYXML</xsl:when>
+      <xsl:when test="$n = 'lisfam'">@P9-SPYXML</xsl:when>
+      <xsl:when test="$n = 'GestComp'">@P13-SPYXML</xsl:when>
+      <xsl:when test="$n = 'Calcul'">@P118-SPYXML</xsl:when>
+      <xsl:when test="$n = 'def'">@P119-SPYXML</xsl:when>
+      <xsl:when test="$n = 'effdef'">@P36-SPYXML</xsl:when>
+      <xsl:when test="$n = 'mpm'">@P38-SPYXML</xsl:when>
+      <xsl:when test="$n = 'jdd'">@P120-SPYXML</xsl:when>
+      <xsl:when test="$n = 'tlch'">@P121-SPYXML</xsl:when>
+      <xsl:when test="$n = 'tlchulp'">@P122-SPYXML</xsl:when>
+      <xsl:when test="$n = 'tlcodman' or $n = 'partlcod' or $n = 'valtlcod'">@P47-SPYXML</xsl:when>
+      <xsl:when test="$n = 'arbre'">@P57-SPYXML</xsl:when>
+      <xsl:when test="$n = 'listearbre'">@P123-SPYXML</xsl:when>
+      <xsl:when test="$n = 'celarbre'">@P124-SPYXML</xsl:when>
+      <xsl:otherwise><xsl:value-of select="$n"/></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- The kinds of record of a chapter in their order, a run of records of
+       one kind named once: "Control unit, Fault, Measures". -->
+  <xsl:template name="enregistrements">
+    <xsl:for-each select="*">
+      <xsl:if test="position() = 1 or local-name(preceding-sibling::*[1]) != local-name()">
+        <xsl:if test="position() &gt; 1">, </xsl:if>
+        <xsl:call-template name="nom-enregistrement"/>
+      </xsl:if>
+    </xsl:for-each>
+  </xsl:template>
+
 </xsl:stylesheet>

@@ -15,6 +15,11 @@
 
   <xsl:output method="text" encoding="UTF-8"/>
 
+  <!-- Lines are written inside an element <l>, which the text output leaves
+       out: libxslt grows one text node of the result by copying it whole
+       for each text added, so without these elements a long trace would
+       cost time in the square of its length. -->
+
   <xsl:variable name="nl" select="'&#10;'"/>
   <xsl:variable name="blancs" select="'                                                                                '"/>
   <xsl:variable name="egal" select="'================================================================================'"/>
@@ -25,12 +30,14 @@
   <xsl:template name="titre-page">
     <xsl:param name="titre"/>
     <xsl:param name="sous-titre" select="''"/>
-    <xsl:value-of select="$egal"/><xsl:value-of select="$nl"/>
-    <xsl:value-of select="$titre"/><xsl:value-of select="$nl"/>
-    <xsl:if test="normalize-space($sous-titre) != ''">
-      <xsl:value-of select="normalize-space($sous-titre)"/><xsl:value-of select="$nl"/>
-    </xsl:if>
-    <xsl:value-of select="$egal"/><xsl:value-of select="$nl"/>
+    <l>
+      <xsl:value-of select="$egal"/><xsl:value-of select="$nl"/>
+      <xsl:value-of select="$titre"/><xsl:value-of select="$nl"/>
+      <xsl:if test="normalize-space($sous-titre) != ''">
+        <xsl:value-of select="normalize-space($sous-titre)"/><xsl:value-of select="$nl"/>
+      </xsl:if>
+      <xsl:value-of select="$egal"/><xsl:value-of select="$nl"/>
+    </l>
   </xsl:template>
 
   <!-- A section title, underlined to its length. -->
@@ -38,9 +45,11 @@
     <xsl:param name="titre"/>
     <xsl:param name="retrait" select="0"/>
     <xsl:param name="trait" select="$tiret"/>
-    <xsl:value-of select="$nl"/>
-    <xsl:value-of select="substring($blancs, 1, $retrait)"/><xsl:value-of select="$titre"/><xsl:value-of select="$nl"/>
-    <xsl:value-of select="substring($blancs, 1, $retrait)"/><xsl:value-of select="substring($trait, 1, string-length($titre))"/><xsl:value-of select="$nl"/>
+    <l>
+      <xsl:value-of select="$nl"/>
+      <xsl:value-of select="substring($blancs, 1, $retrait)"/><xsl:value-of select="$titre"/><xsl:value-of select="$nl"/>
+      <xsl:value-of select="substring($blancs, 1, $retrait)"/><xsl:value-of select="substring($trait, 1, string-length($titre))"/><xsl:value-of select="$nl"/>
+    </l>
   </xsl:template>
 
   <!-- "label : value" on one line, the values aligned; left out when the
@@ -50,12 +59,14 @@
     <xsl:param name="valeur"/>
     <xsl:param name="retrait" select="2"/>
     <xsl:if test="normalize-space($valeur) != ''">
-      <xsl:value-of select="substring($blancs, 1, $retrait)"/>
-      <xsl:value-of select="$libelle"/>
-      <xsl:value-of select="substring($blancs, 1, $largeurLibelle + 2 - $retrait - string-length($libelle))"/>
-      <xsl:text> : </xsl:text>
-      <xsl:value-of select="normalize-space($valeur)"/>
-      <xsl:value-of select="$nl"/>
+      <l>
+        <xsl:value-of select="substring($blancs, 1, $retrait)"/>
+        <xsl:value-of select="$libelle"/>
+        <xsl:value-of select="substring($blancs, 1, $largeurLibelle + 2 - $retrait - string-length($libelle))"/>
+        <xsl:text> : </xsl:text>
+        <xsl:value-of select="normalize-space($valeur)"/>
+        <xsl:value-of select="$nl"/>
+      </l>
     </xsl:if>
   </xsl:template>
 
@@ -64,9 +75,11 @@
     <xsl:param name="texte"/>
     <xsl:param name="retrait" select="2"/>
     <xsl:if test="normalize-space($texte) != ''">
-      <xsl:value-of select="substring($blancs, 1, $retrait)"/>
-      <xsl:value-of select="normalize-space($texte)"/>
-      <xsl:value-of select="$nl"/>
+      <l>
+        <xsl:value-of select="substring($blancs, 1, $retrait)"/>
+        <xsl:value-of select="normalize-space($texte)"/>
+        <xsl:value-of select="$nl"/>
+      </l>
     </xsl:if>
   </xsl:template>
 
@@ -91,15 +104,17 @@
   <xsl:template match="*" mode="generique">
     <xsl:param name="retrait" select="2"/>
     <xsl:variable name="r" select="$retrait mod 40"/>
-    <xsl:value-of select="substring($blancs, 1, $r)"/>
-    <xsl:text>[</xsl:text><xsl:value-of select="local-name()"/><xsl:text>]</xsl:text>
-    <xsl:for-each select="@*[namespace-uri() = '']">
-      <xsl:text> </xsl:text><xsl:value-of select="local-name()"/><xsl:text>=</xsl:text>
-      <xsl:call-template name="attribut"><xsl:with-param name="a" select="."/></xsl:call-template>
-    </xsl:for-each>
     <xsl:variable name="t"><xsl:call-template name="texte"/></xsl:variable>
-    <xsl:if test="normalize-space($t) != ''"><xsl:text> </xsl:text><xsl:value-of select="normalize-space($t)"/></xsl:if>
-    <xsl:value-of select="$nl"/>
+    <l>
+      <xsl:value-of select="substring($blancs, 1, $r)"/>
+      <xsl:text>[</xsl:text><xsl:value-of select="local-name()"/><xsl:text>]</xsl:text>
+      <xsl:for-each select="@*[namespace-uri() = '']">
+        <xsl:text> </xsl:text><xsl:value-of select="local-name()"/><xsl:text>=</xsl:text>
+        <xsl:call-template name="attribut"><xsl:with-param name="a" select="."/></xsl:call-template>
+      </xsl:for-each>
+      <xsl:if test="normalize-space($t) != ''"><xsl:text> </xsl:text><xsl:value-of select="normalize-space($t)"/></xsl:if>
+      <xsl:value-of select="$nl"/>
+    </l>
     <xsl:apply-templates mode="generique" select="*[not(self::phrase)]">
       <xsl:with-param name="retrait" select="$r + 2"/>
     </xsl:apply-templates>

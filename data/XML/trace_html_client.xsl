@@ -45,7 +45,7 @@
               </xsl:call-template>
               <xsl:call-template name="champ">
                 <xsl:with-param name="libelle">@P4-SPYXML</xsl:with-param>
-                <xsl:with-param name="valeur"><xsl:for-each select="$items[self::vehicule][1]"><xsl:call-template name="vehicule"/></xsl:for-each></xsl:with-param>
+                <xsl:with-param name="valeur"><xsl:for-each select="$items[self::vehicule][1]"><xsl:call-template name="nom-vehicule"/></xsl:for-each></xsl:with-param>
                 <xsl:with-param name="el" select="'vehicule'"/>
               </xsl:call-template>
               <xsl:call-template name="champ">
@@ -169,13 +169,6 @@
   </xsl:template>
 
 
-  <xsl:template name="vehicule">
-    <xsl:variable name="t"><xsl:call-template name="texte"/></xsl:variable>
-    <xsl:variable name="lcdv"><xsl:call-template name="attribut"><xsl:with-param name="a" select="@lcdv"/></xsl:call-template></xsl:variable>
-    <xsl:value-of select="$t"/>
-    <xsl:if test="normalize-space($t) != '' and $lcdv != ''"> · </xsl:if>
-    <xsl:value-of select="$lcdv"/>
-  </xsl:template>
 
   <xsl:template name="systeme">
     <xsl:variable name="t"><xsl:call-template name="texte"/></xsl:variable>

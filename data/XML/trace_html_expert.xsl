@@ -150,19 +150,14 @@
     </xsl:if>
 
     <section>
-      <h2>@P104-SPYXML</h2>
+      <h2>@P116-SPYXML</h2>
       <table>
         <thead><tr><th>@P104-SPYXML</th><th>@P115-SPYXML</th></tr></thead>
         <tbody>
           <xsl:for-each select="chapitre">
             <tr data-el="chapitre">
               <td class="code"><xsl:value-of select="@code"/></td>
-              <td>
-                <xsl:for-each select="*">
-                  <xsl:if test="position() &gt; 1">, </xsl:if>
-                  <xsl:value-of select="local-name()"/>
-                </xsl:for-each>
-              </td>
+              <td><xsl:call-template name="enregistrements"/></td>
             </tr>
           </xsl:for-each>
         </tbody>
@@ -215,9 +210,12 @@
   </xsl:template>
 
   <xsl:template match="infoCons">
-    <div class="champ" data-el="infoCons"><dt>@P65-SPYXML</dt><dd>
-      <xsl:for-each select="adr"><span data-el="adr"><xsl:call-template name="texte"/></span></xsl:for-each>
-    </dd></div>
+    <xsl:variable name="adresse"><xsl:for-each select="adr"><xsl:call-template name="texte"/></xsl:for-each></xsl:variable>
+    <xsl:if test="normalize-space($adresse) != ''">
+      <div class="champ" data-el="infoCons"><dt>@P65-SPYXML</dt><dd>
+        <xsl:for-each select="adr"><span data-el="adr"><xsl:call-template name="texte"/></span></xsl:for-each>
+      </dd></div>
+    </xsl:if>
     <xsl:call-template name="champ"><xsl:with-param name="libelle">@P71-SPYXML</xsl:with-param><xsl:with-param name="valeur" select="adr/@code"/></xsl:call-template>
     <xsl:call-template name="champ"><xsl:with-param name="libelle">@P68-SPYXML</xsl:with-param><xsl:with-param name="valeur" select="@telfixe"/></xsl:call-template>
     <xsl:call-template name="champ"><xsl:with-param name="libelle">@P69-SPYXML</xsl:with-param><xsl:with-param name="valeur" select="@telport"/></xsl:call-template>
@@ -246,8 +244,8 @@
     <h3>@P72-SPYXML</h3>
     <dl class="grille" data-el="infoOutil">
       <xsl:call-template name="champ"><xsl:with-param name="libelle">@P73-SPYXML</xsl:with-param><xsl:with-param name="valeur" select="@NumSerie"/></xsl:call-template>
-      <xsl:call-template name="champ"><xsl:with-param name="libelle">@P74-SPYXML</xsl:with-param><xsl:with-param name="valeur" select="@NumMiseJrCd"/></xsl:call-template>
-      <xsl:call-template name="champ"><xsl:with-param name="libelle">@P75-SPYXML</xsl:with-param><xsl:with-param name="valeur" select="@NumMiseJrTele"/></xsl:call-template>
+      <xsl:call-template name="champ"><xsl:with-param name="libelle">@P74-SPYXML</xsl:with-param><xsl:with-param name="valeur"><xsl:call-template name="valeur-outil"><xsl:with-param name="v" select="@NumMiseJrCd"/></xsl:call-template></xsl:with-param></xsl:call-template>
+      <xsl:call-template name="champ"><xsl:with-param name="libelle">@P75-SPYXML</xsl:with-param><xsl:with-param name="valeur"><xsl:call-template name="valeur-outil"><xsl:with-param name="v" select="@NumMiseJrTele"/></xsl:call-template></xsl:with-param></xsl:call-template>
       <xsl:call-template name="champ"><xsl:with-param name="libelle">@P76-SPYXML</xsl:with-param><xsl:with-param name="valeur" select="@NumDAM"/></xsl:call-template>
       <xsl:call-template name="champ"><xsl:with-param name="libelle">@P77-SPYXML</xsl:with-param><xsl:with-param name="valeur" select="@VinSaisieClient"/></xsl:call-template>
       <xsl:call-template name="champ"><xsl:with-param name="libelle">@P78-SPYXML</xsl:with-param><xsl:with-param name="valeur" select="@immatriculation"/></xsl:call-template>
@@ -270,14 +268,6 @@
 
 
   <!-- Identification -->
-  <xsl:template name="nom-vehicule">
-    <xsl:variable name="t"><xsl:call-template name="texte"/></xsl:variable>
-    <xsl:variable name="lcdv"><xsl:call-template name="attribut"><xsl:with-param name="a" select="@lcdv"/></xsl:call-template></xsl:variable>
-    <xsl:value-of select="$t"/>
-    <xsl:if test="normalize-space($t) != '' and $lcdv != ''"> (</xsl:if>
-    <xsl:value-of select="$lcdv"/>
-    <xsl:if test="normalize-space($t) != '' and $lcdv != ''">)</xsl:if>
-  </xsl:template>
 
   <xsl:template match="vehicule">
     <div class="champ" data-el="vehicule"><dt>@P4-SPYXML</dt><dd><xsl:call-template name="nom-vehicule"/></dd></div>
@@ -308,7 +298,7 @@
 
   <xsl:template match="systeme">
     <span data-el="systeme"><xsl:call-template name="nom-systeme"/>
-      <xsl:if test="@famille and phrase"> <span class="detail"> · <xsl:call-template name="attribut"><xsl:with-param name="a" select="@famille"/></xsl:call-template></span></xsl:if>
+      <xsl:if test="@famille and phrase"><xsl:text> </xsl:text><span class="detail">· <xsl:call-template name="attribut"><xsl:with-param name="a" select="@famille"/></xsl:call-template></span></xsl:if>
     </span>
     <xsl:call-template name="autres"><xsl:with-param name="attributs" select="'|famille|'"/><xsl:with-param name="enfants" select="'|phrase|'"/></xsl:call-template>
   </xsl:template>
@@ -388,10 +378,10 @@
         <td class="code"><xsl:value-of select="@pcode"/></td>
         <td>
           <xsl:for-each select="deflib"><span data-el="deflib"><xsl:call-template name="texte"/></span></xsl:for-each>
-          <xsl:if test="@fauxdef = '1'"> <span class="etiquette partiel">@P21-SPYXML</span></xsl:if>
-          <xsl:for-each select="defdist"> <span class="etiquette neutre" data-el="defdist">@P22-SPYXML</span></xsl:for-each>
-          <xsl:for-each select="deffug"> <span class="etiquette neutre" data-el="deffug">@P23-SPYXML</span></xsl:for-each>
-          <xsl:for-each select="defdiag"> <span class="etiquette neutre" data-el="defdiag">@P24-SPYXML</span></xsl:for-each>
+          <xsl:if test="@fauxdef = '1'"><xsl:text> </xsl:text><span class="etiquette partiel">@P21-SPYXML</span></xsl:if>
+          <xsl:for-each select="defdist"><xsl:text> </xsl:text><span class="etiquette neutre" data-el="defdist">@P22-SPYXML</span></xsl:for-each>
+          <xsl:for-each select="deffug"><xsl:text> </xsl:text><span class="etiquette neutre" data-el="deffug">@P23-SPYXML</span></xsl:for-each>
+          <xsl:for-each select="defdiag"><xsl:text> </xsl:text><span class="etiquette neutre" data-el="defdiag">@P24-SPYXML</span></xsl:for-each>
         </td>
         <td><xsl:for-each select="defcarac"><span data-el="defcarac"><xsl:call-template name="texte"/></span></xsl:for-each></td>
       </tr>
@@ -427,14 +417,24 @@
         <xsl:otherwise>@P27-SPYXML</xsl:otherwise>
       </xsl:choose>
       <xsl:text> : </xsl:text>
-      <xsl:if test="@groupe"><span class="ctx">@P28-SPYXML <xsl:value-of select="@groupe"/></span></xsl:if>
-      <xsl:if test="@km"><span class="ctx">@P29-SPYXML <xsl:value-of select="@km"/></span></xsl:if>
-      <xsl:if test="@batterie"><span class="ctx">@P30-SPYXML <xsl:value-of select="@batterie"/></span></xsl:if>
-      <xsl:if test="@donneeSEV"><span class="ctx">@P31-SPYXML <xsl:value-of select="@donneeSEV"/></span></xsl:if>
-      <xsl:if test="@vitesse"><span class="ctx">@P32-SPYXML <xsl:value-of select="@vitesse"/></span></xsl:if>
-      <xsl:if test="@regime"><span class="ctx">@P33-SPYXML <xsl:value-of select="@regime"/></span></xsl:if>
-      <xsl:if test="@Teau"><span class="ctx">@P34-SPYXML <xsl:value-of select="@Teau"/></span></xsl:if>
-      <xsl:if test="@Text"><span class="ctx">@P35-SPYXML <xsl:value-of select="@Text"/></span></xsl:if>
+      <!-- Real separators, not style: a copy of the page or its text
+           rendering keeps the values apart. -->
+      <xsl:for-each select="@groupe | @km | @batterie | @donneeSEV | @vitesse | @regime | @Teau | @Text">
+        <xsl:if test="position() &gt; 1"><xsl:text> · </xsl:text></xsl:if>
+        <span class="ctx">
+          <xsl:choose>
+            <xsl:when test="local-name() = 'groupe'">@P28-SPYXML</xsl:when>
+            <xsl:when test="local-name() = 'km'">@P29-SPYXML</xsl:when>
+            <xsl:when test="local-name() = 'batterie'">@P30-SPYXML</xsl:when>
+            <xsl:when test="local-name() = 'donneeSEV'">@P31-SPYXML</xsl:when>
+            <xsl:when test="local-name() = 'vitesse'">@P32-SPYXML</xsl:when>
+            <xsl:when test="local-name() = 'regime'">@P33-SPYXML</xsl:when>
+            <xsl:when test="local-name() = 'Teau'">@P34-SPYXML</xsl:when>
+            <xsl:otherwise>@P35-SPYXML</xsl:otherwise>
+          </xsl:choose>
+          <xsl:text> </xsl:text><xsl:value-of select="."/>
+        </span>
+      </xsl:for-each>
       <xsl:if test="jddva">
         <ul>
           <xsl:for-each select="jddva">
@@ -494,7 +494,7 @@
   <xsl:template match="jdd">
     <div class="carte" data-el="jdd">
       <h3><xsl:call-template name="texte"/>
-        <xsl:if test="@ref"> <span class="detail code">@P46-SPYXML <xsl:value-of select="@ref"/></span></xsl:if>
+        <xsl:if test="@ref"><xsl:text> </xsl:text><span class="detail code">@P46-SPYXML <xsl:value-of select="@ref"/></span></xsl:if>
       </h3>
       <xsl:for-each select="systeme"><p><strong>@P10-SPYXML</strong> : <xsl:apply-templates select="." mode="simple"/></p></xsl:for-each>
       <xsl:if test="donnee">
@@ -633,7 +633,7 @@
         <xsl:for-each select="choix">
           <li data-el="choix">
             <xsl:call-template name="texte"/>
-            <xsl:if test="@num = ../@retenu"> <span class="etiquette ok">@P62-SPYXML</span></xsl:if>
+            <xsl:if test="@num = ../@retenu"><xsl:text> </xsl:text><span class="etiquette ok">@P62-SPYXML</span></xsl:if>
             <xsl:call-template name="autres"><xsl:with-param name="attributs" select="'|num|'"/><xsl:with-param name="enfants" select="'|phrase|'"/></xsl:call-template>
           </li>
         </xsl:for-each>

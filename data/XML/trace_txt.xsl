@@ -85,11 +85,11 @@
       <xsl:apply-templates select="$inconnus" mode="generique"/>
     </xsl:if>
 
-    <xsl:call-template name="titre"><xsl:with-param name="titre">@P104-SPYXML</xsl:with-param></xsl:call-template>
+    <xsl:call-template name="titre"><xsl:with-param name="titre">@P116-SPYXML</xsl:with-param></xsl:call-template>
     <xsl:for-each select="chapitre">
       <xsl:call-template name="champ">
         <xsl:with-param name="libelle" select="@code"/>
-        <xsl:with-param name="valeur"><xsl:for-each select="*"><xsl:if test="position() &gt; 1">, </xsl:if><xsl:value-of select="local-name()"/></xsl:for-each></xsl:with-param>
+        <xsl:with-param name="valeur"><xsl:call-template name="enregistrements"/></xsl:with-param>
       </xsl:call-template>
     </xsl:for-each>
     <xsl:call-template name="pied"/>
@@ -124,8 +124,8 @@
     <xsl:for-each select="infoOutil">
       <xsl:call-template name="titre"><xsl:with-param name="titre">@P72-SPYXML</xsl:with-param><xsl:with-param name="retrait" select="2"/></xsl:call-template>
       <xsl:call-template name="champ"><xsl:with-param name="libelle">@P73-SPYXML</xsl:with-param><xsl:with-param name="valeur" select="@NumSerie"/></xsl:call-template>
-      <xsl:call-template name="champ"><xsl:with-param name="libelle">@P74-SPYXML</xsl:with-param><xsl:with-param name="valeur" select="@NumMiseJrCd"/></xsl:call-template>
-      <xsl:call-template name="champ"><xsl:with-param name="libelle">@P75-SPYXML</xsl:with-param><xsl:with-param name="valeur" select="@NumMiseJrTele"/></xsl:call-template>
+      <xsl:call-template name="champ"><xsl:with-param name="libelle">@P74-SPYXML</xsl:with-param><xsl:with-param name="valeur"><xsl:call-template name="valeur-outil"><xsl:with-param name="v" select="@NumMiseJrCd"/></xsl:call-template></xsl:with-param></xsl:call-template>
+      <xsl:call-template name="champ"><xsl:with-param name="libelle">@P75-SPYXML</xsl:with-param><xsl:with-param name="valeur"><xsl:call-template name="valeur-outil"><xsl:with-param name="v" select="@NumMiseJrTele"/></xsl:call-template></xsl:with-param></xsl:call-template>
       <xsl:call-template name="champ"><xsl:with-param name="libelle">@P76-SPYXML</xsl:with-param><xsl:with-param name="valeur" select="@NumDAM"/></xsl:call-template>
       <xsl:call-template name="champ"><xsl:with-param name="libelle">@P77-SPYXML</xsl:with-param><xsl:with-param name="valeur" select="@VinSaisieClient"/></xsl:call-template>
       <xsl:call-template name="champ"><xsl:with-param name="libelle">@P78-SPYXML</xsl:with-param><xsl:with-param name="valeur" select="@immatriculation"/></xsl:call-template>
@@ -150,14 +150,6 @@
   </xsl:template>
 
   <!-- Identification -->
-  <xsl:template name="nom-vehicule">
-    <xsl:variable name="t"><xsl:call-template name="texte"/></xsl:variable>
-    <xsl:variable name="lcdv"><xsl:call-template name="attribut"><xsl:with-param name="a" select="@lcdv"/></xsl:call-template></xsl:variable>
-    <xsl:value-of select="$t"/>
-    <xsl:if test="normalize-space($t) != '' and $lcdv != ''"> (</xsl:if>
-    <xsl:value-of select="$lcdv"/>
-    <xsl:if test="normalize-space($t) != '' and $lcdv != ''">)</xsl:if>
-  </xsl:template>
 
   <xsl:template match="vehicule">
     <xsl:call-template name="champ"><xsl:with-param name="libelle">@P4-SPYXML</xsl:with-param><xsl:with-param name="valeur"><xsl:call-template name="nom-vehicule"/></xsl:with-param></xsl:call-template>

@@ -63,9 +63,11 @@ public:
     // they stand, "@\" empty, "@*value" into the first '*' placeholder (after
     // a blank when there is none left).
     std::string Interpreter(const std::string& texte);
-    // Puts values into the '*' placeholders of a text in order; values left
-    // over follow after a blank each.
-    static void Remplir(std::string& texte, const std::string& valeur);
+    // Puts a value into the first '*' placeholder of a text; a value left
+    // over follows after a blank. `depuis` carries, from one value to the
+    // next, where the search starts (no '*' stands before it), so filling
+    // many values costs the text's length once; start it at 0.
+    static void Remplir(std::string& texte, const std::string& valeur, std::size_t& depuis);
 
     // Adds the translation of every phrase, encoded text and encoded
     // attribute value of the document beside it (namespace kNsTraduction).

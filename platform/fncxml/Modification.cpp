@@ -129,6 +129,9 @@ std::string Echapper(const std::string& s) {
         case '>':
             r += "&gt;";
             break;
+        case '\r': // a raw CR would read back as LF, as the trace writer knows
+            r += "&#xD;";
+            break;
         default:
             r.push_back(c);
         }

@@ -319,11 +319,12 @@ std::string CouperLignes(const std::string& texte, std::size_t colonnes) {
         std::size_t fin = texte.find('\n', pos);
         if (fin == std::string::npos)
             fin = texte.size();
-        std::string ligne = texte.substr(pos, fin - pos);
-        if (!ligne.empty() && ligne.back() == '\r')
-            ligne.pop_back();
-        while (!ligne.empty() && ligne.back() == ' ')
-            ligne.pop_back();
+        std::size_t finLigne = fin;
+        if (finLigne > pos && texte[finLigne - 1] == '\r')
+            --finLigne;
+        while (finLigne > pos && texte[finLigne - 1] == ' ')
+            --finLigne;
+        const std::string_view ligne(texte.data() + pos, finLigne - pos);
         // Hanging indent: under the value of "label : value", else two more
         // blanks than the line's own indent.
         std::size_t retrait = 0;
@@ -331,14 +332,20 @@ std::string CouperLignes(const std::string& texte, std::size_t colonnes) {
             ++retrait;
         const std::size_t deuxPoints = ligne.find(" : ");
         std::size_t suite = retrait + 2;
-        if (deuxPoints != std::string::npos && largeur(ligne, 0, deuxPoints + 3) <= colonnes / 2)
-            suite = largeur(ligne, 0, deuxPoints + 3);
+        if (deuxPoints != std::string::npos &&
+            largeur(texte, pos, pos + deuxPoints + 3) <= colonnes / 2)
+            suite = largeur(texte, pos, pos + deuxPoints + 3);
         if (suite > colonnes / 2)
             suite = colonnes / 2;
+        // Each piece is the rest of the line from `debut`, after `blancs`
+        // blanks of indent; every character is looked at a bounded number of
+        // times, so a very long line costs no more than its length.
+        std::size_t debut = 0;
+        std::size_t blancs = 0;
         bool premiere = true;
-        while (largeur(ligne, 0, ligne.size()) > colonnes) {
+        for (;;) {
             // Byte index of the first character past the limit.
-            std::size_t coupe = 0, n = 0;
+            std::size_t coupe = debut, n = blancs;
             while (coupe < ligne.size() && n < colonnes) {
                 ++coupe;
                 while (coupe < ligne.size() &&
@@ -346,27 +353,36 @@ std::string CouperLignes(const std::string& texte, std::size_t colonnes) {
                     ++coupe;
                 ++n;
             }
-            const std::size_t minimum = premiere ? retrait : suite;
-            std::size_t blanc = ligne.rfind(' ', coupe);
+            if (coupe >= ligne.size())
+                break; // the rest fits
+            // The last blank at or before the limit, past the piece's indent.
+            const std::size_t minimum = premiere ? retrait : debut;
+            std::size_t blanc = coupe;
+            while (blanc > minimum && ligne[blanc] != ' ')
+                --blanc;
             std::size_t reprise;
-            if (blanc != std::string::npos && blanc > minimum) {
+            if (blanc > minimum) {
                 reprise = blanc + 1;
                 coupe = blanc;
             } else {
                 reprise = coupe; // a word longer than the line: cut inside it
             }
-            std::string tete = ligne.substr(0, coupe);
-            while (!tete.empty() && tete.back() == ' ')
-                tete.pop_back();
-            out += tete;
+            std::size_t finTete = coupe;
+            while (finTete > debut && ligne[finTete - 1] == ' ')
+                --finTete;
+            if (finTete > debut) {
+                out.append(blancs, ' ');
+                out.append(ligne.substr(debut, finTete - debut));
+            }
             out.push_back('\n');
-            std::size_t r = reprise;
-            while (r < ligne.size() && ligne[r] == ' ')
-                ++r;
-            ligne = std::string(suite, ' ') + ligne.substr(r);
+            while (reprise < ligne.size() && ligne[reprise] == ' ')
+                ++reprise;
+            debut = reprise;
+            blancs = suite;
             premiere = false;
         }
-        out += ligne;
+        out.append(blancs, ' ');
+        out.append(ligne.substr(debut));
         out.push_back('\n');
         pos = fin + 1;
     }

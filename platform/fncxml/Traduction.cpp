@@ -1,4 +1,5 @@
 // Translation of phrase references into the library's language.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <vector>
@@ -78,8 +79,11 @@ const std::string& Traducteur::Phrase(const std::string& dico, const std::string
     std::string texte;
     if (dictionnaires::Chercher(m_iso, d, k, texte)) {
         texte = Cp1252VersUtf8(texte);
-    } else if (m_iso != "GB" && dictionnaires::Chercher("GB", d, k, texte)) {
-        // As the dictionaries do for a language they lack: the English text.
+    } else if (m_iso != "GB" && !dictionnaires::Disponible(m_iso, d) &&
+               dictionnaires::Chercher("GB", d, k, texte)) {
+        // As the dictionaries do for a language without this dictionary:
+        // the English text. A phrase missing from a dictionary the language
+        // has shows as missing, as it does on the library's screens.
         SPY_DEBUG << "WrapperFNCXML::" << m_operation << " : phrase absente " << d << " " << k
                   << " langue " << m_iso << ", texte anglais";
         texte = Cp1252VersUtf8(texte);
@@ -114,14 +118,16 @@ bool Traducteur::EstEncode(const std::string& s) {
     return s[1] == 'T' || s[1] == '\\';
 }
 
-void Traducteur::Remplir(std::string& texte, const std::string& valeur) {
-    const std::size_t etoile = texte.find('*');
+void Traducteur::Remplir(std::string& texte, const std::string& valeur, std::size_t& depuis) {
+    const std::size_t etoile = texte.find('*', std::min(depuis, texte.size()));
     if (etoile != std::string::npos) {
         texte.replace(etoile, 1, valeur);
+        depuis = etoile; // a '*' of the value itself is the next placeholder
         return;
     }
     if (!texte.empty() && !valeur.empty())
         texte.push_back(' ');
+    depuis = texte.size();
     texte += valeur;
 }
 
@@ -133,6 +139,7 @@ std::string Traducteur::Interpreter(const std::string& entree) {
                 c = '@';
     std::string resultat;
     std::size_t pos = 0;
+    std::size_t depuis = 0; // where the next '*' placeholder is looked for
     // Text before the first '@' (none for an encoded text) stays as it is.
     const std::size_t premier = s.find('@');
     resultat = s.substr(0, premier);
@@ -170,7 +177,7 @@ std::string Traducteur::Interpreter(const std::string& entree) {
         case '\\':
             break;
         case '*':
-            Remplir(resultat, corps.substr(1));
+            Remplir(resultat, corps.substr(1), depuis);
             break;
         default:
             resultat += "@" + corps;
@@ -197,11 +204,12 @@ std::string Traducteur::TextePhrase(xmlNode* phrase) {
     } else {
         texte = TextePropre(type);
     }
+    std::size_t depuis = 0;
     for (xmlNode* c = type->children; c; c = c->next) {
         if (!Nom(c, "var"))
             continue;
         const std::string v = TextePropre(c);
-        Remplir(texte, EstEncode(v) ? Interpreter(v) : v);
+        Remplir(texte, EstEncode(v) ? Interpreter(v) : v, depuis);
     }
     return texte;
 }

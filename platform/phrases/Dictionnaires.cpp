@@ -179,6 +179,11 @@ bool Chercher(const std::string& p_iso, const std::string& p_dico, const std::st
     return true;
 }
 
+bool Disponible(const std::string& p_iso, const std::string& p_dico) {
+    const Fichier* f = Phrases(p_iso, p_dico);
+    return f && !f->empty();
+}
+
 std::string Absente(const std::string& p_dico, const std::string& p_cle) {
     const std::string dico = Majuscules(p_dico);
     return "[" + dico + ":" + p_cle + "]";
@@ -190,8 +195,7 @@ std::string Texte(const char* p_appelant, const std::string& p_dico, const std::
     if (Chercher(iso, p_dico, p_cle, texte))
         return texte;
     // A language without a file of this dictionary reads the English one.
-    const Fichier* f = Phrases(iso, p_dico);
-    if ((!f || f->empty()) && Majuscules(iso) != "GB") {
+    if (!Disponible(iso, p_dico) && Majuscules(iso) != "GB") {
         iso = "GB";
         if (Chercher(iso, p_dico, p_cle, texte))
             return texte;
@@ -222,7 +226,21 @@ std::string Utf8VersAnsi(const std::string& in) {
         }
         reste.remove_prefix(static_cast<std::size_t>(n));
         char r = '?';
-        os::Cp1252DeUnicode(cp, r);
+        if (!os::Cp1252DeUnicode(cp, r)) {
+            // A few signs pages use have a plain spelling; the rest is '?'.
+            static constexpr std::pair<char32_t, const char*> k_approches[] = {
+                {U'\u2192', "->"}, {U'\u2190', "<-"}, {U'\u2194', "<->"}, {U'\u21D2', "=>"},
+                {U'\u2264', "<="}, {U'\u2265', ">="}, {U'\u2212', "-"},   {U'\u2011', "-"},
+                {U'\u2010', "-"},  {U'\u2009', " "},  {U'\u202F', " "},   {U'\u2002', " "},
+                {U'\u2003', " "},  {U'\u2713', "v"},  {U'\u2717', "x"},
+            };
+            const auto* a = std::find_if(std::begin(k_approches), std::end(k_approches),
+                                         [cp](const auto& e) { return e.first == cp; });
+            if (a != std::end(k_approches)) {
+                out += a->second;
+                continue;
+            }
+        }
         out.push_back(r);
     }
     return out;

@@ -20,6 +20,10 @@ namespace dictionnaires {
 bool Chercher(const std::string& p_iso, const std::string& p_dico, const std::string& p_cle,
               std::string& p_texte);
 
+// True when the language has a file of this dictionary holding phrases; a
+// language without one reads the English file instead.
+bool Disponible(const std::string& p_iso, const std::string& p_dico);
+
 // The placeholder shown for a missing phrase: "[DICO:key]".
 std::string Absente(const std::string& p_dico, const std::string& p_cle);
 

@@ -193,6 +193,11 @@ int XMLViewer::conversionXml2Html() {
     std::memset(&l_retour, 0, sizeof l_retour);
     if (!m_xmlObj || m_xmlObj->OuvertureTraductionXML(l_utf8.c_str(), &l_infos, &l_retour) == 0) {
         SPY_DEBUG << "XMLViewer::conversionXml2Html : Erreur OuvertureTraductionXML";
+        if (m_xmlObj) {
+            l_retour.TexteCorrespondant[sizeof l_retour.TexteCorrespondant - 1] = '\0';
+            SPY_DEBUG << "XMLViewer::conversionXml2Html : OuvertureTraductionXML n° = "
+                      << l_retour.codeErreur << ", libelle = " << l_retour.TexteCorrespondant;
+        }
         m_statut = ERREUR_CONVERSION;
         return ETAPE_NETTOYAGE;
     }

@@ -62,6 +62,13 @@ TEST_F(Modification, ATitleHoldingMarkupStaysTextAndTheRestIsKeptByteForByte) {
               1);
     EXPECT_STREQ(l_titre, "<&\"\xe9 titre");
     EXPECT_FALSE(spytest::FileExists(Path("trace.xml.tmp")));
+    // Line ends of a value come back as they were given.
+    const ModifChampsXML l_lignes = Modif("Trace/chapitre/NomFichierSave", "un\r\ndeux");
+    ASSERT_EQ(m_xml.FileModifications(m_fichier.c_str(), nullptr, 1, &l_lignes), 1);
+    ASSERT_EQ(m_xml.XPath_GetString(m_fichier.c_str(), "string(/Trace/chapitre/NomFichierSave)",
+                                    l_titre, sizeof l_titre),
+              1);
+    EXPECT_STREQ(l_titre, "un\r\ndeux");
 }
 
 TEST_F(Modification, AnEmptyElementAndASecondOutputFile) {

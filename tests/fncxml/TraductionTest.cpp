@@ -10,6 +10,7 @@
 
 #include "TestSupport.h"
 #include "fncxml/WrapperFNCXML.h"
+#include "phrases/Dictionnaires.h"
 
 namespace {
 
@@ -175,4 +176,28 @@ TEST_F(Traduction, OperationsNeedAnInitialisedLibraryWithALanguage) {
     EXPECT_EQ(m_xml->ProjectionXML(Path("o.htm").c_str(), 11, 1, &l_r), 0);
     EXPECT_EQ(l_r.codeErreur, RETOUR_XML_AUCUN_DOCUMENT);
     EXPECT_FALSE(spytest::FileExists(Path("o.htm")));
+}
+
+TEST_F(Traduction, APhraseMissingFromADictionaryTheLanguageHasShowsAsMissing) {
+    // French has this dictionary but lacks phrase 2; German has none of it.
+    dictionnaires::SetRepertoire(Path("dico"));
+    spytest::WriteFile(Path("dico/GB/SPYXML.txt"), "1: labels\n");
+    spytest::WriteFile(Path("dico/FR/ESSAI.txt"), "1: un\n");
+    spytest::WriteFile(Path("dico/GB/ESSAI.txt"), "1: one\n2: two\n");
+    spytest::WriteFile(
+        Path("in.xml"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Trace>"
+        "<cas>" +
+            Phrase("<phrasethesau type=\"ZENTA\">@P1-ESSAI</phrasethesau>") + "</cas><cas>" +
+            Phrase("<phrasethesau type=\"ZENTA\">@P2-ESSAI</phrasethesau>") + "</cas></Trace>");
+    std::vector<std::string> l_fr = Traduire("FR");
+    ASSERT_GE(l_fr.size(), 2u);
+    EXPECT_EQ(l_fr[0], "un");
+    EXPECT_EQ(l_fr[1], "[ESSAI:2]");
+    EXPECT_TRUE(log.Contains("phrase absente ESSAI 2 langue FR")) << log.Text();
+    EXPECT_FALSE(log.Contains("ESSAI 2 langue FR, texte anglais"));
+    std::vector<std::string> l_de = Traduire("DE");
+    ASSERT_GE(l_de.size(), 2u);
+    EXPECT_EQ(l_de[0], "one");
+    EXPECT_EQ(l_de[1], "two");
 }

@@ -20,12 +20,18 @@ struct Langue {
     const char* dico;     // numbered dictionary phrase with its variable
     const char* thesau;   // thesaurus phrase
     const char* attribut; // the vehicle name, an encoded attribute value
+    const char* inconnu;  // the tool's "inconnu" placeholder, translated
+    const char* index;    // the records of chapter 002 in the chapter index
+    const char* contexte; // a fault's context, its values apart in the page's text
 };
 const Langue kLangues[] = {
     {"FRANCAIS", "fr", "Défauts lus", "Ratés de combustion détectés, cylindre 5",
-     "Antiblocage des roues (ABS)", "Berline"},
+     "Antiblocage des roues (ABS)", "Berline", ": Inconnu",
+     ": Véhicule, Opérateur, Changement d'opérateur",
+     "Groupe A · Kilométrage 1000 · Tension batterie 12.5"},
     {"ANGLAIS", "en", "Faults read", "Misfire detected, cylinder 5", "Anti-lock braking (ABS)",
-     "Saloon"},
+     "Saloon", ": Unknown", ": Vehicle, Operator, Operator change",
+     "Group A · Mileage 1000 · Battery voltage 12.5"},
 };
 
 class Pages : public projtest::ProjectionTest {
@@ -60,7 +66,7 @@ TEST_F(Pages, TheExpertPageShowsEveryDocumentedElementInBothLanguages) {
         EXPECT_EQ(l_page.h1, "Berline de M. Martin");
         EXPECT_EQ(l_page.lang, l_l.lang);
         EXPECT_EQ(l_page.dir, "ltr");
-        for (const char* l_texte : {l_l.defauts, l_l.dico, l_l.thesau, l_l.attribut,
+        for (const char* l_texte : {l_l.defauts, l_l.dico, l_l.thesau, l_l.attribut, l_l.contexte,
                                     "Martin & fils", "05/03/2026 14:07", "P0300", "810"})
             EXPECT_NE(l_page.texte.find(l_texte), std::string::npos) << l_texte;
         // Every label of the sheets exists, and the page is self-contained.
@@ -130,10 +136,14 @@ TEST_F(Pages, TheTextExportHoldsTheExpertContentInEightyColumnsInBothLanguages) 
         EXPECT_EQ(l_texte.find("@P"), std::string::npos);
         EXPECT_EQ(l_texte.find("[SPYXML:"), std::string::npos);
         EXPECT_EQ(l_texte.rfind("====", 0), 0u);
-        for (const char* l_t : {"Berline de M. Martin", l_l.defauts, l_l.dico, l_l.thesau,
-                                l_l.attribut, "P0300", "C1234", "810 tr/min", "u1.bin", "ARB1",
-                                "Voyant allume ?", "SN-7781", "Martin & fils"})
+        for (const char* l_t :
+             {"Berline de M. Martin", l_l.defauts, l_l.dico, l_l.thesau, l_l.attribut, "P0300",
+              "C1234", "810 tr/min", "u1.bin", "ARB1", "Voyant allume ?", "SN-7781",
+              "Martin & fils", l_l.inconnu, l_l.index})
             EXPECT_NE(l_texte.find(l_t), std::string::npos) << l_t;
+        // Placeholders and element names are not what a reader is shown.
+        for (const char* l_t : {": inconnu", "vehicule, opr"})
+            EXPECT_EQ(l_texte.find(l_t), std::string::npos) << l_t;
     }
 }
 

@@ -197,8 +197,12 @@ class Rendu : public projtest::ProjectionTest {};
 
 TEST_F(Rendu, ChromiumDrawsTheExpertPageWithItsHeading) {
     const std::string l_chromium = Chromium();
-    if (l_chromium.empty())
+    if (l_chromium.empty()) {
+        // CI installs it: there a missing browser is a failure, not a skip.
+        if (std::getenv("CI"))
+            FAIL() << "chromium is not installed, though CI installs it";
         GTEST_SKIP() << "chromium is not installed (apt-get install chromium)";
+    }
     const std::string l_trace = Path("20260305140709&VF1AB000123456789&Berline.xml");
     ASSERT_FALSE(projtest::EcrireTraceComplete(l_trace).empty());
     const std::string l_html = Projeter(l_trace, "FRANCAIS", FORMAT_XML_HTML, MODE_XML_EXPERT);

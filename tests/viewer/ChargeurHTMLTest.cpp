@@ -98,6 +98,10 @@ TEST(ChargeurHTMLRendu, SnippetsAsText) {
          "<p>&lt;&amp;&gt; caf&eacute; \xE2\x82\xAC \xE4\xB8\xAD&nbsp;!</p>",
          40,
          {"<&> caf\xE9 \x80 ?\xA0!"}},
+        {"arrows and signs the code page lacks get a plain spelling",
+         "<p>Question \xE2\x86\x92 R\xC3\xA9ponse, 80 \xE2\x89\xA4 t \xE2\x89\xA5 105</p>",
+         40,
+         {"Question -> R\xE9ponse, 80 <= t >= 105"}},
         {"rule, image, definitions, quote",
          "<p>a</p><hr><img src=\"x.png\" alt=\"Logo\"><dl><dt>VIN</dt><dd>VF7ABC</dd></dl>"
          "<blockquote>cite</blockquote>",

@@ -180,6 +180,10 @@ TEST_F(Viewer, AFileTheXmlLibraryCannotOpenLeavesNoTemporaryFile) {
         log.Contains("XMLViewer::conversionXml2Html : Fichier cible == " + Path("fictmp.htm")));
     EXPECT_TRUE(log.Contains("XMLViewer::conversionXml2Html : Erreur OuvertureTraductionXML"))
         << log.Text();
+    // The library's code and text say why.
+    EXPECT_TRUE(log.Contains("XMLViewer::conversionXml2Html : OuvertureTraductionXML n° = " +
+                             std::to_string(RETOUR_XML_NON_XML) + ", libelle = "))
+        << log.Text();
     EXPECT_TRUE(log.Contains("Sortie de l'automate du Viewer XML avec le statut : "
                              "ERREUR_CONVERSION"));
     EXPECT_TRUE(Temporaires(Dir()).empty());
