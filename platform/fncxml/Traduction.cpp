@@ -6,6 +6,7 @@
 
 #include "debug/DebugStream.h"
 #include "fncxml/Interne.h"
+#include "os/Majuscules.h"
 #include "phrases/Dictionnaires.h"
 
 namespace fncxml {
@@ -25,12 +26,6 @@ std::string Attribut(xmlNode* n, const char* nom) {
     xmlChar* v = xmlGetNoNsProp(n, X(nom));
     std::string s = v ? reinterpret_cast<const char*>(v) : "";
     xmlFree(v);
-    return s;
-}
-
-std::string Majuscules(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -65,10 +60,10 @@ std::string TextePropre(xmlNode* element) {
 }
 
 Traducteur::Traducteur(std::string iso, const char* operation)
-    : m_iso(Majuscules(std::move(iso))), m_operation(operation) {}
+    : m_iso(os::Majuscules(std::move(iso))), m_operation(operation) {}
 
 const std::string& Traducteur::Phrase(const std::string& dico, const std::string& cle) {
-    const std::string d = Majuscules(Trim(dico));
+    const std::string d = os::Majuscules(Trim(dico));
     const std::string k = Trim(cle);
     std::string cleCache = d;
     cleCache.push_back('\x1f');
@@ -98,7 +93,7 @@ const std::string& Traducteur::Phrase(const std::string& dico, const std::string
 
 std::string Traducteur::PhraseNumerotee(const std::string& type, const std::string& numdico,
                                         const std::string& code) {
-    const std::string t = Majuscules(Trim(type));
+    const std::string t = os::Majuscules(Trim(type));
     int n = -1;
     const std::string num = Trim(numdico);
     if (!num.empty() && num.size() < 6 && num.find_first_not_of("0123456789") == std::string::npos)

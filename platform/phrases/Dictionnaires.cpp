@@ -9,6 +9,7 @@
 #include "os/CodePage.h"
 #include "os/Errors.h"
 #include "os/Files.h"
+#include "os/Majuscules.h"
 #include "os/Utf8.h"
 #include "outils/GestINIBase.h"
 #include "phrases/Langue.h"
@@ -25,12 +26,6 @@ struct Store {
 
 Store& TheStore() {
     static Store s;
-    return s;
-}
-
-std::string Majuscules(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -144,8 +139,8 @@ Fichier Charger(const std::string& chemin) {
 // The phrases of one file, read on first use; null when a name is unfit to
 // be part of a path.
 const Fichier* Phrases(const std::string& p_iso, const std::string& p_dico) {
-    const std::string iso = Majuscules(Trim(p_iso));
-    const std::string dico = Majuscules(Trim(p_dico));
+    const std::string iso = os::Majuscules(Trim(p_iso));
+    const std::string dico = os::Majuscules(Trim(p_dico));
     // Both names become path parts: keep them to plain letters and digits.
     auto sain = [](const std::string& s) {
         if (s.empty())
@@ -185,7 +180,7 @@ bool Disponible(const std::string& p_iso, const std::string& p_dico) {
 }
 
 std::string Absente(const std::string& p_dico, const std::string& p_cle) {
-    const std::string dico = Majuscules(p_dico);
+    const std::string dico = os::Majuscules(p_dico);
     return "[" + dico + ":" + p_cle + "]";
 }
 
@@ -195,12 +190,12 @@ std::string Texte(const char* p_appelant, const std::string& p_dico, const std::
     if (Chercher(iso, p_dico, p_cle, texte))
         return texte;
     // A language without a file of this dictionary reads the English one.
-    if (!Disponible(iso, p_dico) && Majuscules(iso) != "GB") {
+    if (!Disponible(iso, p_dico) && os::Majuscules(iso) != "GB") {
         iso = "GB";
         if (Chercher(iso, p_dico, p_cle, texte))
             return texte;
     }
-    SPY_DEBUG << p_appelant << " : phrase absente " << Majuscules(p_dico) << " " << p_cle
+    SPY_DEBUG << p_appelant << " : phrase absente " << os::Majuscules(p_dico) << " " << p_cle
               << " langue " << (iso.empty() ? std::string("?") : iso);
     return Absente(p_dico, p_cle);
 }

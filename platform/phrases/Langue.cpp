@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "debug/DebugStream.h"
+#include "os/Majuscules.h"
 
 namespace {
 
@@ -26,19 +27,13 @@ const LangueConnue kLangues[] = {
     {"COREEN", "KR", false},      {"ARABE", "AR", true},     {"HEBREU", "HE", true},
 };
 
-std::string Majuscules(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 } // namespace
 
 MiradoLangue::MiradoLangue(std::string p_code, std::string p_iso, bool p_droiteGauche)
     : m_code(std::move(p_code)), m_iso(std::move(p_iso)), m_droiteGauche(p_droiteGauche) {}
 
 MiradoLangue MiradoLangue::Trouver(const std::string& p_codeOuIso) {
-    const std::string u = Majuscules(p_codeOuIso);
+    const std::string u = os::Majuscules(p_codeOuIso);
     for (const LangueConnue& l : kLangues) {
         if (u == l.code || u == l.iso || (u == "EN" && std::string(l.iso) == "GB"))
             return MiradoLangue(l.code, l.iso, l.droiteGauche);
@@ -67,7 +62,7 @@ bool SM_GlobalExternalData::SetLangueCourante(const std::string& p_codeOuIso) {
     MiradoLangue l = MiradoLangue::Trouver(p_codeOuIso);
     const bool connue = !l.GetCodeIso().empty();
     if (!connue) {
-        const std::string u = Majuscules(p_codeOuIso);
+        const std::string u = os::Majuscules(p_codeOuIso);
         l = MiradoLangue(u, u.size() <= 2 ? u : std::string(), false);
         SPY_DEBUG << "SM_GlobalExternalData::SetLangueCourante : langue inconnue " << p_codeOuIso;
     }

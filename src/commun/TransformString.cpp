@@ -5,6 +5,7 @@
 
 #include "composants/TransTypeLang.h"
 #include "debug/DebugStream.h"
+#include "os/Majuscules.h"
 #include "phrases/DicoMap.h"
 #include "phrases/Dictionnaire.h"
 #include "phrases/Langue.h"
@@ -13,13 +14,6 @@
 bool TransformString::m_init = false;
 
 namespace {
-
-std::string Majuscules(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
 
 // The text of a phrase body such as "419-VELZEN".
 std::string Phrase(const std::string& corps) {
@@ -33,7 +27,7 @@ std::string Phrase(const std::string& corps) {
             break;
         }
     }
-    const std::string majuscules = Majuscules(corps);
+    const std::string majuscules = os::Majuscules(corps);
     SPY_DEBUG << "GetValeur phrase_code : " << numero;
     SPY_DEBUG << "GetValeur ChaineTMP : " << majuscules;
 

@@ -4,17 +4,12 @@
 
 #include "debug/DebugStream.h"
 #include "fichiers/GestionFichier32.h"
+#include "os/Majuscules.h"
 #include "outils/KortalINI.h"
 
 PortailOrvex* PortailOrvex::_InstanceUnique = nullptr;
 
-namespace {
-std::string EnMajuscules(std::string p_texte) {
-    for (char& c : p_texte)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return p_texte;
-}
-} // namespace
+namespace {} // namespace
 
 PortailOrvex* PortailOrvex::GetInstance() {
     if (!_InstanceUnique)
@@ -40,8 +35,8 @@ bool PortailOrvex::ModeOrvex(const std::string& p_argument) {
     std::size_t l_egal = p_argument.rfind('=');
     if (l_egal == std::string::npos)
         return false;
-    std::string l_identifiant = EnMajuscules(p_argument.substr(0, l_egal));
-    std::string l_valeur = EnMajuscules(p_argument.substr(l_egal + 1));
+    std::string l_identifiant = os::Majuscules(p_argument.substr(0, l_egal));
+    std::string l_valeur = os::Majuscules(p_argument.substr(l_egal + 1));
     if (l_identifiant != "MODE") {
         SPY_DEBUG << " Mode non supporté : Identifiant invalide = " << l_identifiant;
         return false;

@@ -11,37 +11,22 @@
 #include "composants/TransTypeLang.h"
 #include "debug/DebugStream.h"
 #include "fichiers/GestionFichier32.h"
+#include "ihm/PomperMessages.h"
 #include "ihmbase/Key.h"
 #include "notification/Notification.h"
 #include "os/DebugOutput.h"
 #include "os/Errors.h"
 #include "os/Files.h"
+#include "os/Majuscules.h"
 #include "phrases/DicoMap.h"
 #include "phrases/Langue.h"
 #include "phrases/SentenceExpander.h"
 
 namespace {
 
-std::string Majuscules(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 std::string LangueCourante() {
     const MiradoLangue* langue = SM_GlobalExternalData::gObj()->GetLangueCourante();
     return langue ? langue->GetCodeLangue() : "";
-}
-
-// Handles the messages already waiting, without waiting for more.
-void PomperMessages() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT)
-            break;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
 }
 
 // The waiting notice of the dialogue's long steps.
@@ -164,7 +149,7 @@ void C_AtmGestionnaireTrace::ChargerListe() {
             continue;
         auto info = std::make_unique<C_InfosFichierTrace>(m_repertoire, e.name);
         info->ChargerInfosTrace(xml);
-        if (m_verifNom && Majuscules(info->GetTypeFichier()) != Majuscules(m_extension))
+        if (m_verifNom && os::Majuscules(info->GetTypeFichier()) != os::Majuscules(m_extension))
             continue;
         if (!candidat || candidat->Comparer(*info) > 0) {
             candidat = info.get();
@@ -200,9 +185,9 @@ std::string C_AtmGestionnaireTrace::GenererNom() {
 bool C_AtmGestionnaireTrace::ExistFileInListTrace(const std::string& p_nom) const {
     if (!m_filesList)
         return false;
-    const std::string cherche = Majuscules(m_repertoire + p_nom);
+    const std::string cherche = os::Majuscules(m_repertoire + p_nom);
     for (const auto& f : *m_filesList)
-        if (Majuscules(f->GetNomFichier()) == cherche)
+        if (os::Majuscules(f->GetNomFichier()) == cherche)
             return true;
     return false;
 }

@@ -15,6 +15,7 @@
 #include "commun/WrapperFNCXMLOrvex.h"
 #include "debug/DebugStream.h"
 #include "fichiers/GestionFichier32.h"
+#include "ihm/PomperMessages.h"
 #include "ihm/TEvSaisieCliVehTrace.h"
 #include "ihmbase/Key.h"
 #include "notification/Notification.h"
@@ -115,17 +116,6 @@ std::string NomTemporaire(const std::string& p_chemin) {
     Couper(nom, 200);
     return Repertoire(p_chemin) + "." + nom + "." + std::to_string(::getpid()) + "-" +
            std::to_string(++s_compteur) + ".part";
-}
-
-// Handles the messages already waiting, without waiting for more.
-void PomperMessages() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT)
-            break;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
 }
 
 // The bytes of the chapters of a trace file (between the header line and
