@@ -2,12 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 
 #include "base/SqlQuery.h"
 #include "debug/DebugStream.h"
+#include "os/Errors.h"
+#include "os/Files.h"
 #include "outils/GestINIBase.h"
 
 namespace {
@@ -79,10 +81,23 @@ bool TableExiste(sqlite3* db, const std::string& nom) {
 
 // Creates `nom` from its shipped file; runs inside the caller's transaction.
 bool CreerDepuisFichier(sqlite3* db, const std::string& nom, const std::string& fichier) {
-    std::ifstream in(fichier, std::ios::binary);
+    std::string contenu;
+    if (!os::ReadWholeFile(fichier, contenu))
+        SPY_DEBUG << "InterrogationTable : lecture impossible " << fichier << " erreur "
+                  << GetLastError();
+    std::string_view reste = contenu;
+    // The next line, without its line feed; false at the end.
+    auto suivante = [&reste](std::string& ligne) {
+        if (reste.empty())
+            return false;
+        const std::size_t fin = std::min(reste.find('\n'), reste.size());
+        ligne.assign(reste.substr(0, fin));
+        reste.remove_prefix(std::min(fin + 1, reste.size()));
+        return true;
+    };
     std::string ligne;
     std::vector<std::string> entete;
-    while (entete.empty() && std::getline(in, ligne)) {
+    while (entete.empty() && suivante(ligne)) {
         if (!ligne.empty() && ligne[0] != '#' && ligne != "\r")
             entete = Champs(ligne);
     }
@@ -103,7 +118,7 @@ bool CreerDepuisFichier(sqlite3* db, const std::string& nom, const std::string& 
     Instruction ajout(db, insertion);
     if (!ajout.prete())
         return false;
-    while (std::getline(in, ligne)) {
+    while (suivante(ligne)) {
         if (ligne.empty() || ligne[0] == '#' || ligne == "\r")
             continue;
         const std::vector<std::string> champs = Champs(ligne);

@@ -1,10 +1,11 @@
 #include "ecran/Script.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "debug/DebugStream.h"
+#include "os/Errors.h"
+#include "os/Files.h"
 
 namespace ecran {
 
@@ -22,11 +23,24 @@ void Script::Dessiner(const Description* p_description) {
     if (!m_ecrans.empty() && m_ecrans.back() == t)
         return;
     if (!m_journal.empty()) {
-        std::ofstream out(m_journal, std::ios::binary | std::ios::app);
-        if (out)
-            out << t << "\n";
-        else
-            SPY_DEBUG << "Script::Dessiner : journal impossible a ecrire " << m_journal;
+        // Appended through the file table, which never follows a link.
+        os::FileOps& ops = os::Files();
+        const std::string ligne = t + "\n";
+        const int fd =
+            ops.Open(m_journal, os::OpenWrite | os::OpenCreate | os::OpenAppend, os::PermReadWrite);
+        bool ok = fd >= 0;
+        unsigned long erreur = ok ? 0 : GetLastError();
+        if (ok && ops.Write(fd, ligne.data(), ligne.size()) != static_cast<long>(ligne.size())) {
+            ok = false;
+            erreur = GetLastError();
+        }
+        if (fd >= 0 && !ops.Close(fd) && ok) {
+            ok = false;
+            erreur = GetLastError();
+        }
+        if (!ok)
+            SPY_DEBUG << "Script::Dessiner : journal impossible a ecrire " << m_journal
+                      << " erreur " << erreur;
     }
     m_ecrans.push_back(std::move(t));
 }

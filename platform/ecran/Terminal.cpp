@@ -15,6 +15,7 @@
 #include "debug/DebugStream.h"
 #include "ecran/Pilotes.h"
 #include "os/CodePage.h"
+#include "os/Utf8.h"
 
 // The full-screen back-end on ncurses:
 //   rows 0-1   header band (texts 1 and 2, then 3 and 4)
@@ -155,9 +156,11 @@ std::string Terminal::Affichable(const std::string& p_ansi, int p_largeur) const
         } else if (c < 0x80) {
             out.push_back(static_cast<char>(c));
         } else if (m_utf8) {
+            // The five undefined bytes are C1 controls: not for the screen.
             const char32_t cp = os::UnicodeDeCp1252(c);
             char utf8[4];
-            out.append(utf8, static_cast<std::size_t>(os::EncoderUtf8(cp ? cp : U'?', utf8)));
+            out.append(utf8,
+                       static_cast<std::size_t>(os::EncoderUtf8(cp < 0xA0 ? U'?' : cp, utf8)));
         } else {
             out.push_back(c >= 0xA0 ? static_cast<char>(c) : '?');
         }
@@ -409,20 +412,17 @@ bool Terminal::Traduire(int c, os::InputEvent& e) {
         if (m_sequence.empty() && c <= 0xBF)
             return false; // a continuation byte with no character to continue
         m_sequence.push_back(static_cast<char>(c));
-        const unsigned char b0 = static_cast<unsigned char>(m_sequence[0]);
-        const std::size_t besoin = (b0 & 0xE0) == 0xC0   ? 2
-                                   : (b0 & 0xF0) == 0xE0 ? 3
-                                   : (b0 & 0xF8) == 0xF0 ? 4
-                                                         : 1;
-        if (m_sequence.size() < besoin)
+        char32_t cp = 0;
+        if (os::DecoderUtf8(m_sequence, cp) == 0) {
+            // Wait for the rest; a sequence that cannot be one is dropped.
+            if (!os::Utf8Inacheve(m_sequence))
+                m_sequence.clear();
             return false;
-        unsigned cp = besoin == 2 ? (b0 & 0x1F) : besoin == 3 ? (b0 & 0x0F) : (b0 & 0x07);
-        for (std::size_t i = 1; i < m_sequence.size(); ++i)
-            cp = (cp << 6) | (static_cast<unsigned char>(m_sequence[i]) & 0x3F);
+        }
         m_sequence.clear();
         char ansi = 0;
-        // An overlong form of a plain character is no character.
-        if (cp < 0x80 || !os::Cp1252DeUnicode(cp, ansi))
+        // A C1 control is no character typed.
+        if (cp < 0xA0 || !os::Cp1252DeUnicode(cp, ansi))
             return false; // not in the code page
         e = EvenementCaractere(ansi);
         return true;

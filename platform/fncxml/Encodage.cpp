@@ -4,47 +4,9 @@
 
 #include "fncxml/WrapperFNCXML.h"
 #include "os/CodePage.h"
+#include "os/Utf8.h"
 
 namespace {
-
-constexpr char32_t kReplacement = 0xFFFD;
-
-// Decodes one well-formed UTF-8 sequence at p (n bytes left). Returns its
-// length, or 0 when the bytes there are not a valid sequence.
-int DecodeUtf8(const unsigned char* p, long n, char32_t& c) {
-    unsigned char b = p[0];
-    if (b < 0x80) {
-        c = b;
-        return 1;
-    }
-    int len;
-    char32_t min;
-    if (b >= 0xC2 && b <= 0xDF) {
-        len = 2;
-        c = b & 0x1F;
-        min = 0x80;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        len = 3;
-        c = b & 0x0F;
-        min = 0x800;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        len = 4;
-        c = b & 0x07;
-        min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (n < len)
-        return 0;
-    for (int i = 1; i < len; ++i) {
-        if ((p[i] & 0xC0) != 0x80)
-            return 0;
-        c = (c << 6) | (p[i] & 0x3F);
-    }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return 0;
-    return len;
-}
 
 WrapperFNCXML::E_ENCODAGE_SOURCE InitialEncoding() {
     const char* env = std::getenv("SPYORVEX_SOURCE_ENCODING");
@@ -90,21 +52,16 @@ int ConvertToUtf8(const char* texte, long longueur, char* sortie, long& produit,
         char32_t c;
         int consumed = 1;
         if (utf8) {
-            consumed = DecodeUtf8(in + i, longueur - i, c);
+            consumed = os::DecoderUtf8(
+                std::string_view(texte + i, static_cast<std::size_t>(longueur - i)), c);
             if (consumed == 0) {
-                c = kReplacement;
+                c = os::kCaractereRemplacement;
                 consumed = 1;
             } else if (c == 0xFFFE || c == 0xFFFF) {
-                c = kReplacement; // not characters
+                c = os::kCaractereRemplacement; // not characters
             }
         } else {
-            const unsigned char b = in[i];
-            // The five bytes the code page leaves undefined map to the C1
-            // control of the same value, as the system conversion does, so
-            // every byte has a character and converts back to itself.
-            c = os::UnicodeDeCp1252(b);
-            if (c == 0)
-                c = b;
+            c = os::UnicodeDeCp1252(in[i]);
         }
         int n = os::EncoderUtf8(c, buf);
         if (out + n > capacite)
@@ -136,21 +93,18 @@ std::string WrapperFNCXML::Utf8VersSource(const std::string& utf8) {
         return utf8;
     std::string out;
     out.reserve(utf8.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-    long n = static_cast<long>(utf8.size());
-    for (long i = 0; i < n;) {
+    std::string_view reste = utf8;
+    while (!reste.empty()) {
         char32_t c;
-        int len = DecodeUtf8(p + i, n - i, c);
+        const int len = os::DecoderUtf8(reste, c);
         if (len == 0) {
             out.push_back('?');
-            ++i;
+            reste.remove_prefix(1);
             continue;
         }
-        i += len;
+        reste.remove_prefix(static_cast<std::size_t>(len));
         char octet = '?';
-        if (!os::Cp1252DeUnicode(c, octet) && c >= 0x80 && c < 0xA0 &&
-            os::UnicodeDeCp1252(static_cast<unsigned char>(c)) == 0)
-            octet = static_cast<char>(c); // the C1 control of an undefined byte
+        os::Cp1252DeUnicode(c, octet);
         out.push_back(octet);
     }
     return out;

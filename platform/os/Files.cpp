@@ -45,7 +45,7 @@ public:
         if ((flags & (OpenNoFollow | OpenWrite)) != 0)
             oflags |= O_NOFOLLOW;
         // Files are always readable by their owner, as on the original system.
-        mode_t mode = S_IRUSR | S_IRGRP | S_IROTH;
+        mode_t mode = (permission & PermPrivate) ? S_IRUSR : S_IRUSR | S_IRGRP | S_IROTH;
         if (permission & PermWrite)
             mode |= S_IWUSR;
         int fd;
@@ -425,7 +425,16 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view content) {
     // Unique to the call: two writers of one file never share a temporary.
     const std::string temp = path + ".tmp-" + std::to_string(::getpid()) + "-" +
                              std::to_string(s_counter.fetch_add(1, std::memory_order_relaxed));
-    int handle = ops.Open(temp, OpenWrite | OpenCreate | OpenExclusive, PermReadWrite);
+    // A settings file made read-only or private stays so.
+    unsigned permission = PermReadWrite;
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        if (!(st.st_mode & S_IWUSR))
+            permission &= ~static_cast<unsigned>(PermWrite);
+        if (!(st.st_mode & (S_IRGRP | S_IROTH)))
+            permission |= PermPrivate;
+    }
+    int handle = ops.Open(temp, OpenWrite | OpenCreate | OpenExclusive, permission);
     if (handle < 0)
         return false;
     bool ok =

@@ -38,6 +38,7 @@ enum Permission : unsigned {
     PermRead = 0x1,
     PermWrite = 0x2,
     PermReadWrite = 0x3,
+    PermPrivate = 0x4, // readable by its owner only
 };
 
 enum SeekOrigin : int { SeekBegin = 0, SeekCurrent = 1, SeekEnd = 2 };
@@ -133,8 +134,9 @@ std::string DirectoryPart(const std::string& path);
 bool ReadWholeFile(const std::string& path, std::string& content);
 // Replaces path by content in one step: written under a temporary name
 // beside it that is unique to the call, flushed, renamed over path, then the
-// directory is flushed. On failure path is left as it was, the temporary
-// file is removed, and the last error says why.
+// directory is flushed. The new file keeps the permission of the one it
+// replaces. On failure path is left as it was, the temporary file is
+// removed, and the last error says why.
 bool ReplaceFileAtomically(const std::string& path, std::string_view content);
 // Flushes the directory holding path, so a name created, renamed or removed
 // there survives a power cut.

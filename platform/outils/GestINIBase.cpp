@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "debug/DebugStream.h"
@@ -85,48 +82,28 @@ std::string_view SansGuillemets(std::string_view v) {
     return v;
 }
 
-// Splits a text into lines without their terminators; remembers whether the
-// text used CR LF so a rewrite keeps the same style.
-std::vector<std::string_view> Decouper(std::string_view texte, bool* crlf = nullptr) {
+// Splits a text into lines without their terminators: LF, CR LF, or a CR
+// alone, as Windows reads a profile. Gives the first line's terminator, so
+// that a rewrite keeps the file's style (LF when the text has none).
+std::vector<std::string_view> Decouper(std::string_view texte, std::string_view* fin = nullptr) {
     std::vector<std::string_view> lignes;
-    if (crlf)
-        *crlf = false;
+    if (fin)
+        *fin = "\n";
     if (texte.size() >= 3 && texte.substr(0, 3) == "\xEF\xBB\xBF")
         texte.remove_prefix(3);
-    std::size_t debut = 0;
     bool premiere = true;
-    while (debut < texte.size()) {
-        std::size_t fin = texte.find('\n', debut);
-        std::size_t suivant = fin == std::string_view::npos ? texte.size() : fin + 1;
-        if (fin == std::string_view::npos)
-            fin = texte.size();
-        std::size_t finLigne = fin;
-        if (finLigne > debut && texte[finLigne - 1] == '\r') {
-            --finLigne;
-            if (premiere && crlf && fin < texte.size())
-                *crlf = true;
-        }
-        if (fin < texte.size())
-            premiere = false;
-        lignes.push_back(texte.substr(debut, finLigne - debut));
-        debut = suivant;
+    while (!texte.empty()) {
+        const std::size_t finLigne = std::min(texte.find_first_of("\r\n"), texte.size());
+        std::size_t longueur = 0;
+        if (finLigne < texte.size())
+            longueur = texte.compare(finLigne, 2, "\r\n") == 0 ? 2 : 1;
+        lignes.push_back(texte.substr(0, finLigne));
+        if (premiere && fin && longueur > 0)
+            *fin = texte.substr(finLigne, longueur);
+        premiere = false;
+        texte.remove_prefix(finLigne + longueur);
     }
     return lignes;
-}
-
-// Reads the whole file through the system's file table.
-bool LireTout(const std::string& chemin, std::string& texte) {
-    os::FileOps& ops = os::Files();
-    int fd = ops.Open(chemin, os::OpenRead, os::PermRead);
-    if (fd < 0)
-        return false;
-    texte.clear();
-    char tampon[8192];
-    long n;
-    while ((n = ops.Read(fd, tampon, sizeof tampon)) > 0)
-        texte.append(tampon, static_cast<std::size_t>(n));
-    ops.Close(fd);
-    return n == 0;
 }
 
 std::string Repertoire(const std::string& chemin) {
@@ -134,51 +111,6 @@ std::string Repertoire(const std::string& chemin) {
     if (pos == std::string::npos)
         return ".";
     return pos == 0 ? "/" : chemin.substr(0, pos);
-}
-
-// Writes the whole text to a temporary file beside the target, flushes it to
-// disk and renames it over the target: the file is either the old one or the
-// new one, never a mix.
-bool RemplacerFichier(const std::string& chemin, const std::string& texte) {
-    static unsigned s_compteur = 0;
-    os::FileOps& ops = os::Files();
-    std::string temporaire;
-    int fd = -1;
-    for (int essai = 0; essai < 100 && fd < 0; ++essai) {
-        temporaire =
-            chemin + "." + std::to_string(::getpid()) + "." + std::to_string(++s_compteur) + ".tmp";
-        fd = ops.Open(temporaire, os::OpenWrite | os::OpenCreate | os::OpenExclusive,
-                      os::PermReadWrite);
-        // Only a name already taken is worth another try.
-        if (fd < 0 && GetLastError() != ERROR_ALREADY_EXISTS)
-            break;
-    }
-    if (fd < 0) {
-        SPY_DEBUG << "GestINIBase::EcrireFichierINI : creation du fichier temporaire impossible "
-                  << temporaire << " erreur " << GetLastError();
-        return false;
-    }
-    // The new file keeps the permissions of the one it replaces.
-    struct stat st {};
-    if (::stat(chemin.c_str(), &st) == 0)
-        ::chmod(temporaire.c_str(), st.st_mode & 07777);
-    bool ok = ops.Write(fd, texte.data(), texte.size()) == static_cast<long>(texte.size());
-    ok = ok && ops.Sync(fd);
-    ok = ops.Close(fd) && ok;
-    ok = ok && os::MoveFile(temporaire, chemin, true);
-    if (!ok) {
-        SPY_DEBUG << "GestINIBase::EcrireFichierINI : ecriture impossible " << chemin << " erreur "
-                  << GetLastError();
-        os::DeleteFile(temporaire);
-        return false;
-    }
-    // The rename itself must survive a crash.
-    int dfd = ::open(Repertoire(chemin).c_str(), O_RDONLY | O_DIRECTORY);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
 }
 
 bool NomValide(const std::string& nom, bool estCle) {
@@ -240,14 +172,18 @@ bool GestINIBase::ChercherValeur(const std::string& p_texte, const std::string& 
 
 std::string GestINIBase::LireFichierINI(const std::string& p_section, const std::string& p_cle,
                                         const std::string& p_defaut) const {
+    // Windows hands a default back without its trailing blanks.
+    std::string_view defaut = p_defaut;
+    while (!defaut.empty() && IsBlank(defaut.back()))
+        defaut.remove_suffix(1);
     if (m_erreur)
-        return p_defaut;
+        return std::string(defaut);
     std::string texte;
-    if (!LireTout(m_fichier, texte))
-        return p_defaut;
+    if (!os::ReadWholeFile(m_fichier, texte))
+        return std::string(defaut);
     std::string valeur;
     if (!ChercherValeur(texte, p_section, p_cle, valeur))
-        return p_defaut;
+        return std::string(defaut);
     return valeur;
 }
 
@@ -272,7 +208,7 @@ bool GestINIBase::EcrireFichierINI(const std::string& p_section, const std::stri
     }
 
     std::string ancien;
-    const bool existe = LireTout(m_fichier, ancien);
+    const bool existe = os::ReadWholeFile(m_fichier, ancien);
     // A file that is there but cannot be read would be replaced by the one
     // key: everything else in it would be lost.
     if (!existe && GetLastError() != ERROR_FILE_NOT_FOUND) {
@@ -281,8 +217,8 @@ bool GestINIBase::EcrireFichierINI(const std::string& p_section, const std::stri
                   << " non ecrit";
         return false;
     }
-    bool crlf = false;
-    std::vector<std::string_view> lignes = Decouper(ancien, &crlf);
+    std::string_view fin;
+    std::vector<std::string_view> lignes = Decouper(ancien, &fin);
     bool bom = ancien.size() >= 3 && ancien.compare(0, 3, "\xEF\xBB\xBF") == 0;
 
     // Locate the first section of that name, its key, and its last non-blank line.
@@ -304,7 +240,6 @@ bool GestINIBase::EcrireFichierINI(const std::string& p_section, const std::stri
     }
 
     std::string nouvelle = p_cle + "=" + valeur;
-    const char* fin = crlf ? "\r\n" : "\n";
     std::string texte;
     texte.reserve(ancien.size() + nouvelle.size() + p_section.size() + 8);
     if (bom)
@@ -324,8 +259,14 @@ bool GestINIBase::EcrireFichierINI(const std::string& p_section, const std::stri
         texte.append("[").append(p_section).append("]").append(fin);
         texte.append(nouvelle).append(fin);
     }
-    if (!RemplacerFichier(m_fichier, texte))
+    // The file is the old one or the new one after a crash, never a mix.
+    if (!os::ReplaceFileAtomically(m_fichier, texte)) {
+        const unsigned long erreur = GetLastError();
+        SPY_DEBUG << "GestINIBase::EcrireFichierINI : ecriture impossible " << m_fichier
+                  << " erreur " << erreur;
+        SetLastError(erreur);
         return false;
+    }
     if (!existe)
         SPY_DEBUG << "GestINIBase::EcrireFichierINI : fichier cree " << m_fichier;
     return true;

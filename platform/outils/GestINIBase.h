@@ -7,11 +7,12 @@
 // INI access of the tools library, with the rules of Windows private profile
 // files: section and key names match without regard to case, the first
 // occurrence wins, surrounding blanks and one pair of enclosing quotes are
-// dropped from a value, lines starting with ';' or '#' are comments.
+// dropped from a value, lines starting with ';' or '#' are comments, a line
+// ends at LF, CR LF or a CR alone.
 //
 // A write keeps every other line of the file as it was and replaces the file
-// atomically (temporary file in the same directory, flush, rename), so a crash
-// never leaves a half-written file. The directory helpers are static: every
+// atomically (os::ReplaceFileAtomically), so a crash or a power cut never
+// leaves a half-written file. The directory helpers are static: every
 // part of the library asks them, with or without a settings file.
 class SPYORVEX_API GestINIBase {
 public:
@@ -32,8 +33,8 @@ public:
     bool YaUneErreur() const { return m_erreur; }
     const std::string& nomFichierINI() const { return m_fichier; }
 
-    // The value of [section] key, or the default when the file, the section
-    // or the key is missing.
+    // The value of [section] key, or the default without its trailing blanks
+    // when the file, the section or the key is missing.
     std::string LireFichierINI(const std::string& p_section, const std::string& p_cle,
                                const std::string& p_defaut) const;
 

@@ -1,12 +1,15 @@
 #include "phrases/Dictionnaires.h"
 
+#include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <map>
 #include <sys/stat.h>
 
 #include "debug/DebugStream.h"
 #include "os/CodePage.h"
+#include "os/Errors.h"
+#include "os/Files.h"
+#include "os/Utf8.h"
 #include "outils/GestINIBase.h"
 #include "phrases/Langue.h"
 
@@ -97,14 +100,22 @@ std::string Deslasher(const std::string& t) {
 
 Fichier Charger(const std::string& chemin) {
     Fichier f;
-    std::ifstream in(chemin, std::ios::binary);
-    if (!in) {
-        SPY_DEBUG << "Dictionnaire::Charger : fichier introuvable " << chemin;
+    std::string contenu;
+    if (!os::ReadWholeFile(chemin, contenu)) {
+        const unsigned long erreur = GetLastError();
+        if (erreur == ERROR_FILE_NOT_FOUND || erreur == ERROR_PATH_NOT_FOUND)
+            SPY_DEBUG << "Dictionnaire::Charger : fichier introuvable " << chemin;
+        else
+            SPY_DEBUG << "Dictionnaire::Charger : lecture impossible " << chemin << " erreur "
+                      << erreur;
         return f;
     }
-    std::string ligne;
+    std::string_view reste = contenu;
     int numero = 0;
-    while (std::getline(in, ligne)) {
+    while (!reste.empty()) {
+        const std::size_t fin = std::min(reste.find('\n'), reste.size());
+        std::string ligne(reste.substr(0, fin));
+        reste.remove_prefix(std::min(fin + 1, reste.size()));
         ++numero;
         if (numero == 1 && ligne.rfind("\xEF\xBB\xBF", 0) == 0)
             ligne.erase(0, 3);
@@ -199,39 +210,19 @@ void SetRepertoire(const std::string& p_repertoire) {
 std::string Utf8VersAnsi(const std::string& in) {
     std::string out;
     out.reserve(in.size());
-    std::size_t i = 0;
-    while (i < in.size()) {
-        const unsigned char c = static_cast<unsigned char>(in[i]);
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-            ++i;
-            continue;
-        }
-        int n = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-        unsigned cp = n == 1 ? (c & 0x1F) : n == 2 ? (c & 0x0F) : (c & 0x07);
-        bool ok = n > 0;
-        for (int k = 1; ok && k <= n; ++k) {
-            if (i + k >= in.size()) {
-                ok = false;
-                break;
-            }
-            const unsigned char d = static_cast<unsigned char>(in[i + k]);
-            if ((d & 0xC0) != 0x80)
-                ok = false;
-            else
-                cp = (cp << 6) | (d & 0x3F);
-        }
-        if (!ok) {
+    std::string_view reste = in;
+    while (!reste.empty()) {
+        char32_t cp;
+        const int n = os::DecoderUtf8(reste, cp);
+        if (n == 0) {
             // Not UTF-8: an 8-bit byte of the file itself.
-            out.push_back(static_cast<char>(c));
-            ++i;
+            out.push_back(reste.front());
+            reste.remove_prefix(1);
             continue;
         }
-        i += static_cast<std::size_t>(n) + 1;
+        reste.remove_prefix(static_cast<std::size_t>(n));
         char r = '?';
-        // An overlong form of a plain character is no character.
-        if (cp >= 0x80)
-            os::Cp1252DeUnicode(cp, r);
+        os::Cp1252DeUnicode(cp, r);
         out.push_back(r);
     }
     return out;

@@ -3,26 +3,9 @@
 #include <cctype>
 
 #include "debug/DebugStream.h"
-#include "owl/TFile.h"
+#include "os/Files.h"
 
 namespace {
-
-// The whole file; false when it cannot be opened or read.
-bool LireFichier(const std::string& p_nom, std::string& p_contenu) {
-    p_contenu.clear();
-    TFile l_fichier;
-    if (!l_fichier.Open(p_nom, TFile::ReadOnly | TFile::OpenExisting, TFile::PermRead))
-        return false;
-    char l_tampon[64 * 1024];
-    for (;;) {
-        long n = l_fichier.Read(l_tampon, sizeof l_tampon);
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        p_contenu.append(l_tampon, static_cast<std::size_t>(n));
-    }
-}
 
 bool Blanc(char c) {
     return std::isspace(static_cast<unsigned char>(c)) != 0;
@@ -37,7 +20,7 @@ bool C_XmlFile::SetNomFichier(const std::string& p_nom) {
 
 long C_XmlFile::GetPosDebutTag(const std::string& p_tag) const {
     std::string l_contenu;
-    if (!LireFichier(m_NomFichier, l_contenu))
+    if (!os::ReadWholeFile(m_NomFichier, l_contenu))
         return -1;
     const std::string l_cherche = "<" + p_tag;
     // Whitespace-separated words, as a formatted stream reads them.
@@ -65,7 +48,7 @@ long C_XmlFile::GetPosFinTag(const std::string& p_tag) const {
     const std::string l_cherche = "<" + p_tag;
     SPY_DEBUG << " GetPosFinTag : " << l_cherche;
     std::string l_contenu;
-    if (!LireFichier(m_NomFichier, l_contenu))
+    if (!os::ReadWholeFile(m_NomFichier, l_contenu))
         return -1;
     std::size_t l_debut = 0;
     const std::size_t l_taille = l_contenu.size();

@@ -6,6 +6,7 @@
 
 #include "commun/WrapperFNCXMLOrvex.h"
 #include "debug/DebugStream.h"
+#include "fncxml/WrapperFNCXML.h"
 #include "os/Errors.h"
 
 WrapperFNCXMLOrvex* FileSpec::m_xmlObj = nullptr;
@@ -32,10 +33,19 @@ bool FileSpec::Deposer(const char* p_octets, std::uint32_t p_taille) {
 int FileSpec::Write(const char* p_texte, int p_longueur, bool p_convertir) {
     if (p_longueur <= 0 || !p_texte)
         return 0;
-    if (!p_convertir || !m_xmlObj) {
+    if (!p_convertir) {
         if (!Deposer(p_texte, static_cast<std::uint32_t>(p_longueur)))
             LogEchec(__LINE__, p_longueur);
         return p_longueur;
+    }
+    if (!m_xmlObj) {
+        // No recorder, so no converter: the text still reaches the file as
+        // UTF-8, converted from the source code page with the same table.
+        const std::string utf8 = WrapperFNCXML::SourceVersUtf8(
+            std::string(p_texte, static_cast<std::size_t>(p_longueur)));
+        if (!utf8.empty() && !Deposer(utf8.data(), static_cast<std::uint32_t>(utf8.size())))
+            LogEchec(__LINE__, static_cast<int>(utf8.size()));
+        return static_cast<int>(utf8.size());
     }
     // Four bytes per input byte hold any conversion. The buffer is kept
     // between calls: a chapter is written in many small pieces.

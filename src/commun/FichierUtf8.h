@@ -18,9 +18,11 @@ public:
     static WrapperFNCXMLOrvex* GetWrapperFNCXML() { return m_xmlObj; }
 
     // Writes p_longueur bytes of p_texte at the file position, converted to
-    // UTF-8 when p_convertir is set and a converter is known. Returns the
-    // number of bytes meant for the file (the converted length); a failed
-    // write is logged and does not change the result.
+    // UTF-8 when p_convertir is set: by the converter when one is set, else
+    // from the source code page of the XML library (Windows-1252 unless it
+    // is set to UTF-8). Returns the number of bytes meant for the file (the
+    // converted length); a failed write is logged and does not change the
+    // result.
     int Write(const char* p_texte, int p_longueur, bool p_convertir);
     using TFile::Write;
 

@@ -221,7 +221,12 @@ CTraceObjet* CTraceObjet::GetNextFils(const std::string& p_tag) {
 
 // Output ---------------------------------------------------------------------
 
-std::string CTraceObjet::TransformXmlString(const std::string& p_texte) {
+namespace {
+
+// A reader gives a raw carriage return back as a line feed, and a line feed
+// or a tab in an attribute value as a space: those are written as character
+// references so that every text comes back as it was.
+std::string Echapper(const std::string& p_texte, bool p_attribut) {
     std::string sortie;
     sortie.reserve(p_texte.size() + p_texte.size() / 8);
     for (char c : p_texte) {
@@ -241,6 +246,21 @@ std::string CTraceObjet::TransformXmlString(const std::string& p_texte) {
         case '"':
             sortie += "&quot;";
             break;
+        case '\r':
+            sortie += "&#xD;";
+            break;
+        case '\n':
+            if (p_attribut)
+                sortie += "&#xA;";
+            else
+                sortie.push_back(c);
+            break;
+        case '\t':
+            if (p_attribut)
+                sortie += "&#x9;";
+            else
+                sortie.push_back(c);
+            break;
         default:
             if (HorsXml(static_cast<unsigned char>(c)))
                 sortie += "&#xFFFD;";
@@ -249,6 +269,12 @@ std::string CTraceObjet::TransformXmlString(const std::string& p_texte) {
         }
     }
     return sortie;
+}
+
+} // namespace
+
+std::string CTraceObjet::TransformXmlString(const std::string& p_texte) {
+    return Echapper(p_texte, false);
 }
 
 namespace {
@@ -270,7 +296,7 @@ void Attributs(std::string& p_texte, const std::vector<std::string>& p_noms,
         p_texte += ' ';
         p_texte += p_noms[i];
         p_texte += "=\"";
-        p_texte += CTraceObjet::TransformXmlString(p_valeurs[i]);
+        p_texte += Echapper(p_valeurs[i], true);
         p_texte += '"';
     }
 }

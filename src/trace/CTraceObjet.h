@@ -74,8 +74,9 @@ public:
     // Appends the element's text, as EcritureTrace writes it, in UTF-8.
     void GetStringNodeUTF8(std::string& p_sortie, WrapperFNCXML* p_xml) const;
     static std::string AnsiToUtf8(const std::string& p_texte, WrapperFNCXML* p_xml);
-    // Escapes the XML special characters; characters XML cannot carry become
-    // the reference of U+FFFD.
+    // Escapes a text: the XML special characters, a carriage return as
+    // "&#xD;"; characters XML cannot carry become the reference of U+FFFD.
+    // Attribute values also get line feeds and tabs as references.
     static std::string TransformXmlString(const std::string& p_texte);
 
 protected:

@@ -7,6 +7,7 @@
 #include "debug/DebugStream.h"
 #include "os/Errors.h"
 #include "os/Files.h"
+#include "os/Utf8.h"
 
 namespace {
 
@@ -80,30 +81,10 @@ private:
     std::size_t Caractere(std::size_t p, std::uint32_t& c) const {
         if (p >= b.size())
             return 0;
-        const auto o = static_cast<unsigned char>(b[p]);
-        std::size_t n;
-        std::uint32_t min;
-        if (o < 0x80) {
-            c = o;
-            return CaractereXml(c) ? 1 : 0;
-        } else if ((o & 0xE0) == 0xC0) {
-            n = 2, c = o & 0x1F, min = 0x80;
-        } else if ((o & 0xF0) == 0xE0) {
-            n = 3, c = o & 0x0F, min = 0x800;
-        } else if ((o & 0xF8) == 0xF0) {
-            n = 4, c = o & 0x07, min = 0x10000;
-        } else {
-            return 0;
-        }
-        if (p + n > b.size())
-            return 0;
-        for (std::size_t i = 1; i < n; ++i) {
-            const auto s = static_cast<unsigned char>(b[p + i]);
-            if ((s & 0xC0) != 0x80)
-                return 0;
-            c = (c << 6) | (s & 0x3F);
-        }
-        return c >= min && CaractereXml(c) ? n : 0;
+        char32_t l_c = 0;
+        const int n = os::DecoderUtf8(b.substr(p), l_c);
+        c = static_cast<std::uint32_t>(l_c);
+        return n > 0 && CaractereXml(c) ? static_cast<std::size_t>(n) : 0;
     }
 
     static bool DebutNom(std::uint32_t c) {

@@ -1,8 +1,9 @@
 #include "trace/InfoOutilXML.h"
 
-#include <fstream>
-
 #include "debug/DebugStream.h"
+#include "os/CodePage.h"
+#include "os/Errors.h"
+#include "os/Files.h"
 
 const std::string InfoOutilXML::m_sPatron = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n"
                                             "<!DOCTYPE  Outil SYSTEM \"infoOutil.dtd\">\n"
@@ -14,16 +15,9 @@ const std::string InfoOutilXML::m_sPatron = "<?xml version=\"1.0\" encoding=\"IS
 
 namespace {
 
-// Windows-1252 characters 0x80-0x9F, which ISO-8859-1 does not have, as
-// Unicode code points; 0 where the code page leaves the byte undefined.
-const unsigned short k_cp1252[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
 // A value as the file can hold it: markup characters as entities, the
-// Windows-1252 extras as character references, and control characters that
-// XML forbids as '?'.
+// Windows-1252 bytes that ISO-8859-1 reads otherwise (0x80-0x9F) as
+// character references, and control characters that XML forbids as '?'.
 std::string Echapper(const std::string& p_valeur) {
     std::string l_sortie;
     l_sortie.reserve(p_valeur.size());
@@ -46,8 +40,7 @@ std::string Echapper(const std::string& p_valeur) {
             break;
         default:
             if (c >= 0x80 && c <= 0x9F) {
-                unsigned short l_code = k_cp1252[c - 0x80];
-                l_sortie += l_code ? "&#" + std::to_string(l_code) + ";" : "?";
+                l_sortie += "&#" + std::to_string(os::UnicodeDeCp1252(c)) + ";";
             } else if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
                 l_sortie += '?';
             } else {
@@ -119,23 +112,23 @@ void InfoOutilXML::setConforme() {
     SPY_DEBUG << "   m_sCD : " << m_sCD;
 }
 
-void InfoOutilXML::copyToFile(const std::string& p_sFilename) {
+bool InfoOutilXML::copyToFile(const std::string& p_sFilename) {
     SPY_DEBUG << "InfoOutilXML::copyToFile";
     setConforme();
-    std::ofstream l_fichier(p_sFilename, std::ios::binary | std::ios::trunc);
     SPY_DEBUG << "p_sFilename : " << p_sFilename;
     const std::string l_valeurs[] = {Echapper(m_sCodeOutil), Echapper(m_sNumSerie),
                                      Echapper(m_sVerMajeure), Echapper(m_sVerMineure),
                                      Echapper(m_sCD)};
     std::string l_texte = Formater(m_sPatron, l_valeurs, 5);
     SPY_DEBUG << "StringToFile : " << l_texte;
-    if (!l_fichier) {
-        SPY_DEBUG << "InfoOutilXML::copyToFile : ouverture impossible de " << p_sFilename;
-        return;
+    // Replaced in one step: a reader sees the old file or the new one.
+    if (!os::ReplaceFileAtomically(p_sFilename, l_texte)) {
+        const unsigned long l_erreur = GetLastError();
+        SPY_DEBUG << "InfoOutilXML::copyToFile : ecriture impossible de " << p_sFilename
+                  << " erreur " << l_erreur;
+        SetLastError(l_erreur);
+        return false;
     }
     SPY_DEBUG << "Ok";
-    l_fichier << l_texte;
-    l_fichier.close();
-    if (!l_fichier)
-        SPY_DEBUG << "InfoOutilXML::copyToFile : ecriture incomplete de " << p_sFilename;
+    return true;
 }

@@ -15,9 +15,9 @@ public:
                   const std::string& p_sCD);
     // Cuts the values to the lengths the file allows.
     void setConforme();
-    // Writes the file, created or truncated; nothing is written when it
-    // cannot be opened.
-    void copyToFile(const std::string& p_sFilename);
+    // Writes the file, replacing it in one step. False (logged, last error
+    // set) when it cannot be written; the previous file is then left whole.
+    bool copyToFile(const std::string& p_sFilename);
 
 private:
     std::string m_sCodeOutil;

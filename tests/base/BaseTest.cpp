@@ -2,10 +2,12 @@
 
 #include <cstdlib>
 
+#include "FaultInjectionFileOps.h"
 #include "TestSupport.h"
 #include "base/InterrogationTable.h"
 #include "base/InterrogationTableFamCode.h"
 #include "base/SqlQuery.h"
+#include "os/Errors.h"
 
 namespace {
 
@@ -65,6 +67,23 @@ TEST_F(BaseTest, FirstUseCreatesTheDatabaseFromTheShippedTableOnce) {
     }
     EXPECT_TRUE(spytest::FileExists(Path("SpyOrvex.db")));
     EXPECT_EQ(log.Count("table famcode creee depuis"), 1u) << log.Text();
+}
+
+// The shipped table is read through the file table: when it cannot be read
+// nothing is created, and the next use tries again.
+TEST_F(BaseTest, AShippedTableThatCannotBeReadCreatesNothing) {
+    {
+        os::FaultInjectionFileOps pannes;
+        pannes.FailOpen(1, ERROR_ACCESS_DENIED, true);
+        os::ScopedFileOps installe(pannes);
+        InterrogationTable t("famcode");
+        EXPECT_FALSE(t.executeRequete("SELECT count(*) AS n FROM famcode"));
+    }
+    EXPECT_TRUE(log.Contains("InterrogationTable : table livree vide ou illisible")) << log.Text();
+    EXPECT_FALSE(log.Contains("table famcode creee depuis"));
+    InterrogationTable t("famcode");
+    ASSERT_TRUE(t.executeRequete("SELECT count(*) AS n FROM famcode"));
+    EXPECT_EQ(t.contenuColonne("n"), "14");
 }
 
 TEST_F(BaseTest, ValuesAreBoundNeverPartOfTheStatement) {

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
 #include "TestSupport.h"
+#include "TraceXml.h"
+#include "commun/C_XmlTraceFile.h"
 #include "commun/FichierUtf8.h"
 #include "commun/WrapperFNCXMLOrvex.h"
+#include "trace/CTraceObjet.h"
 
 namespace {
 
@@ -22,8 +27,10 @@ protected:
 
 TEST_F(FileSpecTest, ConversionOnlyWhenAskedAndPossible) {
     const std::string ansi = "caf\xe9 \x80";
-    // No converter: the bytes go unchanged even when conversion is asked.
-    EXPECT_EQ(Ecrire(ansi, true), 6);
+    // No converter: converted from the source code page all the same.
+    EXPECT_EQ(Ecrire(ansi, true), 9);
+    EXPECT_EQ(spytest::ReadFile(Path("f")), "caf\xc3\xa9 \xe2\x82\xac");
+    EXPECT_EQ(Ecrire(ansi, false), 6);
     EXPECT_EQ(spytest::ReadFile(Path("f")), ansi);
 
     WrapperFNCXMLOrvex xml;
@@ -40,6 +47,43 @@ TEST_F(FileSpecTest, ConversionOnlyWhenAskedAndPossible) {
     EXPECT_EQ(f.Write("abcdef", 3, true), 3);
     f.Close();
     EXPECT_EQ(spytest::ReadFile(Path("g")), "abc");
+}
+
+// A host that writes a trace file with no recorder alive (so no converter)
+// still gets a file any XML reader takes, with the right characters.
+TEST_F(FileSpecTest, ATraceWrittenWithoutARecorderParses) {
+    std::string ansi;
+    for (int b = 0x80; b <= 0xFF; ++b)
+        ansi.push_back(static_cast<char>(b));
+    // The system's own conversion; the five bytes it leaves undefined are
+    // the C1 controls of the same value.
+    std::string attendu;
+    iconv_t cd = iconv_open("UTF-8", "CP1252");
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    for (char c : ansi) {
+        char sortie[8];
+        char* in = &c;
+        char* out = sortie;
+        std::size_t nin = 1, nout = sizeof sortie;
+        if (iconv(cd, &in, &nin, &out, &nout) == static_cast<std::size_t>(-1))
+            attendu += {static_cast<char>(0xC2), c};
+        else
+            attendu.append(sortie, out);
+    }
+    iconv_close(cd);
+
+    ASSERT_EQ(FileSpec::GetWrapperFNCXML(), nullptr);
+    C_XmlTraceFile fichier(Path("TrcCour.xml"));
+    CTraceObjet chapitre("chapitre", nullptr);
+    chapitre.SetParam("code", "002");
+    CTraceObjet item("opr", &chapitre, ansi);
+    item.SetParam("nom", ansi);
+    fichier.WriteChapitre(chapitre);
+    const tracexml::Trace lu = tracexml::Lire(spytest::ReadFile(fichier.GetNomFichier()));
+    ASSERT_TRUE(lu.ok) << lu.erreur;
+    ASSERT_EQ(lu.Items().size(), 1u);
+    EXPECT_EQ(lu.Items()[0]->texte, attendu);
+    EXPECT_EQ(lu.Items()[0]->attributs.at("nom"), attendu);
 }
 
 TEST_F(FileSpecTest, FailedConversionWritesTheInput) {

@@ -46,24 +46,12 @@ std::vector<std::string> TableAttendue() {
     return table;
 }
 
-// What a parser gives back: line ends normalised to LF; in attribute values,
-// tab and line ends become spaces.
-std::string Attendu(const std::vector<std::string>& table, const std::string& ansi, bool attribut) {
+// What a parser gives back: every byte as it was, in UTF-8 (line ends and
+// tabs are written as references where a reader would change them).
+std::string Attendu(const std::vector<std::string>& table, const std::string& ansi) {
     std::string utf8;
-    for (std::size_t i = 0; i < ansi.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(ansi[i]);
-        if (c == '\r') {
-            if (i + 1 < ansi.size() && ansi[i + 1] == '\n')
-                continue;
-            c = '\n';
-        }
-        if (attribut && (c == '\t' || c == '\n'))
-            utf8 += ' ';
-        else if (c == '\n')
-            utf8 += '\n';
-        else
-            utf8 += table[c];
-    }
+    for (unsigned char c : ansi)
+        utf8 += table[c];
     return utf8;
 }
 
@@ -111,7 +99,7 @@ void Comparer(const std::vector<std::string>& table, const CTraceObjet& attendu,
             xmlGetProp(lu, reinterpret_cast<const xmlChar*>(attendu.GetParamNom(i).c_str()));
         ASSERT_NE(v, nullptr);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(v)),
-                  Attendu(table, attendu.GetParamValeur(i), true));
+                  Attendu(table, attendu.GetParamValeur(i)));
         xmlFree(v);
     }
     // The text comes first; with children it is followed by a line end.
@@ -119,7 +107,7 @@ void Comparer(const std::vector<std::string>& table, const CTraceObjet& attendu,
     xmlNode* c = lu->children;
     for (; c && c->type != XML_ELEMENT_NODE; c = c->next)
         texte += Texte(c);
-    std::string prevu = Attendu(table, attendu.GetPcData(), false);
+    std::string prevu = Attendu(table, attendu.GetPcData());
     if (attendu.GetNbrFils() > 0)
         prevu += '\n';
     EXPECT_EQ(texte, prevu);
@@ -137,13 +125,28 @@ xmlDoc* Lire(const std::string& nom) {
                        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
 }
 
+// The seeds of the random tests come from TEST_RANDOM_SEED when it is set.
+TEST(GraineDeTest, TakenFromTheEnvironmentWhenSet) {
+    ::unsetenv("TEST_RANDOM_SEED");
+    EXPECT_EQ(spytest::Graine(9), 9u);
+    EXPECT_EQ(spytest::Graines(3, 4), (std::vector<unsigned>{3, 4, 5, 6}));
+    ::setenv("TEST_RANDOM_SEED", "4242", 1);
+    EXPECT_EQ(spytest::Graine(9), 4242u);
+    EXPECT_EQ(spytest::GraineNouvelle(), 4242u);
+    EXPECT_EQ(spytest::Graines(3, 4), std::vector<unsigned>{4242});
+    EXPECT_EQ(spytest::MessageGraine(4242), "random seed 4242 (replay with TEST_RANDOM_SEED=4242)");
+    ::unsetenv("TEST_RANDOM_SEED");
+}
+
 class TraceFilePropertyTest : public spytest::TempDirTest {};
 
 TEST_F(TraceFilePropertyTest, AnyBytesComeBackFromTheParser) {
     const std::vector<std::string> table = TableAttendue();
     WrapperFNCXMLOrvex xml;
     FileSpec::SetWrapperFNCXML(&xml);
-    Arbre arbre{{}, std::mt19937(20240607)};
+    const unsigned graine = spytest::Graine(20240607);
+    SCOPED_TRACE(spytest::MessageGraine(graine));
+    Arbre arbre{{}, std::mt19937(graine)};
     C_XmlTraceFile fichier(Path("TrcCour.xml"));
     for (int essai = 0; essai < 150; ++essai) {
         CTraceObjet chapitre("chapitre", nullptr);
@@ -174,7 +177,9 @@ TEST_F(TraceFilePropertyTest, Utf8HostTextsAlwaysParse) {
     WrapperFNCXML::SetEncodageSource(WrapperFNCXML::ENCODAGE_UTF8);
     WrapperFNCXMLOrvex xml;
     FileSpec::SetWrapperFNCXML(&xml);
-    Arbre arbre{{}, std::mt19937(7)};
+    const unsigned graine = spytest::Graine(7);
+    SCOPED_TRACE(spytest::MessageGraine(graine));
+    Arbre arbre{{}, std::mt19937(graine)};
     C_XmlTraceFile fichier(Path("TrcCour.xml"));
     for (int essai = 0; essai < 100; ++essai) {
         CTraceObjet chapitre("chapitre", nullptr);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -333,6 +334,31 @@ TEST_F(Session, KeysAndScreenLogFromTheEnvironment) {
     unsetenv("SPYORVEX_SCREEN_KEYS");
     unsetenv("SPYORVEX_SCREEN_LOG");
     EXPECT_EQ(spytest::ReadFile(Path("ecrans.txt")), s.Ecrans().at(0) + "\n");
+}
+
+// The screen log is written through the file table: it appends, and a
+// symbolic link planted in its place is refused, not followed.
+TEST_F(Session, TheScreenLogAppendsAndNeverFollowsALink) {
+    spytest::WriteFile(Path("ecrans.txt"), "before\n");
+    spytest::WriteFile(Path("victime.txt"), "keep me");
+    std::filesystem::create_symlink(Path("victime.txt"), Path("lien.txt"));
+    for (const char* journal : {"ecrans.txt", "lien.txt"}) {
+        setenv("SPYORVEX_SCREEN_KEYS", "F2", 1);
+        setenv("SPYORVEX_SCREEN_LOG", Path(journal).c_str(), 1);
+        ecran::Terminer();
+        ecran::Script& s = ecran::UtiliserScript();
+        Key k;
+        Question({Key::YES, Key::NO}, Key::NONE, k);
+        unsetenv("SPYORVEX_SCREEN_KEYS");
+        unsetenv("SPYORVEX_SCREEN_LOG");
+        ASSERT_EQ(s.Ecrans().size(), 1u) << journal;
+        if (std::string(journal) == "ecrans.txt") {
+            EXPECT_EQ(spytest::ReadFile(Path("ecrans.txt")), "before\n" + s.Ecrans()[0] + "\n");
+        }
+    }
+    EXPECT_EQ(spytest::ReadFile(Path("victime.txt")), "keep me");
+    EXPECT_TRUE(log.Contains("Script::Dessiner : journal impossible a ecrire " + Path("lien.txt")))
+        << log.Text();
 }
 
 TEST(KeyTable, OneMeaningPerIdentifier) {

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
+#include "FaultInjectionFileOps.h"
 #include "TestSupport.h"
 #include "os/Errors.h"
-#include "FaultInjectionFileOps.h"
 #include "os/Files.h"
 #include "outils/GestINIBase.h"
 
@@ -57,6 +57,43 @@ TEST_F(GestINIBaseTest, ReadsLikeAWindowsProfile) {
     for (const Cas& c : cas)
         EXPECT_EQ(ini.LireFichierINI(c.section, c.cle, "dft"), c.attendu)
             << "[" << c.section << "] " << c.cle;
+}
+
+// A carriage return alone ends a line too, as it does for Windows.
+TEST_F(GestINIBaseTest, ACarriageReturnAloneEndsALine) {
+    struct Cas {
+        const char* texte;
+        const char *section, *cle, *attendu;
+    } cas[] = {
+        {"[s]\rk=v\r", "s", "k", "v"},
+        {"[s]\rk=v", "s", "k", "v"},
+        {"[a]\rk=1\r[s]\r\nk=2\n", "s", "k", "2"},
+        {"[a]\rk=1\r[s]\r\nk=2\n", "a", "k", "1"},
+        {"[s]\r\rj=x\rk= w \r\n", "s", "k", "w"},
+        {"[s]\rk=v\r[t]\rk=w\r", "s", "k", "v"},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(Ini(c.texte).LireFichierINI(c.section, c.cle, "dft"), c.attendu)
+            << "[" << c.section << "] " << c.cle << " in '" << c.texte << "'";
+
+    // A write finds the key there and keeps the file's own line end.
+    GestINIBase ini = Ini("[s]\rk=v\rj=w\r");
+    EXPECT_TRUE(ini.EcrireFichierINI("s", "k", "new"));
+    EXPECT_EQ(spytest::ReadFile(Path("t.ini")), "[s]\rk=new\rj=w\r");
+}
+
+// Windows drops the trailing blanks of a default; leading ones stay.
+TEST_F(GestINIBaseTest, ADefaultLosesItsTrailingBlanks) {
+    GestINIBase ini = Ini("[s]\nk=v  \n");
+    GestINIBase absent;
+    ASSERT_TRUE(absent.fixerNomFichierINI(Path("none.ini")));
+    GestINIBase inutilisable;
+    EXPECT_FALSE(inutilisable.fixerNomFichierINI(Dir()));
+    for (const GestINIBase* i : {&ini, &absent, &inutilisable}) {
+        EXPECT_EQ(i->LireFichierINI("s", "missing", " dft \t "), " dft");
+        EXPECT_EQ(i->LireFichierINI("s", "missing", "   "), "");
+    }
+    EXPECT_EQ(ini.LireFichierINI("s", "k", "dft  "), "v");
 }
 
 TEST_F(GestINIBaseTest, MissingOrUnusableFileGivesDefaults) {
@@ -174,8 +211,42 @@ TEST_F(GestINIBaseTest, WriteReplacesTheFileWholeOrNotAtAll) {
                   1)
             << cas;
     }
-    EXPECT_TRUE(log.Contains("GestINIBase::EcrireFichierINI : ecriture impossible"));
-    EXPECT_TRUE(log.Contains("creation du fichier temporaire impossible"));
+    EXPECT_TRUE(log.Contains("GestINIBase::EcrireFichierINI : ecriture impossible " +
+                             Path("t.ini") + " erreur 112"));
+}
+
+// A power cut at any point of a write leaves the old file or the new one,
+// nothing beside it, and the new one once the write has returned.
+TEST_F(GestINIBaseTest, AWriteSurvivesAPowerCutWholeOrNotAtAll) {
+    const std::string ancien = "[A]\nk=old\nj=kept\n";
+    const std::string nouveau = "[A]\nk=new\nj=kept\n";
+    int coupure = 1;
+    for (;; ++coupure) {
+        GestINIBase ini = Ini(ancien);
+        os::FaultInjectionFileOps pannes;
+        pannes.SimulateFlushes(true);
+        pannes.CrashAfter(coupure);
+        bool ecrit;
+        {
+            os::ScopedFileOps installe(pannes);
+            ecrit = ini.EcrireFichierINI("A", "k", "new");
+        }
+        const bool coupe = pannes.Crashed();
+        pannes.DropUnsyncedData();
+        const std::string apres = spytest::ReadFile(Path("t.ini"));
+        if (ecrit)
+            EXPECT_EQ(apres, nouveau) << "power cut after change " << coupure;
+        else
+            EXPECT_TRUE(apres == ancien || apres == nouveau) << coupure << ": " << apres;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir()),
+                                std::filesystem::directory_iterator()),
+                  1)
+            << coupure;
+        if (!coupe)
+            break;
+    }
+    // Create, write, flush, rename, flush the directory.
+    EXPECT_GE(coupure, 5);
 }
 
 TEST_F(GestINIBaseTest, AFileThatCannotBeReadIsNotOverwritten) {

@@ -4,7 +4,9 @@
 #include <regex>
 #include <set>
 
+#include "FaultInjectionFileOps.h"
 #include "TestSupport.h"
+#include "os/Errors.h"
 #include "phrases/DicoMap.h"
 #include "phrases/Dictionnaire.h"
 #include "phrases/Dictionnaires.h"
@@ -133,6 +135,25 @@ TEST_F(Phrases, OwnDictionaryDirectoryAndFileFormat) {
     EXPECT_EQ(GetDicoMapPhrase(3180, "VELZEN"), "[VELZEN:3180]");
     dictionnaires::SetRepertoire("");
     EXPECT_EQ(GetDicoMapPhrase(3180, "VELZEN"), "Oui");
+}
+
+// A dictionary is read through the file table; one that is there but
+// cannot be read is logged with the cause, apart from a missing one.
+TEST_F(Phrases, AnUnreadableDictionaryIsLoggedWithItsCause) {
+    spytest::WriteFile(Path("d/FR/TEST.txt"), "7: sept\n");
+    dictionnaires::SetRepertoire(Path("d"));
+    {
+        os::FaultInjectionFileOps pannes;
+        pannes.FailOpen(1, ERROR_ACCESS_DENIED, true);
+        os::ScopedFileOps installe(pannes);
+        EXPECT_EQ(GetDicoMapPhrase(7, "TEST"), "[TEST:7]");
+    }
+    EXPECT_TRUE(log.Contains("Dictionnaire::Charger : lecture impossible " + Path("d/FR/TEST.txt") +
+                             " erreur 5"))
+        << log.Text();
+    dictionnaires::SetRepertoire(Path("d"));
+    EXPECT_EQ(GetDicoMapPhrase(7, "TEST"), "sept");
+    EXPECT_FALSE(log.Contains("fichier introuvable " + Path("d/FR/TEST.txt")));
 }
 
 TEST_F(Phrases, BaseDirectoryDictionariesComeFirst) {

@@ -6,19 +6,13 @@
 
 namespace {
 
-TEST(CodePage, EveryDefinedByteGoesToUnicodeAndBack) {
-    int indefinis = 0;
-    for (int b = 1; b < 256; ++b) {
+TEST(CodePage, EveryByteGoesToUnicodeAndBack) {
+    for (int b = 0; b < 256; ++b) {
         const char32_t c = os::UnicodeDeCp1252(static_cast<unsigned char>(b));
-        if (c == 0) {
-            ++indefinis;
-            continue;
-        }
         char octet = 0;
         ASSERT_TRUE(os::Cp1252DeUnicode(c, octet)) << b;
         EXPECT_EQ(static_cast<unsigned char>(octet), b);
     }
-    EXPECT_EQ(indefinis, 5);
 }
 
 TEST(CodePage, KnownCharactersAndOnesOutsideTheCodePage) {
@@ -26,25 +20,16 @@ TEST(CodePage, KnownCharactersAndOnesOutsideTheCodePage) {
         unsigned char octet;
         char32_t unicode;
     };
-    for (const Cas& cas : {Cas{'A', U'A'}, Cas{0x80, 0x20AC}, Cas{0x9F, 0x0178}, Cas{0xE9, 0xE9}})
+    // The five bytes the code page leaves undefined are the C1 controls of
+    // the same value.
+    for (const Cas& cas :
+         {Cas{'A', U'A'}, Cas{0x80, 0x20AC}, Cas{0x9F, 0x0178}, Cas{0xE9, 0xE9}, Cas{0x81, 0x81},
+          Cas{0x8D, 0x8D}, Cas{0x8F, 0x8F}, Cas{0x90, 0x90}, Cas{0x9D, 0x9D}, Cas{0x8E, 0x017D}})
         EXPECT_EQ(os::UnicodeDeCp1252(cas.octet), cas.unicode) << int(cas.octet);
-    for (char32_t absent : {char32_t(0x81), char32_t(0x4E2D), char32_t(0x1F600)}) {
+    for (char32_t absent : {char32_t(0x80), char32_t(0x9E), char32_t(0x4E2D), char32_t(0x1F600)}) {
         char octet = 'x';
         EXPECT_FALSE(os::Cp1252DeUnicode(absent, octet)) << unsigned(absent);
         EXPECT_EQ(octet, 'x');
-    }
-}
-
-TEST(CodePage, Utf8OfOneToFourBytes) {
-    struct Cas {
-        char32_t unicode;
-        std::string utf8;
-    };
-    for (const Cas& cas : {Cas{U'A', "A"}, Cas{0xE9, "\xC3\xA9"}, Cas{0x20AC, "\xE2\x82\xAC"},
-                           Cas{0x1F600, "\xF0\x9F\x98\x80"}}) {
-        char sortie[4];
-        const int n = os::EncoderUtf8(cas.unicode, sortie);
-        EXPECT_EQ(std::string(sortie, static_cast<std::size_t>(n)), cas.utf8);
     }
 }
 

@@ -301,6 +301,22 @@ TEST_F(FilesTest, ReplaceFileAtomicallySurvivesAPowerCut) {
     EXPECT_EQ(spytest::ReadFile(Path("a/b/f")), "z");
 }
 
+// The replacement keeps the permission of the file it replaces.
+TEST_F(FilesTest, ReplaceFileAtomicallyKeepsThePermission) {
+    namespace fs = std::filesystem;
+    for (fs::perms p : {fs::perms::owner_read | fs::perms::owner_write,
+                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                            fs::perms::others_read}) {
+        spytest::WriteFile(Path("f"), "a");
+        fs::permissions(Path("f"), p);
+        ASSERT_TRUE(os::ReplaceFileAtomically(Path("f"), "b"));
+        EXPECT_EQ(fs::status(Path("f")).permissions(), p);
+        EXPECT_EQ(spytest::ReadFile(Path("f")), "b");
+        fs::permissions(Path("f"), fs::perms::owner_all);
+    }
+}
+
 // A write never follows a symbolic link; the link is refused and left alone.
 TEST_F(FilesTest, WritesDoNotFollowSymbolicLinks) {
     spytest::WriteFile(Path("vraie"), "intact");

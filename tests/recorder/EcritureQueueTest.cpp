@@ -97,8 +97,8 @@ TEST_F(EcritureQueue, FileSpecCollectsInABufferAndLeavesTheFileAlone) {
 // without writing (measures), chapters closed and ids reset. After every
 // write the file written by tails equals the file rewritten in full.
 TEST_F(EcritureQueue, SameBytesAsTheFullRewrite) {
-    for (unsigned graine = 1; graine <= 8; ++graine) {
-        SCOPED_TRACE("seed " + std::to_string(graine));
+    for (unsigned graine : spytest::Graines(1, 8)) {
+        SCOPED_TRACE(spytest::MessageGraine(graine));
         std::mt19937 gen(graine);
         C_XmlTraceFile queue(Path("queue.xml")), complet(Path("complet.xml"));
         ASSERT_TRUE(queue.InitFile());
@@ -156,7 +156,9 @@ TEST_F(EcritureQueue, SameBytesAsTheFullRewrite) {
 // Appending writes the new item and the closing lines once, and flushes once;
 // what is on disk before it is not written again, however long the chapter.
 TEST_F(EcritureQueue, AppendWritesOnlyTheNewItem) {
-    std::mt19937 gen(7);
+    const unsigned graine = spytest::Graine(7);
+    SCOPED_TRACE(spytest::MessageGraine(graine));
+    std::mt19937 gen(graine);
     C_XmlTraceFile f(Path("TrcCour.xml"));
     ASSERT_TRUE(f.InitFile());
     CTraceChapitre chapitre;
@@ -200,7 +202,9 @@ TEST_F(EcritureQueue, AppendWritesOnlyTheNewItem) {
 // A failed write leaves the layout unknown: the next write repeats the whole
 // open chapter and the file is right again.
 TEST_F(EcritureQueue, AfterAFailedWriteTheChapterIsWrittenAgain) {
-    std::mt19937 gen(3);
+    const unsigned graine = spytest::Graine(3);
+    SCOPED_TRACE(spytest::MessageGraine(graine));
+    std::mt19937 gen(graine);
     C_XmlTraceFile f(Path("TrcCour.xml")), reference(Path("ref.xml"));
     ASSERT_TRUE(f.InitFile());
     ASSERT_TRUE(reference.InitFile());
@@ -232,7 +236,9 @@ namespace {
 // any byte is put right by the repair, and the items after the replaced one
 // survive.
 TEST_F(EcritureQueue, ATornReplacementIsReplayedFromItsJournal) {
-    std::mt19937 gen(11);
+    const unsigned graine = spytest::Graine(11);
+    SCOPED_TRACE(spytest::MessageGraine(graine));
+    std::mt19937 gen(graine);
     const std::string chemin = Path("TrcCour.xml");
     const std::string journal = C_ReparationTrace::NomJournal(chemin);
     for (std::size_t coupe :
@@ -284,7 +290,9 @@ TEST_F(EcritureQueue, ATornReplacementIsReplayedFromItsJournal) {
 // The journal of a failed replacement stays for the repair only until a
 // later write of the chapter succeeds: replayed after that, it would undo it.
 TEST_F(EcritureQueue, AJournalLeftByAFailedWriteGoesWithTheNextWriteThatSucceeds) {
-    std::mt19937 gen(5);
+    const unsigned graine = spytest::Graine(5);
+    SCOPED_TRACE(spytest::MessageGraine(graine));
+    std::mt19937 gen(graine);
     const std::string chemin = Path("TrcCour.xml");
     const std::string journal = C_ReparationTrace::NomJournal(chemin);
     C_XmlTraceFile f(chemin), reference(Path("ref.xml"));

@@ -235,9 +235,8 @@ TEST(TraceKill, EveryReportedItemSurvivesSigkill) {
     ASSERT_EQ(complet.dernier + 1, static_cast<int>(script.size()));
     const auto duree = std::chrono::duration_cast<std::chrono::microseconds>(complet.duree);
 
-    std::random_device rd;
-    const unsigned graine = rd();
-    SCOPED_TRACE("seed " + std::to_string(graine));
+    const unsigned graine = spytest::GraineNouvelle();
+    SCOPED_TRACE(spytest::MessageGraine(graine));
     std::mt19937 gen(graine);
     std::uniform_int_distribution<long> moment(0, duree.count());
     const Clock::time_point debut = Clock::now();

@@ -1,7 +1,10 @@
 #include "TestSupport.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <random>
 #include <sstream>
 #include <unistd.h>
 
@@ -53,6 +56,48 @@ void WriteFile(const std::string& path, const std::string& bytes) {
         std::filesystem::create_directories(p.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+namespace {
+
+std::optional<unsigned> GraineDeLEnvironnement() {
+    const char* texte = std::getenv("TEST_RANDOM_SEED");
+    if (!texte || !*texte)
+        return std::nullopt;
+    char* fin = nullptr;
+    errno = 0;
+    const unsigned long valeur = std::strtoul(texte, &fin, 10);
+    if (*fin != '\0' || errno != 0 || valeur > 0xFFFFFFFFul || *texte == '-') {
+        ADD_FAILURE() << "TEST_RANDOM_SEED is not a seed: '" << texte << "'";
+        return std::nullopt;
+    }
+    return static_cast<unsigned>(valeur);
+}
+
+} // namespace
+
+unsigned Graine(unsigned p_defaut) {
+    return GraineDeLEnvironnement().value_or(p_defaut);
+}
+
+unsigned GraineNouvelle() {
+    if (std::optional<unsigned> g = GraineDeLEnvironnement())
+        return *g;
+    return std::random_device()();
+}
+
+std::vector<unsigned> Graines(unsigned p_premiere, unsigned p_nombre) {
+    if (std::optional<unsigned> g = GraineDeLEnvironnement())
+        return {*g};
+    std::vector<unsigned> r;
+    for (unsigned i = 0; i < p_nombre; ++i)
+        r.push_back(p_premiere + i);
+    return r;
+}
+
+std::string MessageGraine(unsigned p_graine) {
+    return "random seed " + std::to_string(p_graine) +
+           " (replay with TEST_RANDOM_SEED=" + std::to_string(p_graine) + ")";
 }
 
 bool FileExists(const std::string& path) {

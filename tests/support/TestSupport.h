@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "debug/DebugStream.h"
 
@@ -46,6 +47,20 @@ bool FileExists(const std::string& path);
 
 // The text of docs/trace-format.md in the source tree; empty when missing.
 std::string DocFormatTrace();
+
+// Seeds of random tests. TEST_RANDOM_SEED, when set, replaces every seed
+// (a decimal number; anything else fails the test), so a failure can be run
+// again with the seed it printed. Put MessageGraine in a SCOPED_TRACE around
+// the random part, so that every failure prints its seed.
+// The seed to use: TEST_RANDOM_SEED, else p_defaut.
+unsigned Graine(unsigned p_defaut);
+// The seed to use: TEST_RANDOM_SEED, else a fresh one from the system.
+unsigned GraineNouvelle();
+// The seeds of a test that tries many: TEST_RANDOM_SEED alone, else
+// p_nombre seeds from p_premiere on.
+std::vector<unsigned> Graines(unsigned p_premiere, unsigned p_nombre);
+// "random seed N (replay with TEST_RANDOM_SEED=N)".
+std::string MessageGraine(unsigned p_graine);
 
 // A key of the tool's settings file SpyDll.ini in the base directory, as the
 // library's INI reader sees it; "absent" when it is not there.

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "FaultInjectionFileOps.h"
 #include "TestSupport.h"
+#include "os/Errors.h"
 #include "trace/InfoOutilXML.h"
 
 namespace {
@@ -60,12 +64,52 @@ TEST_F(InfoOutilXMLTest, CutBeforeEscaping) {
               Fichier("03", "123456789&amp;", "00", "00", "x"));
 }
 
+// The five bytes Windows-1252 leaves undefined are the C1 controls of the
+// same value, as in the trace file.
+TEST_F(InfoOutilXMLTest, UndefinedBytesKeepTheirCharacter) {
+    InfoOutilXML info;
+    info.setValue("03", "\x81\x8D\x8F", "\x90", "\x9D", "x");
+    EXPECT_TRUE(info.copyToFile(Path("outil.xml")));
+    EXPECT_EQ(spytest::ReadFile(Path("outil.xml")),
+              Fichier("03", "&#129;&#141;&#143;", "&#144;", "&#157;", "x"));
+}
+
 TEST_F(InfoOutilXMLTest, UnopenableFileWritesNothing) {
     InfoOutilXML info;
-    info.copyToFile(Path("missing/outil.xml"));
+    EXPECT_FALSE(info.copyToFile(Path("missing/outil.xml")));
     EXPECT_FALSE(spytest::FileExists(Path("missing")));
     EXPECT_FALSE(log.Contains("Ok"));
     EXPECT_TRUE(log.Contains("StringToFile : <?xml"));
+    EXPECT_TRUE(log.Contains("InfoOutilXML::copyToFile : ecriture impossible de " +
+                             Path("missing/outil.xml")));
+}
+
+// The file is written through the file table and replaced in one step: a
+// failed write leaves the previous file whole, and a symbolic link planted
+// where the file goes is replaced, not followed.
+TEST_F(InfoOutilXMLTest, TheFileIsReplacedWholeOrNotAtAll) {
+    InfoOutilXML info;
+    ASSERT_TRUE(info.copyToFile(Path("outil.xml")));
+    const std::string avant = spytest::ReadFile(Path("outil.xml"));
+    info.setValue("04", "1", "2", "3", "4");
+    {
+        os::FaultInjectionFileOps pannes;
+        pannes.ShortWrite(1, 10, ERROR_DISK_FULL);
+        os::ScopedFileOps installe(pannes);
+        EXPECT_FALSE(info.copyToFile(Path("outil.xml")));
+        EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+    }
+    EXPECT_EQ(spytest::ReadFile(Path("outil.xml")), avant);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir()),
+                            std::filesystem::directory_iterator()),
+              1);
+
+    spytest::WriteFile(Path("victime.txt"), "keep me");
+    std::filesystem::create_symlink(Path("victime.txt"), Path("lien.xml"));
+    EXPECT_TRUE(info.copyToFile(Path("lien.xml")));
+    EXPECT_EQ(spytest::ReadFile(Path("victime.txt")), "keep me");
+    EXPECT_FALSE(std::filesystem::is_symlink(Path("lien.xml")));
+    EXPECT_EQ(spytest::ReadFile(Path("lien.xml")), Fichier("04", "1", "2", "3", "4"));
 }
 
 } // namespace
