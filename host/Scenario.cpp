@@ -391,7 +391,7 @@ Scenario::~Scenario() = default;
 void Scenario::Lire(std::istream& p_entree, const std::string& p_nom, bool p_invite) {
     std::string ligne;
     int numero = 0;
-    while (!m_fini) {
+    while (!m_fini && !(m_arret && m_arret())) {
         if (p_invite)
             m_messages << "> " << std::flush;
         if (!std::getline(p_entree, ligne))
@@ -591,8 +591,12 @@ bool Scenario::Action(const Mots& p_mots) {
             C_GestTraceCour* g = C_GestTraceCour::GetGestionTrace();
             std::ostringstream s;
             s << "recording " << OuiNon(C_GestTraceCour::GetActiveStatus()) << ", vehicle '"
-              << g->GetVehiculActif() << "', VIN '" << g->GetVin() << "', operator "
-              << g->GetNumOpr() << ", chapter " << g->GetChapitreActif()->GetIdChapitre();
+              << g->GetVehiculActif() << "', VIN '" << g->GetVin() << "', operator ";
+            if (g->GetNumOpr() == CTraceItemVehicule::kOprInconnu)
+                s << "none";
+            else
+                s << g->GetNumOpr();
+            s << ", chapter " << g->GetChapitreActif()->GetIdChapitre();
             Signaler(s.str());
         } else {
             m_fini = true;
@@ -606,11 +610,16 @@ bool Scenario::Action(const Mots& p_mots) {
         C_GestTraceCour* g = C_GestTraceCour::GetGestionTrace();
         if (c == "sauver") {
             const int r = g->SaveTraceCour(a.pos.empty() ? nullptr : a.pos[0].c_str(), nullptr);
-            Signaler("save into the archive: result " + std::to_string(r));
+            if (r == 0)
+                ++m_erreurs;
+            Signaler(std::string(r == 0 ? "error: " : "") +
+                     "save into the archive: result " + std::to_string(r));
         } else {
             const bool r = g->SaveTraceCourRapide(a.pos[0], a.pos.size() > 1 ? a.pos[1] : "");
-            Signaler("copy of the current trace into '" + a.pos[0] +
-                     "': " + (r ? "done" : "failed"));
+            if (!r)
+                ++m_erreurs;
+            Signaler(std::string(r ? "" : "error: ") + "copy of the current trace into '" +
+                     a.pos[0] + "': " + (r ? "done" : "failed"));
         }
         return true;
     }

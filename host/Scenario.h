@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -36,6 +37,8 @@ public:
     void Ligne(const std::string& p_ligne, const std::string& p_nom, int p_numero);
     // Records the item still open.
     void Terminer();
+    // Lire stops before the next line once p_arret says so (an interrupt).
+    void FixerArret(std::function<bool()> p_arret) { m_arret = std::move(p_arret); }
 
     int Erreurs() const { return m_erreurs; }
     int Enregistres() const { return m_enregistres; }
@@ -60,6 +63,7 @@ private:
 
     std::ostream& m_messages;
     bool m_clavier;
+    std::function<bool()> m_arret;
     std::unique_ptr<Bloc> m_ouvert; // item being detailed, not recorded yet
     // Recorded items, kept for `modif`, which sends one again changed.
     std::vector<std::unique_ptr<Bloc>> m_faits;

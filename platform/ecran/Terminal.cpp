@@ -40,8 +40,8 @@ void Restaurer() {
     }
 }
 
-void SurSignalFin(int) {
-    g_fin = 1;
+void SurSignalFin(int sig) {
+    g_fin = sig;
 }
 
 void SurSignalFatal(int sig) {
@@ -447,7 +447,7 @@ os::InputEvent Terminal::Lire(bool p_attendre) {
             vides = 0;
             if (c == 3) { // Ctrl-C
                 SPY_DEBUG << "Terminal::Lire : Ctrl-C";
-                g_fin = 1;
+                g_fin = SIGINT;
                 return fin;
             }
             if (c == KEY_RESIZE) {
@@ -514,6 +514,10 @@ std::unique_ptr<Pilote> CreerTerminal() {
     auto t = std::make_unique<Terminal>(s, localeAvant, utf8);
     t->Demarrer();
     return t;
+}
+
+int SignalDeFin() {
+    return g_fin;
 }
 
 } // namespace ecran

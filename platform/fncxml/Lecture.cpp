@@ -8,6 +8,7 @@
 #include "fncxml/Interne.h"
 #include "os/CodePage.h"
 #include "os/Files.h"
+#include "os/Utf8.h"
 
 namespace fncxml {
 
