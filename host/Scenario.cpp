@@ -4,6 +4,7 @@
 
 #include <SpyOrvex.h>
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -111,6 +112,12 @@ bool Reel(const std::string& p_texte, float& p_valeur) {
 
 // -------------------------------------------------------------- the actions
 
+// The header lines of the last "entete", for the windows the host opens.
+std::array<std::string, 4>& EntetesHote() {
+    static std::array<std::string, 4> e;
+    return e;
+}
+
 // One line of the usage of every command, for the error messages.
 const std::map<std::string, std::string>& Usages() {
     static const std::map<std::string, std::string> u = {
@@ -123,7 +130,9 @@ const std::map<std::string, std::string>& Usages() {
         {"arret", "arret"},
         {"sauver", "sauver [TITLE]"},
         {"copie", "copie FILE [TITLE]"},
+        {"archive", "archive"},
         {"etat", "etat"},
+        {"voir", "voir FILE"},
         {"fin", "fin"},
         {"vehicule", "vehicule NAME [LABEL] [opr=N]"},
         {"opr", "opr N"},
@@ -529,6 +538,7 @@ bool Scenario::Action(const Mots& p_mots) {
         if (!Analyser(p_mots, {}, {}, a, m_raison) || !Compter(a, 1, 4, m_raison))
             return refus();
         a.pos.resize(4);
+        EntetesHote() = {a.pos[0], a.pos[1], a.pos[2], a.pos[3]};
         HWND principale = IHMBASE_GlobalExternalData::gObj()->GetMainWindow();
         if (principale)
             os::FixerLignesEnteteHote(principale, a.pos[0], a.pos[1], a.pos[2], a.pos[3]);
@@ -603,6 +613,20 @@ bool Scenario::Action(const Mots& p_mots) {
         }
         return true;
     }
+    if (c == "archive") {
+        if (p_mots.size() != 1) {
+            m_raison = "'archive' takes no argument";
+            return false;
+        }
+        // The host's header lines head every window of the dialogue.
+        std::string h[4];
+        C_GestTraceCour::GetGestionTrace()->GetHeaders(h[0], h[1], h[2], h[3]);
+        C_AtmGestionnaireTrace archive(nullptr, h[0], h[1], h[2], h[3]);
+        const int r = archive.Lancer();
+        Signaler("archive dialogue: result " + std::to_string(r) +
+                 (r == 1 ? " (general return)" : r == 2 ? " (left)" : " (ended)"));
+        return true;
+    }
     if (c == "sauver" || c == "copie") {
         if (!Analyser(p_mots, {}, {}, a, m_raison) ||
             !Compter(a, c == "copie" ? 1 : 0, c == "copie" ? 2 : 1, m_raison))
@@ -621,6 +645,16 @@ bool Scenario::Action(const Mots& p_mots) {
             Signaler(std::string(r ? "" : "error: ") + "copy of the current trace into '" +
                      a.pos[0] + "': " + (r ? "done" : "failed"));
         }
+        return true;
+    }
+    if (c == "voir") {
+        if (!Analyser(p_mots, {}, {}, a, m_raison) || !Compter(a, 1, 1, m_raison))
+            return refus();
+        const std::array<std::string, 4>& e = EntetesHote();
+        XMLViewer v(nullptr, e[0], e[1], e[2], e[3]);
+        v.SetConvAnsiUtf8(false); // trace and report files are UTF-8
+        v.activer(a.pos[0]);
+        Signaler("view of '" + a.pos[0] + "': " + v.GetNomSatus());
         return true;
     }
     if (Usages().count(c)) {

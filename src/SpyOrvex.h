@@ -39,6 +39,7 @@
 #include "ihm/PortailOrvex.h"
 #include "commun/InfosOutil.h"
 #include "trace/C_GestTraceCour.h"
+#include "trace/C_AtmGestionnaireTrace.h"
 #include "trace/InfoClientVehiculeTrace.h"
 #include "pvn/C_CrPVN.h"
 #include "pvn/GestionnaireCRPVN.h"

@@ -72,7 +72,7 @@ th,td{text-align:start;padding:.3rem .5rem;border-bottom:1px solid var(--trait);
 th{background:var(--fond);font-weight:600;color:var(--doux)}
 tbody tr:nth-child(even) td{background:#fafbfc}
 .code{font-family:"DejaVu Sans Mono",Consolas,monospace}
-.etiquette{display:inline-block;padding:0 .45rem;border-radius:3px;font-size:.85em;font-weight:600;border:1px solid currentColor;margin-inline-end:.3rem}
+.etiquette{display:inline-block;padding:0 .45rem;border-radius:3px;font-size:.85em;font-weight:600;border:1px solid currentColor;margin:0 .3rem}
 .ok{color:var(--ok)}.nok{color:var(--nok)}.partiel{color:var(--part)}.neutre{color:var(--neutre)}
 .detail{color:var(--doux);font-size:.92em}
 .detail ul{margin:.2rem 0;padding-inline-start:1.2rem}

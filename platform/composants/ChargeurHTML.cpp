@@ -244,13 +244,19 @@ private:
         if (m_vide && !m_lignes.empty() && !m_lignes.back().empty())
             m_lignes.emplace_back();
         m_vide = false;
-        std::string retrait(static_cast<std::size_t>(m_retrait), ' ');
+        // Deep nesting gives up indent before the text gets narrower than
+        // Largeur: a line never passes the width.
+        const int retrait = std::max(0, std::min(m_retrait, m_largeur - Largeur()));
+        std::string& l = m_lignes.emplace_back();
+        l.reserve(static_cast<std::size_t>(retrait) + p_ligne.size());
+        l.assign(static_cast<std::size_t>(retrait), ' ');
         if (!m_puce.empty()) {
-            const std::size_t n = std::min(m_puce.size(), retrait.size());
-            retrait.replace(retrait.size() - n, n, m_puce.substr(m_puce.size() - n));
+            const std::size_t n = std::min(m_puce.size(), l.size());
+            l.replace(l.size() - n, n, m_puce, m_puce.size() - n, n);
             m_puce.clear();
         }
-        m_lignes.push_back(SansBlancsFinaux(retrait + p_ligne));
+        l += p_ligne;
+        l.erase(l.find_last_not_of(' ') + 1); // npos + 1 == 0: all blanks go
     }
 
     // Ends the text in progress: wrapped into lines.
@@ -348,7 +354,10 @@ private:
                 else if (c != '\r')
                     ligne.push_back(c);
             }
-            Emettre(ligne);
+            // Cut, not wrapped at blanks: the columns of the text stay.
+            const std::size_t largeur = static_cast<std::size_t>(Largeur());
+            for (std::size_t p = 0; p == 0 || p < ligne.size(); p += largeur)
+                Emettre(ligne.substr(p, largeur));
             debut = fin + 1;
         }
         Separer();
@@ -643,8 +652,11 @@ bool ChargeurHTML::imprimerControle() {
         SPY_DEBUG << "ChargeurHTML::imprimerControle : aucune page a imprimer";
         return false;
     }
-    std::string nom = m_fichier.substr(os::LastSeparator(m_fichier) + 1);
-    nom = nom.substr(0, nom.rfind('.'));
+    std::string nom = m_nomImpression;
+    if (nom.empty()) {
+        nom = m_fichier.substr(os::LastSeparator(m_fichier) + 1);
+        nom = nom.substr(0, nom.rfind('.'));
+    }
     const impression::Resultat r = impression::Imprimer(m_html, "htm", nom);
     if (!r.ok) {
         SPY_DEBUG << "ChargeurHTML::imprimerControle : echec de l'impression de " << m_fichier

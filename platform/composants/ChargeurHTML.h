@@ -41,6 +41,10 @@ public:
     // print fails.
     bool imprimerControle();
 
+    // Names the printed document (default: the file's name without its
+    // extension); only letters, digits, '-' and '_' reach a file name.
+    void fixerNomImpression(const std::string& p_nom) { m_nomImpression = p_nom; }
+
     const std::string& GetFichier() const { return m_fichier; }
     // The page as text at the screen's width, and the first line shown.
     const std::vector<std::string>& GetTexte() const;
@@ -62,6 +66,7 @@ private:
 
     std::string m_fichier;
     std::string m_html;
+    std::string m_nomImpression;
     int m_premiere = 0;
     // Layout of m_html for one width.
     mutable std::vector<std::string> m_texte;

@@ -31,9 +31,11 @@ constexpr long long kTailleMaxFichier = 256LL * 1024 * 1024;
 // expansion, no XInclude, libxml2's default size and depth limits. A
 // document that declares entities or names an external DTD is refused.
 // On failure returns null and sets code (E_CODE_RETOUR_XML) and a readable
-// text; the operation name goes into the debug stream line.
+// text; the operation name goes into the debug stream line. sansBlancs drops
+// the text nodes made only of blanks between elements (line ends of the
+// trace writer), which nothing reads and which hold half the nodes.
 Doc LireXml(const std::string& fichier, const char* operation, std::int32_t& code,
-            std::string& texte, xmlDict* dict = nullptr);
+            std::string& texte, xmlDict* dict = nullptr, bool sansBlancs = false);
 
 // Checks an already parsed document the same way (entities, external DTD).
 bool DocumentSur(xmlDoc* doc, std::int32_t& code, std::string& texte);
@@ -93,9 +95,8 @@ std::string TextePropre(xmlNode* element);
 // a continued line is indented under the value of a "label : value" line.
 std::string CouperLignes(const std::string& texte, std::size_t colonnes);
 
-// Compiled style sheets, kept per file and language until the file changes
-// or the library closes.
-struct _xsltStylesheet;
+// Compiled style sheets are kept per file and language until a file changes
+// or the library closes; this lets them go.
 void OublierFeuilles();
 
 } // namespace fncxml

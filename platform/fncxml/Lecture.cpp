@@ -101,7 +101,7 @@ bool DocumentSur(xmlDoc* doc, std::int32_t& code, std::string& texte) {
 }
 
 Doc LireXml(const std::string& fichier, const char* operation, std::int32_t& code,
-            std::string& texte, xmlDict* dict) {
+            std::string& texte, xmlDict* dict, bool sansBlancs) {
     const long long taille = os::FileSize(fichier);
     if (taille < 0) {
         code = RETOUR_XML_FICHIER_ABSENT;
@@ -136,7 +136,7 @@ Doc LireXml(const std::string& fichier, const char* operation, std::int32_t& cod
     xmlSetStructuredErrorFunc(&erreurs, Noter);
     Doc doc(xmlCtxtReadFile(ctxt.get(), fichier.c_str(), nullptr,
                             XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
-                                XML_PARSE_NOCDATA));
+                                XML_PARSE_NOCDATA | (sansBlancs ? XML_PARSE_NOBLANKS : 0)));
     xmlSetStructuredErrorFunc(ancienContexte, ancienne);
     if (!doc || erreurs.limite || erreurs.entite) {
         if (erreurs.limite)
@@ -172,9 +172,7 @@ std::string Cp1252VersUtf8(const std::string& texte) {
             out.push_back(static_cast<char>(b));
             continue;
         }
-        char32_t c = os::UnicodeDeCp1252(b);
-        if (c == 0)
-            c = b;
+        const char32_t c = os::UnicodeDeCp1252(b);
         out.append(buf, static_cast<std::size_t>(os::EncoderUtf8(c, buf)));
     }
     return out;

@@ -129,9 +129,11 @@ struct Compilee {
     std::vector<std::pair<std::string, long long>> fichiers; // with their dates
 };
 
+// Never destroyed: a library object that lives until the process exits may
+// close the library after the other statics are gone.
 std::map<std::string, Compilee>& Cache() {
-    static std::map<std::string, Compilee> cache;
-    return cache;
+    static auto* cache = new std::map<std::string, Compilee>;
+    return *cache;
 }
 
 bool AJour(const Compilee& c) {
@@ -293,6 +295,7 @@ bool Appliquer(const std::string& chemin, Traducteur& traducteur, xmlDoc* doc,
         texte = "resultat impossible a ecrire";
         return false;
     }
+    resultat.reset(); // the result tree goes before its text is copied
     sortie.assign(reinterpret_cast<const char*>(octets ? octets : BAD_CAST ""),
                   static_cast<std::size_t>(octets ? longueur : 0));
     xmlFree(octets);

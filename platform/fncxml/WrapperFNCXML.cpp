@@ -16,6 +16,7 @@
 #include "fncxml/Projection.h"
 #include "os/Errors.h"
 #include "os/Files.h"
+#include "phrases/Dictionnaires.h"
 #include "phrases/Langue.h"
 
 namespace {
@@ -155,6 +156,18 @@ int WrapperFNCXML::InitialisationXML(long, Retour_XML* retour) {
         Fill(retour, RETOUR_XML_AUCUNE_LANGUE, TexteCodeRetour(RETOUR_XML_AUCUNE_LANGUE));
         return 0;
     }
+    // The projection labels stand for the language's data: they must be
+    // there, in the language or in English (which a language without
+    // dictionaries reads).
+    std::string texte;
+    if (!dictionnaires::Chercher(Lib().langueIso, "SPYXML", "1", texte) &&
+        !dictionnaires::Chercher("GB", "SPYXML", "1", texte)) {
+        SPY_DEBUG << "WrapperFNCXML::InitialisationXML : dictionnaires introuvables pour "
+                  << Lib().langueIso;
+        Fill(retour, RETOUR_XML_DONNEES_LANGUE,
+             std::string(TexteCodeRetour(RETOUR_XML_DONNEES_LANGUE)) + " : " + Lib().langueIso);
+        return 0;
+    }
     Lib().donneesChargees = true;
     Fill(retour, 0, "");
     return 1;
@@ -237,14 +250,14 @@ void Echec(const char* operation, Retour_XML* retour, std::int32_t code, const s
 }
 
 // Reads and translates a file into the library's language.
-Doc LireTraduit(const char* fichier, const char* operation, Retour_XML* retour) {
+Doc LireTraduit(const char* fichier, const char* operation, Retour_XML* retour, bool sansBlancs) {
     if (!fichier || !*fichier) {
         Echec(operation, retour, RETOUR_XML_ARGUMENT_INVALIDE, "nom de fichier vide");
         return nullptr;
     }
     std::int32_t code = 0;
     std::string texte;
-    Doc doc = fncxml::LireXml(fichier, operation, code, texte);
+    Doc doc = fncxml::LireXml(fichier, operation, code, texte, nullptr, sansBlancs);
     if (!doc) {
         Fill(retour, code, texte);
         return nullptr;
@@ -302,7 +315,8 @@ int WrapperFNCXML::OuvertureTraductionXML(const char* fichier, InfosFichierXML* 
     m_isoDocument.clear();
     if (!Pret("OuvertureTraductionXML", retour))
         return 0;
-    Doc doc = LireTraduit(fichier, "OuvertureTraductionXML", retour);
+    // The document to project needs no blank text nodes between elements.
+    Doc doc = LireTraduit(fichier, "OuvertureTraductionXML", retour, true);
     if (!doc)
         return 0;
     if (infos) {
@@ -395,7 +409,7 @@ int WrapperFNCXML::ParseAndTranslate(const char* entree, const char* sortie, Ret
     }
     if (!Pret(op, retour))
         return 0;
-    Doc doc = LireTraduit(entree, op, retour);
+    Doc doc = LireTraduit(entree, op, retour, false); // the file keeps its layout
     if (!doc)
         return 0;
     xmlChar* octets = nullptr;

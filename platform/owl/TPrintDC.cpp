@@ -19,6 +19,7 @@
 #include "os/Files.h"
 #include "os/Utf8.h"
 #include "os/LocalTime.h"
+#include "os/Utf8.h"
 #include "outils/KortalINI.h"
 
 extern char** environ;
@@ -255,6 +256,11 @@ Resultat LancerCommande(const std::string& p_commande, const std::string& p_cont
             fini = true;
         }
     }
+    // What it wrote just before it ended.
+    char reste[1024];
+    for (ssize_t r; sortie.fd >= 0 && messages.size() < 4096 &&
+                    (r = ::read(sortie.fd, reste, sizeof reste)) > 0;)
+        messages.append(reste, static_cast<std::size_t>(r));
     if (!messages.empty())
         SPY_DEBUG << "impression : la commande a ecrit : " << PremiereLigne(messages);
     if (arrete)

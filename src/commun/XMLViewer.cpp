@@ -216,6 +216,8 @@ int XMLViewer::affichageFichierHTML() {
     l_chargeur.fixerTextesFenetresHautes(m_texte1, m_texte2, m_texte3, m_texte4);
     l_chargeur.fixerAide(CThesauRes(346, "VELZEN").GetText());
     l_chargeur.chargerControle();
+    // A print is named after the file shown, not after the temporary page.
+    l_chargeur.fixerNomImpression(m_nom.substr(0, m_nom.rfind('.')));
     const std::string l_html = GetFichierHTML();
     if (l_html.empty() || !l_chargeur.ouvrirFichier(l_html)) {
         SPY_DEBUG << "XMLViewer::affichageFichierHTML : affichage impossible de " << l_html;

@@ -301,22 +301,27 @@ C_ReparationTrace::E_ETAT C_GestTraceCour::ReparerTraceCourante() {
 }
 
 void C_GestTraceCour::TesterCrash() {
-    if (!SpyIni().LectureCrash())
-        return;
-    const std::string& nom = m_FichierTrace.GetNomFichier();
-    SPY_DEBUG << "C_GestTraceCour::TesterCrash : trace laissee par un arret brutal : " << nom;
-    if (ReparerTraceCourante() == C_ReparationTrace::E_IRREPARABLE) {
-        SPY_DEBUG << "C_GestTraceCour::TesterCrash : pas de trace lisible a sauvegarder : " << nom;
-        return;
-    }
-    char vehicule[256];
-    std::memset(vehicule, 0, sizeof vehicule);
-    if (m_xmlObj->XPath_GetString(nom.c_str(), "//vehicule/@lcdv", vehicule,
-                                  static_cast<int>(sizeof vehicule - 1)) == 1)
-        m_VehiculActif = vehicule;
     std::string libelle = "Trace ";
     libelle += GetDicoMapPhrase(1870, "THESAU");
-    SaveTraceCour(libelle.c_str(), nullptr);
+    std::string gardee;
+    if (SpyIni().LectureCrash()) {
+        const std::string& nom = m_FichierTrace.GetNomFichier();
+        SPY_DEBUG << "C_GestTraceCour::TesterCrash : trace laissee par un arret brutal : " << nom;
+        if (ReparerTraceCourante() == C_ReparationTrace::E_IRREPARABLE) {
+            SPY_DEBUG << "C_GestTraceCour::TesterCrash : pas de trace lisible a sauvegarder : "
+                      << nom;
+        } else {
+            char vehicule[256];
+            std::memset(vehicule, 0, sizeof vehicule);
+            if (m_xmlObj->XPath_GetString(nom.c_str(), "//vehicule/@lcdv", vehicule,
+                                          static_cast<int>(sizeof vehicule - 1)) == 1)
+                m_VehiculActif = vehicule;
+            // Without any answer the trace must not wait for the next vehicle to overwrite it.
+            if (Sauvegarder(m_FichierTrace, libelle.c_str(), nullptr) == SANS_REPONSE)
+                gardee = GarderTraceRecuperee();
+        }
+    }
+    ProposerTracesRecuperees(gardee, libelle);
 }
 
 // ---------------------------------------------------------------- saving
@@ -352,13 +357,6 @@ bool C_GestTraceCour::SaveTraceCourRapide(const std::string& p_fichier, const st
     }();
     SPY_DEBUG << "C_GestTraceCour::SaveTraceCourRapide  FIN";
     return resultat;
-}
-
-int C_GestTraceCour::SaveTraceCour(const char* p_nom, TWindow* p_parent) {
-    (void)p_parent;
-    SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : sauvegarde dans l'archive indisponible : "
-              << (p_nom ? p_nom : "");
-    return false;
 }
 
 // ---------------------------------------------------------------- host windows

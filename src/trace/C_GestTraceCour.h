@@ -65,8 +65,25 @@ public:
     // and its file stay as they are.
     bool SaveTraceCourRapide(const std::string& p_fichier, const std::string& p_nom);
     // The full save into the archive: 1 saved or nothing done, 2 or 3 when the
-    // user left the entry window with F9 or F7.
+    // user left the entry window with F9 or F7, 0 when the save failed (the
+    // trace stays open and the archive as it was).
     int SaveTraceCour(const char* p_nom, TWindow* p_parent);
+    // The name of a saved trace or of its exports: the date "dd/mm/yyyy
+    // hh:mm:ss" as digits, the VIN and the vehicle name, then p_suffixe;
+    // blanks become '_'; nothing a file name may not hold, and within 255 bytes.
+    std::string GetNomLong(const std::string& p_vin, const std::string& p_date,
+                           std::string p_suffixe) const;
+    // Removes what a file name may not hold.
+    void PreparerNomVeh(std::string& p_nom) const;
+    // Renames p_fichier to its long name, moving the seconds while the name
+    // is taken; the last name built.
+    std::string AffecterNomLong(C_XmlTraceFile& p_fichier, const std::string& p_vin,
+                                const std::string& p_date) const;
+    // Asks whether the oldest trace may be replaced.
+    bool NotifierSuppressionOld(const std::string& p_oldFile);
+    // The text projection of a saved trace in one language.
+    void ExportTraceTxt(const std::string p_xmlFile, const std::string p_langue,
+                        const std::string p_txtFile);
     bool AfficherTraceCourante() { return true; }
     // The four header lines of the host's main window.
     void GetHeaders(std::string& p_l1, std::string& p_l2, std::string& p_l3, std::string& p_l4);
@@ -97,6 +114,17 @@ private:
     bool EcrireChapitre(unsigned p_premier);
     bool PreparerRepertoire();
     bool DemanderSauvegarde(TWindow* p_parent);
+
+    // How a save ended.
+    enum E_SAUVEGARDE { SAUVEE, RIEN_FAIT, SORTIE_F9, SORTIE_F7, SANS_REPONSE, ECHEC };
+    // Saves the trace of p_source into the archive (SaveTraceCour).
+    E_SAUVEGARDE Sauvegarder(const C_XmlTraceFile& p_source, const char* p_nom,
+                             TWindow* p_parent);
+    // A crashed trace that got no answer is kept beside the current trace
+    // under a name that says when; its path, empty on failure.
+    std::string GarderTraceRecuperee();
+    // Offers the kept crashed traces again, but p_sauf.
+    void ProposerTracesRecuperees(const std::string& p_sauf, const std::string& p_libelle);
 
     std::string m_VehiculActif;
     std::string m_VehiculActifThesau;

@@ -229,11 +229,16 @@ private:
         }
     }
 
-    bool Jusqua(std::string_view p_fin, std::size_t p_depuis) {
-        const std::size_t f = b.find(p_fin, p_depuis);
-        if (f == std::string_view::npos)
-            return false;
-        pos = f + p_fin.size();
+    // Legal characters up to p_fin, which is passed too.
+    bool JusquaValide(std::string_view p_fin) {
+        while (!Reste(p_fin)) {
+            std::uint32_t c = 0;
+            const std::size_t n = Caractere(pos, c);
+            if (n == 0)
+                return false;
+            pos += n;
+        }
+        pos += p_fin.size();
         return true;
     }
 
@@ -241,11 +246,13 @@ private:
     // content and after the root.
     bool Divers() {
         if (Reste("<!--")) {
-            const std::size_t f = b.find("--", pos + 4);
-            if (f == std::string_view::npos || b.substr(f, 3) != "-->")
+            pos += 4;
+            const std::size_t debut = pos;
+            if (!JusquaValide("-->"))
                 return false;
-            pos = f + 3;
-            return true;
+            // "--" may not appear inside a comment.
+            return b.substr(debut, pos - 3 - debut).find("--") == std::string_view::npos &&
+                   (pos - 3 == debut || b[pos - 4] != '-');
         }
         if (Reste("<?")) {
             pos += 2;
@@ -255,14 +262,84 @@ private:
             if (cible.size() == 3 && (cible[0] | 0x20) == 'x' && (cible[1] | 0x20) == 'm' &&
                 (cible[2] | 0x20) == 'l')
                 return false;
-            return Jusqua("?>", pos);
+            // The target ends the instruction or is followed by a space.
+            if (!Reste("?>") && (pos >= b.size() || !EstEspace(static_cast<unsigned char>(b[pos]))))
+                return false;
+            return JusquaValide("?>");
         }
         return false;
     }
 
+    // name = 'value' or "value" in the declaration; false when absent.
+    bool Pseudo(std::string_view p_nom, std::string_view& p_valeur) {
+        const std::size_t avant = pos;
+        Espaces();
+        if (pos == avant || !Reste(p_nom)) {
+            pos = avant;
+            return false;
+        }
+        pos += p_nom.size();
+        Espaces();
+        if (!Reste("=")) {
+            pos = avant;
+            return false;
+        }
+        ++pos;
+        Espaces();
+        if (pos >= b.size() || (b[pos] != '"' && b[pos] != '\''))
+            return false;
+        const char guillemet = b[pos++];
+        const std::size_t fin = b.find(guillemet, pos);
+        if (fin == std::string_view::npos)
+            return false;
+        p_valeur = b.substr(pos, fin - pos);
+        pos = fin + 1;
+        return true;
+    }
+
+    static bool Egal(std::string_view a, std::string_view b) {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if ((a[i] | 0x20) != (b[i] | 0x20))
+                return false;
+        return true;
+    }
+
+    // The XML declaration as a reader checks it: version 1.x, an encoding
+    // the bytes can be read in (UTF-8), standalone yes or no.
+    bool Declaration() {
+        if (!Reste("<?xml"))
+            return false;
+        pos += 5;
+        std::string_view v;
+        if (!Pseudo("version", v) || v.size() < 3 || v.substr(0, 2) != "1." ||
+            v.find_first_not_of("0123456789", 2) != std::string_view::npos)
+            return false;
+        const std::size_t avantEncodage = pos;
+        if (Pseudo("encoding", v)) {
+            if (!Egal(v, "UTF-8") && !Egal(v, "UTF8"))
+                return false;
+        } else if (pos != avantEncodage) {
+            return false;
+        }
+        const std::size_t avantStandalone = pos;
+        if (Pseudo("standalone", v)) {
+            if (v != "yes" && v != "no")
+                return false;
+        } else if (pos != avantStandalone) {
+            return false;
+        }
+        Espaces();
+        if (!Reste("?>"))
+            return false;
+        pos += 2;
+        return true;
+    }
+
     // Everything after the declaration up to the root's start tag.
     bool Prologue() {
-        if (!Reste("<?xml") || !Jusqua("?>", 5))
+        if (!Declaration())
             return false;
         for (;;) {
             Espaces();
@@ -311,8 +388,10 @@ private:
             ElementFini();
             return true;
         }
-        if (Reste("<![CDATA["))
-            return Jusqua("]]>", pos + 9);
+        if (Reste("<![CDATA[")) {
+            pos += 9;
+            return JusquaValide("]]>");
+        }
         if (Reste("<!--") || Reste("<?"))
             return Divers();
         if (Reste("<!"))

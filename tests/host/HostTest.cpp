@@ -65,7 +65,19 @@ TEST_F(HostTest, ExampleScenarioRecordsAWholeDiagnosis) {
     const std::string scenario = std::string(SPYORVEX_HOST_SCENARIOS) + "/diagnostic.txt";
     Sortie r = Host("--base '" + Path("run") + "' --print '" + scenario + "'");
     ASSERT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_EQ(r.err, "");
+    // It ends with a save through the entry window and a look at the archive.
+    EXPECT_THAT(r.err, HasSubstr(": save into the archive: result 1\n"));
+    EXPECT_THAT(r.err, HasSubstr(": archive dialogue: result 2 (left)\n"));
+    EXPECT_THAT(r.err, Not(HasSubstr("error")));
+    int sauvees = 0;
+    for (const auto& e : std::filesystem::directory_iterator(Path("run/Trace")))
+        if (e.path().extension() == ".xml") {
+            ++sauvees;
+            const std::string sauvee = spytest::ReadFile(e.path().string());
+            EXPECT_THAT(sauvee, HasSubstr("<textlibre lang=\"GB\">Martin</textlibre>"));
+            EXPECT_THAT(sauvee, HasSubstr("kilometrage=\"48210\""));
+        }
+    EXPECT_EQ(sauvees, 1);
 
     const std::string fichier = Path("run/Trace/Temp/TrcCour.xml");
     EXPECT_THAT(r.out, HasSubstr("current trace: " + fichier + "\n"));
@@ -168,6 +180,22 @@ TEST_F(HostTest, ItemsThatNeverReachTheDiskFailTheRun) {
     EXPECT_THAT(r.err, HasSubstr("<stdin>:1: error: vehicule not on disk"));
     EXPECT_THAT(r.err, HasSubstr("<stdin>:2: error: opr not on disk"));
     EXPECT_THAT(r.out, HasSubstr("items recorded: 0, lines rejected: 2\n"));
+}
+
+TEST_F(HostTest, TheCurrentTraceIsViewedAndPrinted) {
+    Sortie r = Host("--base '" + Path("run") + "' -",
+                    "langue GB\nvehicule 3008\nvin VF3MCYHZRKS123456\n"
+                    "touches F8 F1 F9\nvoir Trace/Temp/TrcCour.xml\nvoir absent.xml\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_THAT(r.err, HasSubstr("<stdin>:5: view of 'Trace/Temp/TrcCour.xml': AFFICHAGE_OK\n"));
+    EXPECT_THAT(r.err, HasSubstr("<stdin>:6: view of 'absent.xml': FICXML_ABSENT\n"));
+    std::vector<std::string> spool;
+    for (const auto& e : std::filesystem::directory_iterator(Path("run/Impression")))
+        spool.push_back(e.path().filename().string());
+    ASSERT_EQ(spool.size(), 1u);
+    EXPECT_THAT(spool[0], HasSubstr("-TrcCour.htm"));
+    EXPECT_THAT(spytest::ReadFile(Path("run/Impression/" + spool[0])),
+                HasSubstr("VF3MCYHZRKS123456"));
 }
 
 TEST_F(HostTest, EachRunGetsItsOwnBaseDirectoryByDefault) {

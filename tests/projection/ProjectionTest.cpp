@@ -173,3 +173,12 @@ TEST_F(Pages, LongTextsAreCutAtBlanksUnderTheirValue) {
     l_refJointe.erase(std::remove(l_refJointe.begin(), l_refJointe.end(), ' '), l_refJointe.end());
     EXPECT_EQ(l_sansCoupe.substr(0, l_ref) + l_refJointe, l_long);
 }
+
+TEST_F(Pages, ARightToLeftLanguageGivesARightToLeftPage) {
+    // Arabic has no dictionaries here: its texts read the English ones.
+    const Page l_page = LirePage(Projeter(m_trace, "ARABE", FORMAT_XML_HTML, MODE_XML_EXPERT));
+    ASSERT_TRUE(l_page.lue) << m_retour.TexteCorrespondant;
+    EXPECT_EQ(l_page.dir, "rtl");
+    EXPECT_EQ(l_page.lang, "ar");
+    EXPECT_NE(l_page.texte.find("Faults read"), std::string::npos);
+}

@@ -316,7 +316,8 @@ TEST_F(Recorder, AnotherVehicleAsksWhetherToSaveThePreviousTrace) {
         script.Touches(c.touches);
         CTraceItemVehicule vehicule(c.vehicule);
         EXPECT_FALSE(vehicule.AddTraceItem());
-        ASSERT_EQ(script.Ecrans().size(), 1u);
+        // Key 1 goes on to the save: its waiting notice, then its entry window.
+        ASSERT_EQ(script.Ecrans().size(), c.sauve ? 3u : 1u) << script.Journal();
         EXPECT_NE(script.Ecrans()[0].find(GetDicoMapPhrase(23391, "VELZEN")), std::string::npos)
             << script.Journal();
         EXPECT_NE(script.Ecrans()[0].find("Keys: F1 Oui | F2 Non"), std::string::npos);
@@ -371,9 +372,9 @@ TEST_F(RecorderCrash, AHalfWrittenTraceIsMendedThenSaved) {
 
     EXPECT_EQ(Trace(), Document(Chapitre(2, "<vehicule lcdv=\"B9&amp;X\"></vehicule>\r\n")));
     EXPECT_EQ(recorder->GetVehiculActif(), "B9&X");
-    EXPECT_TRUE(log.Contains("C_GestTraceCour::SaveTraceCour : sauvegarde dans l'archive "
-                             "indisponible : Trace " +
-                             GetDicoMapPhrase(1870, "THESAU")));
+    // Nobody answers the entry window: the mended trace is kept for the next start.
+    EXPECT_TRUE(log.Contains("C_GestTraceCour::SaveTraceCour : fenetre fermee sans reponse"));
+    EXPECT_TRUE(log.Contains("C_GestTraceCour::TesterCrash : trace recuperee non sauvegardee"));
     EXPECT_FALSE(C_GestTraceCour::GetActiveStatus());
 }
 

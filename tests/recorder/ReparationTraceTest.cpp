@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "FaultInjectionFileOps.h"
 #include "TestSupport.h"
 #include "TraceXml.h"
 #include "commun/C_XmlTraceFile.h"
-#include "FaultInjectionFileOps.h"
 #include "os/Files.h"
 #include "trace/C_ReparationTrace.h"
 
@@ -64,6 +64,35 @@ TEST(ReparationTrace, CompleteDocumentIsLeftAlone) {
 
 // Cut at every byte: the result is exactly the document the writer gives for
 // the items that were complete before the cut.
+// The scanner takes a prologue, a comment or an instruction exactly when a
+// reader does, so what it keeps always parses.
+TEST(ReparationTrace, ProloguesAreTakenAsAReaderTakesThem) {
+    const std::string corps = "<Trace><chapitre code=\"002\">\r\n<opr>7</opr>\r\n</chapitre>\r\n"
+                              "</Trace>\n";
+    const char* cas[] = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+        "<?xml version='1.0' encoding='utf-8' standalone='yes'?>",
+        "<?xml version=\"1.0\"?><!-- note --><?pi data?>",
+        "<?xml version=\"0.0\" encoding=\"UTF-8\"?>",
+        "<?xml version=\"1.0\" encoding=\"UTF-16\"?>",
+        "<?xml version=\"1.0\" standalone=\"peut-etre\"?>",
+        "<?xml encoding=\"UTF-8\"?>",
+        "<?xml version=\"1.0\"?><?race><Trace>?>",
+        "<?xml version=\"1.0\"?><!-- a -- b -->",
+        "<?xml version=\"1.0\"?><!-- a --->",
+        "<?xml version=\"1.0\"?><!-- \xC3 -->",
+    };
+    for (const char* prologue : cas) {
+        const std::string d = prologue + corps;
+        std::string repare;
+        const Etat e = C_ReparationTrace::Reparer(d, repare);
+        EXPECT_EQ(e == C_ReparationTrace::E_INTACTE, tracexml::Lire(d).ok) << prologue;
+        if (e == C_ReparationTrace::E_REPAREE) {
+            EXPECT_TRUE(tracexml::Lire(repare).ok) << prologue;
+        }
+    }
+}
+
 TEST(ReparationTrace, EveryTruncationKeepsEveryCompleteItem) {
     const std::string d = Document(kFixture);
     const std::size_t entete = C_XmlTraceFile::ENTETE.size();

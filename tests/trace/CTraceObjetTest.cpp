@@ -106,4 +106,155 @@ TEST_F(CTraceObjetTest, LineEndsAndTabsComeBackFromAReader) {
     }
 }
 
+TEST_F(CTraceObjetTest, CounterCountsConvertedBytes) {
+    WrapperFNCXMLOrvex xml;
+    FileSpec::SetWrapperFNCXML(&xml);
+    CTraceObjet n("n", nullptr, "\xe9t\xe9 \x80"); // "été €" in Windows-1252
+    n.SetParam("x", "\xe0");
+    long compteur = 0;
+    const std::string octets = Ecrire(n, &compteur);
+    EXPECT_EQ(octets, "<n x=\"\xc3\xa0\">\xc3\xa9t\xc3\xa9 \xe2\x82\xac</n>\r\n");
+    EXPECT_EQ(compteur, static_cast<long>(octets.size()));
+
+    std::string enMemoire = "avant|";
+    n.GetStringNodeUTF8(enMemoire, xml.GetWrapperFNCXML());
+    EXPECT_EQ(enMemoire, "avant|" + octets);
+
+    // A tree: the in-memory text is the file text.
+    CTraceObjet racine("r", nullptr, "\xe9");
+    racine.SetParam("k", "\xe8");
+    CTraceObjet vide("v", &racine);
+    CTraceObjet sansTexte("s", &racine);
+    CTraceObjet feuille("f", &sansTexte, "<\xe0>");
+    racine.SetFils(&n);
+    const std::string arbre = Ecrire(racine, &compteur);
+    EXPECT_EQ(arbre, "<r k=\"\xc3\xa8\">\xc3\xa9\r\n<v></v>\r\n<s>\r\n<f>&lt;\xc3\xa0&gt;</f>\r\n"
+                     "</s>\r\n" +
+                         octets + "</r>\r\n");
+    EXPECT_EQ(compteur, static_cast<long>(arbre.size()));
+    std::string arbreEnMemoire;
+    racine.GetStringNodeUTF8(arbreEnMemoire, xml.GetWrapperFNCXML());
+    EXPECT_EQ(arbreEnMemoire, arbre);
+    FileSpec::SetWrapperFNCXML(nullptr);
+}
+
+TEST_F(CTraceObjetTest, ClosedFileWritesNothing) {
+    CTraceObjet n("n", nullptr, "x");
+    FileSpec ferme;
+    long compteur = 7;
+    n.EcritureTrace(ferme, compteur);
+    EXPECT_EQ(compteur, 7);
+    EXPECT_EQ(ferme.GetHandle(), -1);
+}
+
+TEST_F(CTraceObjetTest, AttributeLimitAndInPlaceUpdate) {
+    CTraceObjet n;
+    EXPECT_EQ(n.GetTagNom(), "UNKNOWN");
+    for (int i = 0; i < 15; ++i)
+        n.SetParam("p" + std::to_string(i), std::to_string(i));
+    EXPECT_EQ(n.GetParamNbr(), 15u);
+    n.SetParam("p15", "x");
+    EXPECT_EQ(n.GetParamNbr(), 15u);
+    EXPECT_TRUE(log.Contains("CTraceObjet::SetParam : Impossible d'ajouter plus de 15 parametres"));
+    // Even an existing name is refused on a full node.
+    n.SetParam("p3", "changed");
+    EXPECT_EQ(n.GetParam("p3"), "3");
+
+    CTraceObjet m;
+    m.SetParam("a", "1");
+    m.SetParam("b", "2");
+    m.SetParam("a", "3");
+    EXPECT_EQ(m.GetParamNbr(), 2u);
+    EXPECT_EQ(m.GetParamNom(0), "a");
+    EXPECT_EQ(m.GetParamValeur(0), "3");
+    EXPECT_EQ(m.GetParam("absent"), "");
+    EXPECT_EQ(m.GetParamNom(2), "UNKNOWN");
+    EXPECT_EQ(m.GetParamValeur(2), "UNKNOWN");
+    EXPECT_FALSE(m.SetParamNom(2, "z"));
+    EXPECT_FALSE(m.SetParamValeur(2, "z"));
+    EXPECT_TRUE(m.SetParamValeur(1, "z"));
+    EXPECT_EQ(m.GetParam("b"), "z");
+    m.FlushParam();
+    EXPECT_EQ(m.GetParamNbr(), 0u);
+}
+
+TEST_F(CTraceObjetTest, ChildrenLinkingAndSearch) {
+    CTraceObjet p("p", nullptr);
+    CTraceObjet a("x", &p), b("y", &p), c("x", &p);
+    p.SetFils(&a);
+    EXPECT_EQ(p.GetNbrFils(), 3u);
+    EXPECT_TRUE(log.Contains("CTraceObjet::SetFils : Tentative d'insertion d'un fils existant"));
+
+    CTraceObjet autreParent("q", nullptr);
+    autreParent.SetFils(&a); // a node may have two parents
+    EXPECT_EQ(autreParent.GetFils(0), &a);
+
+    // Without GetFirstFils the scan starts at the cursor (0 here).
+    EXPECT_EQ(p.GetNextFils("x"), &a);
+    EXPECT_EQ(p.GetFirstFils("x"), &a);
+    EXPECT_EQ(p.GetNextFils("x"), &c);
+    EXPECT_EQ(p.GetNextFils("x"), nullptr);
+    p.ResetOffset();
+    EXPECT_EQ(p.GetNextFils("y"), &b);
+
+    log.Clear();
+    EXPECT_EQ(p.GetFils(3), nullptr);
+    ASSERT_EQ(log.Count("ACCES HORS LIMITE  index=3    Size=3"), 1u) << log.Text();
+    EXPECT_NE(log.Lines()[0].find("CTraceObjet.cpp ("), std::string::npos);
+
+    p.RemoveFils(&b);
+    EXPECT_EQ(p.GetNbrFils(), 2u);
+    EXPECT_EQ(p.GetFils(1), &c);
+    p.RemoveFils(&b); // absent: nothing happens
+    EXPECT_EQ(p.GetNbrFils(), 2u);
+    p.RemoveAllFils();
+    EXPECT_EQ(p.GetNbrFils(), 0u);
+    EXPECT_EQ(a.GetTagNom(), "x"); // never destroyed
+}
+
+TEST_F(CTraceObjetTest, CopyIsDeepAndKeepsRealTypes) {
+    CTraceObjet racine("r", nullptr, "t");
+    racine.SetParam("a", "1");
+    racine.SetParam("b", "2");
+    NoeudMesure mesure;
+    mesure.SetPcData("12");
+    racine.SetFils(&mesure);
+    racine.SetFils(nullptr);
+    CTraceObjet petit("leaf", &mesure);
+    racine.GetFirstFils("mesure"); // cursor moved
+
+    CTraceObjet copie(racine);
+    EXPECT_TRUE(log.Contains("CTraceObjet::Cloner : Tentative de duplication d'un objet null"));
+    EXPECT_EQ(copie.GetTagNom(), "r");
+    EXPECT_EQ(copie.GetPcData(), "t");
+    ASSERT_EQ(copie.GetParamNbr(), 2u);
+    EXPECT_EQ(copie.GetParamNom(1), "b");
+    ASSERT_EQ(copie.GetNbrFils(), 1u);
+    CTraceObjet* fils = copie.GetFils(0);
+    EXPECT_NE(fils, &mesure);
+    EXPECT_NE(dynamic_cast<NoeudMesure*>(fils), nullptr);
+    ASSERT_EQ(fils->GetNbrFils(), 1u);
+    EXPECT_NE(fils->GetFils(0), &petit);
+    EXPECT_EQ(fils->GetFils(0)->GetTagNom(), "leaf");
+    // The copy's cursor starts at 0.
+    EXPECT_EQ(copie.GetNextFils("mesure"), fils);
+
+    CTraceObjet affecte;
+    affecte = racine;
+    EXPECT_TRUE(log.Contains("ALERTE CTraceObjet operator="));
+    EXPECT_EQ(Ecrire(affecte), Ecrire(racine));
+    affecte = affecte; // self-assignment changes nothing
+    EXPECT_EQ(Ecrire(affecte), Ecrire(racine));
+
+    std::unique_ptr<CTraceObjet> tas(mesure.GetCTraceObjet());
+    EXPECT_NE(dynamic_cast<NoeudMesure*>(tas.get()), nullptr);
+}
+
+TEST_F(CTraceObjetTest, AnsiToUtf8WithoutConverterKeepsText) {
+    EXPECT_EQ(CTraceObjet::AnsiToUtf8("\xe9", nullptr), "\xe9");
+    WrapperFNCXMLOrvex xml;
+    EXPECT_EQ(CTraceObjet::AnsiToUtf8("\xe9", xml.GetWrapperFNCXML()), "\xc3\xa9");
+    EXPECT_EQ(CTraceObjet::AnsiToUtf8("", xml.GetWrapperFNCXML()), "");
+}
+
 } // namespace

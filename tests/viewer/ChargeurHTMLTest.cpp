@@ -90,10 +90,10 @@ TEST(ChargeurHTMLRendu, SnippetsAsText) {
          "<body><script>alert(1)</script><p>Visible</p><noscript>aussi</noscript></body></html>",
          40,
          {"Visible", "", "aussi"}},
-        {"preformatted text kept",
-         "<pre>\n  a  b\n\tc\n</pre><p>x</p>",
-         40,
-         {"  a  b", "        c", "", "x"}},
+        {"preformatted text kept, cut at the width",
+         "<pre>\n  a  b\n\tc\n0123456789abcdefghij</pre><p>x</p>",
+         12,
+         {"  a  b", "        c", "0123456789ab", "cdefghij", "", "x"}},
         {"entities and characters outside the code page",
          "<p>&lt;&amp;&gt; caf&eacute; \xE2\x82\xAC \xE4\xB8\xAD&nbsp;!</p>",
          40,
@@ -101,8 +101,8 @@ TEST(ChargeurHTMLRendu, SnippetsAsText) {
         {"rule, image, definitions, quote",
          "<p>a</p><hr><img src=\"x.png\" alt=\"Logo\"><dl><dt>VIN</dt><dd>VF7ABC</dd></dl>"
          "<blockquote>cite</blockquote>",
-         12,
-         {"a", "", "------------", "[Logo]", "", "VIN", "    VF7ABC", "", "    cite"}},
+         20,
+         {"a", "", "--------------------", "[Logo]", "", "VIN", "    VF7ABC", "", "    cite"}},
         {"not HTML at all", "texte brut", 40, {"texte brut"}},
         {"nothing", "", 40, {}},
     };
@@ -117,7 +117,11 @@ TEST(ChargeurHTMLRendu, EveryLineFitsTheWidth) {
     for (int i = 0; i < 30; ++i)
         html += "<tr><td>Ligne " + std::to_string(i) +
                 "</td><td>unmotbeaucouptroplongpourunecolonne</td><td>x y z</td></tr>";
-    html += "</table><p>" + std::string(200, 'a') + "</p>";
+    html += "</table><p>" + std::string(200, 'a') + "</p><pre>" + std::string(90, 'p') + "</pre>";
+    // Lists and quotes nested deeper than the width.
+    for (int i = 0; i < 12; ++i)
+        html += "<ul><li>niveau " + std::to_string(i) + "<blockquote>";
+    html += "un texte au fond des listes";
     for (int largeur : {10, 20, 37, 80}) {
         for (const std::string& l : ChargeurHTML::RendreTexte(html, largeur))
             EXPECT_LE(static_cast<int>(l.size()), largeur) << largeur << ": " << l;

@@ -2,14 +2,15 @@
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include "FaultInjectionFileOps.h"
 #include "TestSupport.h"
 #include "commun/CPrintXMLViewer.h"
 #include "commun/FichierUtf8.h"
 #include "commun/XMLViewer.h"
 #include "ecran/Script.h"
+#include "os/Errors.h"
 #include "outils/GestINIBase.h"
 #include "phrases/Langue.h"
 #include "trace/CTraceItemCodeVin.h"
@@ -212,26 +213,31 @@ TEST_F(Viewer, TheCopyConvertsOnlyWhenAsked) {
     }
     FileSpec::SetWrapperFNCXML(nullptr);
     {
-        // Without the file writer's converter the bytes go as they are.
+        // Without the recorder's converter the file writer converts all the
+        // same.
         ViewerCopie v(nullptr, "", "", "", "");
         v.activer(Path("trace.xml"));
-        EXPECT_EQ(v.m_copie, source);
+        EXPECT_EQ(v.m_copie, "<Trace>caf\xC3\xA9 \xE2\x82\xAC</Trace>");
     }
     EXPECT_TRUE(Temporaires(Dir()).empty());
 }
 
 TEST_F(Viewer, ACopyThatCannotBeWrittenIsAConversionError) {
-    spytest::WriteFile(Path("lecture/trace.xml"), "<Trace/>");
-    std::filesystem::permissions(Path("lecture"), std::filesystem::perms::owner_read |
-                                                      std::filesystem::perms::owner_exec);
-    const bool ecritQuandMeme = ::access(Path("lecture").c_str(), W_OK) == 0;
+    spytest::WriteFile(Path("trace.xml"), "<Trace/>");
+    os::FaultInjectionFileOps plein;
+    plein.FailWrite(1, ERROR_DISK_FULL, true);
+    os::ScopedFileOps avec(plein);
     XMLViewer v(nullptr, "", "", "", "");
-    const XMLViewer::E_Statut statut = v.activer(Path("lecture/trace.xml"));
-    std::filesystem::permissions(Path("lecture"), std::filesystem::perms::owner_all);
-    if (ecritQuandMeme)
-        GTEST_SKIP() << "running as a user who writes anywhere";
-    EXPECT_EQ(statut, XMLViewer::ERREUR_CONVERSION);
+    EXPECT_EQ(v.activer(Path("trace.xml")), XMLViewer::ERREUR_CONVERSION);
     EXPECT_TRUE(log.Contains("XMLViewer::conversionXml2Html : Erreur Open"));
+    EXPECT_TRUE(log.Contains("XMLViewer::conversionXml2Html : GetLastError() = 00000070"))
+        << log.Text();
+    EXPECT_FALSE(log.Contains("OuvertureTraductionXML"));
+    // Not even the copy's own temporary file is left.
+    std::vector<std::string> restes;
+    for (const auto& e : std::filesystem::directory_iterator(Dir()))
+        restes.push_back(e.path().filename().string());
+    EXPECT_EQ(restes, std::vector<std::string>{"trace.xml"});
 }
 
 TEST_F(Viewer, ASourceWithATemporaryNameIsKept) {
@@ -300,6 +306,7 @@ TEST_F(Viewer, F8PrintsThePageAndLeavesItShown) {
     for (const auto& e : std::filesystem::directory_iterator(Path("Impression")))
         spool.push_back(e.path().string());
     ASSERT_EQ(spool.size(), 1u);
+    EXPECT_EQ(spool[0].substr(spool[0].size() - 10), "-trace.htm");
     EXPECT_EQ(spytest::ReadFile(spool[0]), kPage);
     EXPECT_TRUE(log.Contains("CPrintEngine::Process : page imprime"));
     // The page came back after the question.

@@ -1,0 +1,563 @@
+#include "trace/C_AtmGestionnaireTrace.h"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "commun/SpyIni.h"
+#include "commun/WrapperFNCXMLOrvex.h"
+#include "composants/AfficheListeFichiers.h"
+#include "composants/ChargeurHTML.h"
+#include "composants/TransTypeLang.h"
+#include "debug/DebugStream.h"
+#include "fichiers/GestionFichier32.h"
+#include "ihmbase/Key.h"
+#include "notification/Notification.h"
+#include "os/DebugOutput.h"
+#include "os/Errors.h"
+#include "os/Files.h"
+#include "phrases/DicoMap.h"
+#include "phrases/Langue.h"
+#include "phrases/SentenceExpander.h"
+
+namespace {
+
+std::string Majuscules(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string LangueCourante() {
+    const MiradoLangue* langue = SM_GlobalExternalData::gObj()->GetLangueCourante();
+    return langue ? langue->GetCodeLangue() : "";
+}
+
+// Handles the messages already waiting, without waiting for more.
+void PomperMessages() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT)
+            break;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+// The waiting notice of the dialogue's long steps.
+class Attente {
+public:
+    Attente(TWindow* p_parent, const std::array<std::string, 4>& p_entetes)
+        : m_n(SetOfKey{}, p_parent, GetDicoMapPhrase(2105, "VELZEN"), NOTIF_STANDARD) {
+        m_n.InitWindow(1);
+        m_n.InitZoneClient();
+        m_n.SetHeaderAllText(p_entetes[0], p_entetes[1], p_entetes[2], p_entetes[3]);
+        m_n.SetHelpText("");
+        m_n.ResetKey();
+        m_n.Show(SW_SHOW);
+        m_n.UpdateWindow();
+    }
+    ~Attente() { Fermer(); }
+    void Fermer() { m_n.Fermer(); }
+
+private:
+    Notification m_n;
+};
+
+// The stem of a trace's long name (up to its last '.'), or empty.
+std::string Radical(const std::string& p_xml) {
+    const std::string nom = GestionFichier32::GetNomLong(p_xml);
+    const std::size_t point = nom.rfind('.');
+    const std::size_t sep = os::LastSeparator(nom);
+    if (point == std::string::npos || (sep != std::string::npos && point < sep))
+        return "";
+    return nom.substr(0, point);
+}
+
+// Deletes a text export of a trace: only a regular file of the trace's own
+// directory, found there by name.
+void SupprimerExport(const std::string& p_chemin) {
+    const std::size_t sep = os::LastSeparator(p_chemin);
+    const std::string repertoire = sep == std::string::npos ? "" : p_chemin.substr(0, sep + 1);
+    const std::string nom = sep == std::string::npos ? p_chemin : p_chemin.substr(sep + 1);
+    std::vector<os::DirEntry> entrees;
+    if (!os::ListDirectory(repertoire.empty() ? "." : repertoire, entrees))
+        return;
+    for (const os::DirEntry& e : entrees) {
+        if (e.isDirectory || e.name != nom)
+            continue;
+        const std::string court = GestionFichier32::GetNomCourt(repertoire + e.name);
+        if (!os::DeleteFile(court))
+            SPY_DEBUG << "C_AtmGestionnaireTrace : suppression impossible de " << court
+                      << " erreur " << GetLastError();
+        return;
+    }
+}
+
+} // namespace
+
+C_AtmGestionnaireTrace::C_AtmGestionnaireTrace() {
+    Initialiser();
+}
+
+C_AtmGestionnaireTrace::C_AtmGestionnaireTrace(TWindow* p_parent, const std::string& p_entete1,
+                                               const std::string& p_entete2,
+                                               const std::string& p_entete3,
+                                               const std::string& p_entete4)
+    : m_parent(p_parent), m_entetes{p_entete1, p_entete2, p_entete3, p_entete4} {
+    Initialiser();
+}
+
+C_AtmGestionnaireTrace::~C_AtmGestionnaireTrace() = default;
+
+void C_AtmGestionnaireTrace::Initialiser() {
+    m_repertoire = SpyIni().RepTrace();
+    m_maximum = kMaxTraces;
+    m_extension = "xml";
+    SetMasque("");
+    m_oldTrace.clear();
+}
+
+TWindow* C_AtmGestionnaireTrace::Parent() {
+    if (!m_parent && !m_parentPris)
+        m_parent = GetWindowPtr(GetActiveWindow());
+    m_parentPris = true;
+    return m_parent;
+}
+
+C_InfosFichierTrace* C_AtmGestionnaireTrace::GetTrace(int p_index) const {
+    if (!m_filesList || p_index < 0 || p_index >= static_cast<int>(m_filesList->size()))
+        return nullptr;
+    return dynamic_cast<C_InfosFichierTrace*>(
+        (*m_filesList)[static_cast<std::size_t>(p_index)].get());
+}
+
+// ------------------------------------------------------------ list
+
+void C_AtmGestionnaireTrace::ChargerListe() {
+    SPY_DEBUG << " C_AtmGestionnaireTrace::ChargerListe ";
+    m_oldTrace.clear();
+    m_nbArchives = 0;
+    if (m_filesList) {
+        RafraichirListe();
+        return;
+    }
+    WrapperFNCXMLOrvex xml;
+    xml.InitModule(LangueCourante());
+    m_filesList = std::make_unique<ListeInfosFichiers>();
+    m_filesList->reserve(static_cast<std::size_t>(m_maximum));
+
+    std::vector<os::DirEntry> entrees;
+    if (!os::ListDirectory(m_repertoire, entrees)) {
+        SPY_DEBUG << "C_GestionnaireArchivage::ChargerListe - Fermeture du répertoire impossible";
+        return;
+    }
+    const C_InfosFichier* candidat = nullptr;
+    for (const os::DirEntry& e : entrees) {
+        if (e.isDirectory)
+            continue;
+        if (!os::PathExists(m_repertoire + e.name)) {
+            SPY_DEBUG << "C_AtmGestionnaireTrace::ChargerListe - Fichier introuvable";
+            continue;
+        }
+        if (m_verifNom && !FileNameIsCorrect(e.name))
+            continue;
+        auto info = std::make_unique<C_InfosFichierTrace>(m_repertoire, e.name);
+        info->ChargerInfosTrace(xml);
+        if (m_verifNom && Majuscules(info->GetTypeFichier()) != Majuscules(m_extension))
+            continue;
+        if (!candidat || candidat->Comparer(*info) > 0) {
+            candidat = info.get();
+            m_oldTrace = info->GetNomFichier();
+        }
+        m_filesList->push_back(std::move(info));
+        ++m_nbArchives;
+    }
+}
+
+void C_AtmGestionnaireTrace::RafraichirListe() {
+    m_filesList.reset();
+    ChargerListe();
+}
+
+std::string C_AtmGestionnaireTrace::GenererNom() {
+    std::string nom = m_prefixe + "0" + ".xml";
+    ChargerListe();
+    if (m_nbArchives < 1) {
+        nom = m_prefixe + "01.xml";
+    } else {
+        int compteur = 0;
+        while (ExistFileInListTrace(nom)) {
+            ++compteur;
+            nom = m_prefixe + std::to_string(compteur) + ".xml";
+        }
+    }
+    const std::string resultat = m_repertoire + nom;
+    SPY_DEBUG << "C_AtmGestionnaireTrace::GenererNom() :" << resultat;
+    return resultat;
+}
+
+bool C_AtmGestionnaireTrace::ExistFileInListTrace(const std::string& p_nom) const {
+    if (!m_filesList)
+        return false;
+    const std::string cherche = Majuscules(m_repertoire + p_nom);
+    for (const auto& f : *m_filesList)
+        if (Majuscules(f->GetNomFichier()) == cherche)
+            return true;
+    return false;
+}
+
+// ------------------------------------------------------------ automaton
+
+int C_AtmGestionnaireTrace::Lancer() {
+    const std::string barre(41, '=');
+    SPY_DEBUG << barre;
+    SPY_DEBUG << "= LANCEMENT DE L'AUTOMATE GESTION TRACE =";
+    SPY_DEBUG << barre;
+    Parent();
+    int etat = 1;
+    for (;;) {
+        switch (etat) {
+        case 1:
+            etat = TransitionInit();
+            break;
+        case 2:
+            etat = TransitionVisualisation();
+            break;
+        case 3:
+            etat = TransitionRenommageTrace();
+            break;
+        case 4:
+            etat = TransitionProjectionHtml();
+            break;
+        case 5:
+            etat = TransitionErreurProjection();
+            break;
+        case 6:
+            etat = TransitionAffichageTrace();
+            break;
+        case 7:
+            etat = TransitionSuppressionTrace();
+            break;
+        case 8:
+            return 2;
+        case 9:
+            return 1;
+        default:
+            SPY_DEBUG << "Automate Gestionnaire Trace::Demarrer : Tansition indéfinie ou non gérée";
+            return 0;
+        }
+    }
+}
+
+int C_AtmGestionnaireTrace::TransitionInit() {
+    OutputDebugStringA("C_AtmGestionnaireTrace::TransitionInit  DEBUT\n");
+    for (int i = 1; i <= 11; ++i) {
+        char ligne[64];
+        std::snprintf(ligne, sizeof ligne, "C_AtmGestionnaireTrace::TransitionInit  %02d\n", i);
+        OutputDebugStringA(ligne);
+    }
+    Attente attente(Parent(), m_entetes);
+    ChargerListe();
+    if (m_nbArchives > 0)
+        TrierArchivesOrdreChrono();
+    PomperMessages();
+    attente.Fermer();
+    return 2;
+}
+
+int C_AtmGestionnaireTrace::TransitionVisualisation() {
+    SPY_DEBUG << "C_AtmGestionnaireTrace::TransitionVisualisation";
+    CAfficheListeFichiers liste(Parent(), SetOfKey{Key::F9, Key::F7, Key::ENTER, Key::F4});
+    liste.InitWindow(1);
+    liste.SetHelpText(GetDicoMapPhrase(5039, "VELZEN"));
+    liste.SetHeaderAllText(m_entetes[0], m_entetes[1], m_entetes[2], m_entetes[3]);
+    liste.InitZoneClient();
+    m_selection = -1;
+    if (m_filesList) {
+        int i = 0;
+        for (const auto& f : *m_filesList) {
+            const auto* trace = dynamic_cast<const C_InfosFichierTrace*>(f.get());
+            liste.AddItem(std::to_string(i++), true);
+            liste.AddItem(trace ? trace->GetDateInterv() : "", true);
+            liste.AddItem(f->GetTitre(), true);
+        }
+    }
+    liste.SetBitmapVK(Key::F4, "VISUF4.bmp");
+    liste.SetAvailableVkey(Key::F4);
+    liste.Show(SW_SHOW);
+    liste.UpdateWindow();
+    liste.AfficherTouches();
+    liste.SelectLine(0);
+    liste.SetFocus();
+
+    int suivant = -1;
+    bool rien = false;
+    while (suivant < 0) {
+        liste.ResetKey();
+        MSG msg;
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            rien = false;
+            if (msg.message == WM_QUIT) {
+                SPY_DEBUG << "C_AtmGestionnaireTrace::TransitionVisualisation : fin du flux de "
+                             "messages";
+                suivant = 0;
+                break;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        } else {
+            // Nothing from the user twice in a row: let the processor rest.
+            if (rien)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            rien = true;
+        }
+        const int nb = m_nbArchives;
+        switch (liste.GetKey().GetId()) {
+        case Key::ENTER: {
+            const int index = liste.GetIndex();
+            if (index < 0 || index >= nb) {
+                m_selection = -1;
+                break;
+            }
+            if (!m_filesList) {
+                SPY_DEBUG << "C_AtmGestionnaireTrace::TransitionVisualisation, m_filesList non "
+                             "alloué";
+                break;
+            }
+            if (index >= static_cast<int>(m_filesList->size())) {
+                SPY_DEBUG << "C_AtmGestionnaireTrace::TransitionVisualisation, m_FileSelect hors "
+                             "limite";
+                break;
+            }
+            C_InfosFichier* entree = (*m_filesList)[static_cast<std::size_t>(index)].get();
+            if (!entree) {
+                SPY_DEBUG << "C_AtmGestionnaireTrace::TransitionVisualisation, m_filesList["
+                          << index << "] non alloué";
+                break;
+            }
+            m_selection = index;
+            std::string titre;
+            if (liste.RenameNecessaire() && liste.GetParamRename(titre, m_selection)) {
+                entree->SetTitre(titre);
+                suivant = 3;
+            } else {
+                suivant = 4;
+            }
+            break;
+        }
+        case Key::F4: {
+            const int index = liste.GetIndex();
+            if (index >= 0 && index < nb) {
+                m_selection = index;
+                suivant = 4;
+            } else {
+                m_selection = -1;
+            }
+            break;
+        }
+        case Key::F7:
+            suivant = 9;
+            break;
+        case Key::F9:
+            suivant = 8;
+            break;
+        default:
+            break;
+        }
+    }
+    liste.CloseWindow();
+    return suivant;
+}
+
+int C_AtmGestionnaireTrace::TransitionRenommageTrace() {
+    SPY_DEBUG << "Renommer le fichier trace";
+    C_InfosFichierTrace* trace = GetTrace(m_selection);
+    if (!trace) {
+        SPY_DEBUG << "C_AtmGestionnaireTrace::TransitionRenommageTrace : pas de trace choisie";
+        return 1;
+    }
+    const std::string fichier = GestionFichier32::GetNomLong(trace->GetNomFichier());
+    const std::string& titre = trace->GetTitre();
+    WrapperFNCXMLOrvex xml;
+    if (xml.InitModule(LangueCourante()) == 0) {
+        SPY_DEBUG << "InitialisationXML s'est plantée ";
+        return 1;
+    }
+    ModifChampsXML modif;
+    std::memset(&modif, 0, sizeof modif);
+    std::snprintf(modif.Chemin, sizeof modif.Chemin, "%s", "Trace/chapitre/NomFichierSave");
+    if (titre.size() >= sizeof modif.Valeur)
+        SPY_DEBUG << "C_AtmGestionnaireTrace::TransitionRenommageTrace : titre coupe a "
+                  << sizeof modif.Valeur - 1 << " octets";
+    std::snprintf(modif.Valeur, sizeof modif.Valeur, "%s", titre.c_str());
+    modif.Option = 0;
+    Retour_XML retour;
+    std::memset(&retour, 0, sizeof retour);
+    if (xml.FileModifications(fichier.c_str(), nullptr, 1, &modif, &retour) == 0)
+        SPY_DEBUG << "impossible de changer le titre du fichier " << fichier << " code "
+                  << static_cast<std::uint32_t>(retour.codeErreur) << " message "
+                  << retour.TexteCorrespondant;
+    return 1;
+}
+
+int C_AtmGestionnaireTrace::TransitionProjectionHtml() {
+    C_InfosFichierTrace* trace = GetTrace(m_selection);
+    if (m_selection < 0 || m_selection >= m_nbArchives || !trace) {
+        SPY_DEBUG << "C_AtmGestionnaireTrace::TransitionProjectionHtml, probleme index archive "
+                     "sélectionnée";
+        return 2;
+    }
+    const std::string xml = trace->GetNomFichier();
+    SpyIni ini;
+    m_fichierResultat = ini.RepTraceCourante() + "result.htm";
+    // A failed projection must never show the previous trace.
+    os::DeleteFile(m_fichierResultat);
+    Attente attente(Parent(), m_entetes);
+    E_ModeXML mode = MODE_CLIENT;
+    if (ini.VisuExpert()) {
+        mode = MODE_EXPERT;
+        SPY_DEBUG << " EXPORT en Mode EXPERT ";
+    } else {
+        SPY_DEBUG << " EXPORT en Mode CLIENT ";
+    }
+    const bool ok =
+        Projection(m_fichierResultat, xml, ini.LangueExport(), Parent(), mode, PROJECTION_HTML);
+    PomperMessages();
+    attente.Fermer();
+    return ok ? 6 : 5;
+}
+
+bool C_AtmGestionnaireTrace::Projection(const std::string& p_sortie, const std::string& p_xml,
+                                        const std::string& p_isoLangue, TWindow*, E_ModeXML p_mode,
+                                        long p_type) {
+    SPY_DEBUG << "C_AtmGestionnaireTrace::Projection : DEBUT";
+    Retour_XML retour;
+    std::memset(&retour, 0, sizeof retour);
+    InfosFichierXML infos;
+    std::memset(&infos, 0, sizeof infos);
+    auto detail = [&retour] {
+        SPY_DEBUG << " code : " << static_cast<std::uint32_t>(retour.codeErreur)
+                  << " message : " << retour.TexteCorrespondant;
+    };
+    WrapperFNCXMLOrvex xml;
+    if (xml.InitModule(TransTypeLang::GetOrvexCodeFromIsoCode(p_isoLangue)) != 1) {
+        SPY_DEBUG << "C_AtmGestionnaireTrace::Projection : InitialisationXML impossible";
+        detail();
+        return false;
+    }
+    SPY_DEBUG << " Projection : OuvertureTraductionXML : " << p_xml << " : " << p_isoLangue;
+    if (xml.OuvertureTraductionXML(p_xml.c_str(), &infos, &retour) != 1) {
+        SPY_DEBUG << "C_AtmGestionnaireTrace::Projection : OuvertureTraductionXML impossible";
+        detail();
+        return false;
+    }
+    if (xml.ProjectionXML(p_sortie.c_str(), p_type, p_mode, &retour) == 0) {
+        SPY_DEBUG << " C_AtmGestionnaireTrace::Projection : xmlObj.ProjectionXML impossible ";
+        detail();
+        return false;
+    }
+    return true;
+}
+
+int C_AtmGestionnaireTrace::TransitionErreurProjection() {
+    Key touche;
+    AfficheNotification(Parent(), m_entetes[0], m_entetes[1], m_entetes[2], m_entetes[3],
+                        GetDicoMapPhrase(23394, "VELZEN"), SetOfKey{Key::F9}, Key::NONE, touche, "",
+                        NOTIF_STANDARD, true);
+    return touche.GetId() == Key::F7 ? 9 : 2;
+}
+
+int C_AtmGestionnaireTrace::TransitionAffichageTrace() {
+    ChargeurHTML vue(Parent());
+    vue.fixerTextesFenetresHautes(m_entetes[0], m_entetes[1], m_entetes[2], m_entetes[3]);
+    vue.chargerControle();
+    vue.afficherControle();
+    vue.SetBitmapVK(Key::F6, "RAZONE.bmp");
+    vue.SetAvailableVkey(Key::F6);
+    if (!vue.ouvrirFichier(m_fichierResultat))
+        SPY_DEBUG << "erreur ChargeurHTML ouvrirFichier : " << m_fichierResultat;
+    vue.ResetKey();
+    vue.SetFocus();
+    int suivant = -1;
+    MSG msg;
+    while (suivant < 0 && GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+        switch (vue.GetKey().GetId()) {
+        case Key::F6:
+            SPY_DEBUG << " C_AtmGestionnaireTrace::AfficherTrace : demande de suppresion ";
+            suivant = 7;
+            break;
+        case Key::F7:
+            suivant = 9;
+            break;
+        case Key::F8:
+            vue.imprimerControle();
+            vue.ResetKey();
+            vue.SetFocus();
+            break;
+        case Key::F9:
+            suivant = 2;
+            break;
+        default:
+            break;
+        }
+    }
+    vue.CloseWindow();
+    // The message stream ended first: the dialogue ends.
+    return suivant < 0 ? 0 : suivant;
+}
+
+void C_AtmGestionnaireTrace::SupprimerExports(const std::string& p_xml) {
+    const std::string radical = Radical(p_xml);
+    if (radical.empty())
+        return;
+    SupprimerExport(radical + "_FR.txt");
+    SupprimerExport(radical + "_GB.txt");
+    os::SyncParentDirectory(p_xml);
+}
+
+bool C_AtmGestionnaireTrace::SupprimerTrace(int p_index) {
+    C_InfosFichierTrace* trace = GetTrace(p_index);
+    if (!trace) {
+        SPY_DEBUG << "C_AtmGestionnaireTrace::SupprimerTrace : pas de trace " << p_index;
+        return false;
+    }
+    const std::string xml = trace->GetNomFichier();
+    SupprimerExports(xml);
+    // The trace itself is the listed file of the trace directory.
+    const bool ok = os::DeleteFile(GestionFichier32::GetNomCourt(xml));
+    if (!ok)
+        SPY_DEBUG << "C_AtmGestionnaireTrace::SupprimerTrace : suppression impossible de " << xml
+                  << " erreur " << GetLastError();
+    os::SyncParentDirectory(xml);
+    return ok;
+}
+
+int C_AtmGestionnaireTrace::TransitionSuppressionTrace() {
+    C_InfosFichierTrace* trace = GetTrace(m_selection);
+    if (!trace) {
+        SPY_DEBUG << "C_AtmGestionnaireTrace::TransitionSuppressionTrace : pas de trace choisie";
+        return 2;
+    }
+    CSentenceExpander question(2);
+    question.concatCodeAndSymbol(23395, ":");
+    question.concatFreeText(trace->GetTitre());
+    Key touche;
+    AfficheNotification(Parent(), m_entetes[0], m_entetes[1], m_entetes[2], m_entetes[3],
+                        question.getText(), SetOfKey{Key::YES, Key::NO}, Key::NONE, touche, "",
+                        NOTIF_STANDARD, true);
+    switch (touche.GetId()) {
+    case Key::YES:
+        SupprimerTrace(m_selection);
+        return 1;
+    case Key::NO:
+        return 4;
+    case Key::F7:
+        return 9;
+    default:
+        SPY_DEBUG << "C_AtmGestionnaireTrace::TransitionSuppressionTrace, touche non gérée";
+        return 4;
+    }
+}

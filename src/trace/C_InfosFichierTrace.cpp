@@ -1,0 +1,166 @@
+#include "trace/C_InfosFichierTrace.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "commun/WrapperFNCXMLOrvex.h"
+#include "debug/DebugStream.h"
+#include "fichiers/GestionFichier32.h"
+#include "owl/TFile.h"
+
+namespace {
+
+// A saved trace starts with its client chapter: the title lies in the first
+// kilobytes. Titles are at most 1 KB, 6 KB once escaped.
+constexpr std::size_t kTailleDebut = 16 * 1024;
+
+// The text of an element as the file holds it, entities resolved; false for
+// a malformed reference.
+bool Desechapper(const std::string& p_brut, std::string& p_texte) {
+    p_texte.clear();
+    for (std::size_t i = 0; i < p_brut.size(); ++i) {
+        const char c = p_brut[i];
+        if (c != '&') {
+            if (c == '<')
+                return false; // markup inside: leave it to the XML library
+            p_texte.push_back(c);
+            continue;
+        }
+        const std::size_t fin = p_brut.find(';', i);
+        if (fin == std::string::npos)
+            return false;
+        const std::string nom = p_brut.substr(i + 1, fin - i - 1);
+        static const struct {
+            const char* nom;
+            char c;
+        } kEntites[] = {{"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"apos", '\''}, {"quot", '"'}};
+        bool trouve = false;
+        for (const auto& e : kEntites)
+            if (nom == e.nom) {
+                p_texte.push_back(e.c);
+                trouve = true;
+            }
+        if (!trouve) {
+            if (nom.size() < 2 || nom[0] != '#')
+                return false;
+            const bool hexa = nom[1] == 'x' || nom[1] == 'X';
+            char* reste = nullptr;
+            const unsigned long cp =
+                std::strtoul(nom.c_str() + (hexa ? 2 : 1), &reste, hexa ? 16 : 10);
+            if (!reste || *reste || cp == 0 || cp > 0x10FFFF)
+                return false;
+            // In UTF-8, like the rest of the file.
+            if (cp < 0x80) {
+                p_texte.push_back(static_cast<char>(cp));
+            } else if (cp < 0x800) {
+                p_texte.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+                p_texte.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+            } else if (cp < 0x10000) {
+                p_texte.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+                p_texte.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+                p_texte.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+            } else {
+                p_texte.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+                p_texte.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+                p_texte.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+                p_texte.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+            }
+        }
+        i = fin;
+    }
+    return true;
+}
+
+} // namespace
+
+C_InfosFichierTrace::C_InfosFichierTrace(std::string p_repertoire, std::string p_nom)
+    : C_InfosFichier(p_repertoire, p_nom) {}
+
+C_InfosFichierTrace::~C_InfosFichierTrace() = default;
+
+bool C_InfosFichierTrace::TitreDepuisDebut(const std::string& p_debut, std::string& p_titre) {
+    static const std::string ouvrant = "<NomFichierSave>";
+    static const std::string fermant = "</NomFichierSave>";
+    // A self-closed or attributed element, or anything unusual, goes to the library.
+    const std::size_t debut = p_debut.find(ouvrant);
+    if (debut == std::string::npos)
+        return false;
+    const std::size_t fin = p_debut.find(fermant, debut + ouvrant.size());
+    if (fin == std::string::npos)
+        return false;
+    std::string utf8;
+    if (!Desechapper(p_debut.substr(debut + ouvrant.size(), fin - debut - ouvrant.size()), utf8))
+        return false;
+    // The writer ends a rewritten text with a line break of its own.
+    while (!utf8.empty() && (utf8.back() == '\n' || utf8.back() == '\r'))
+        utf8.pop_back();
+    p_titre = WrapperFNCXML::Utf8VersSource(utf8);
+    return true;
+}
+
+void C_InfosFichierTrace::ChargerInfosTrace(WrapperFNCXMLOrvex& p_xml) {
+    ChargerInfos();
+
+    std::string debut;
+    {
+        TFile fichier;
+        if (fichier.Open(m_nomFichier, TFile::ReadOnly | TFile::OpenExisting, TFile::PermRead)) {
+            debut.resize(kTailleDebut);
+            const long n = fichier.Read(debut.data(), static_cast<std::uint32_t>(debut.size()));
+            debut.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        }
+    }
+    std::string titre;
+    if (TitreDepuisDebut(debut, titre)) {
+        SetTitre(titre);
+    } else {
+        char tampon[256];
+        std::memset(tampon, 0, sizeof tampon);
+        if (p_xml.XPath_GetString(m_nomFichier.c_str(), "//NomFichierSave/text()", tampon,
+                                  static_cast<int>(sizeof tampon)) == 1)
+            SetTitre(tampon);
+        else
+            SPY_DEBUG << " impossible de charger le titre du fichier " << m_nomFichier;
+    }
+
+    std::string nom = GestionFichier32::GetNomLong(m_nomFichier);
+    const std::size_t sep = nom.find_last_of("/\\");
+    if (sep != std::string::npos)
+        nom.erase(0, sep + 1);
+    int annee = -1, mois = -1, jour = -1, heure = -1, minute = -1, seconde = -1;
+    char reste[300] = {};
+    const int lus = nom.size() < 280
+                        ? std::sscanf(nom.c_str(), "%04d%02d%02d%02d%02d%02d%279s.xml", &annee,
+                                      &mois, &jour, &heure, &minute, &seconde, reste)
+                        : 0;
+    char tampon[64];
+    if (lus >= 6) {
+        std::snprintf(tampon, sizeof tampon, "%02d/%02d/%04d %02d:%02d:%02d", jour, mois, annee,
+                      heure, minute, seconde);
+        m_dateInterv = tampon;
+        std::snprintf(tampon, sizeof tampon, "%04d%02d%02d%02d%02d%02d", annee, mois, jour, heure,
+                      minute, seconde);
+        m_cleChrono = tampon;
+    } else {
+        std::snprintf(tampon, sizeof tampon, "%s %s", GetDateFichier().c_str(),
+                      GetHeureFichier().c_str());
+        m_dateInterv = tampon;
+        // "dd/mm/yyyy" and "hh:mm:ss" put in date order.
+        const std::string& d = GetDateFichier();
+        const std::string& h = GetHeureFichier();
+        if (d.size() == 10 && h.size() == 8)
+            m_cleChrono = d.substr(6, 4) + d.substr(3, 2) + d.substr(0, 2) + h.substr(0, 2) +
+                          h.substr(3, 2) + h.substr(6, 2);
+    }
+}
+
+int C_InfosFichierTrace::Comparer(const C_InfosFichier& p_autre) const {
+    const auto* autre = dynamic_cast<const C_InfosFichierTrace*>(&p_autre);
+    if (!autre || m_cleChrono.empty() || autre->m_cleChrono.empty())
+        return C_InfosFichier::Comparer(p_autre);
+    const int c = m_cleChrono.compare(autre->m_cleChrono);
+    if (c != 0)
+        return c > 0 ? 1 : -1;
+    const int n = m_nom.compare(autre->m_nom);
+    return n > 0 ? 1 : (n < 0 ? -1 : 0);
+}
