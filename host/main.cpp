@@ -343,6 +343,31 @@ bool Entrer(const std::string& p_base) {
     return true;
 }
 
+// A window's first line for the script report: blanks folded, cut at a
+// word with an ellipsis past 50 columns.
+std::string Resume(const std::string& p_texte) {
+    std::string r;
+    for (char c : p_texte)
+        if (c != ' ' || (!r.empty() && r.back() != ' '))
+            r += c;
+    while (!r.empty() && r.back() == ' ')
+        r.pop_back();
+    std::size_t colonnes = 0, coupe = std::string::npos, dernierBlanc = std::string::npos;
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        if ((static_cast<unsigned char>(r[i]) & 0xC0) == 0x80)
+            continue; // inside a UTF-8 character
+        if (r[i] == ' ')
+            dernierBlanc = i;
+        if (++colonnes > 50) {
+            coupe = dernierBlanc != std::string::npos ? dernierBlanc : i;
+            break;
+        }
+    }
+    if (coupe != std::string::npos)
+        r = r.substr(0, coupe) + "\u2026";
+    return r;
+}
+
 // Starts the screen, the language and the host's main window. False with a
 // message.
 bool Ouvrir(const Options& p_options, const std::string& p_titre) {
@@ -364,25 +389,25 @@ bool Ouvrir(const Options& p_options, const std::string& p_titre) {
         auto fin = std::make_shared<std::string>();
         ecran::UtiliserScript().FixerSuivi(
             [tape, fin](const std::string& f, const std::string& t, const std::string& k) {
-                const std::string fenetre = f + (t.empty() ? "" : ": " + t.substr(0, 60));
-                if (k.size() == 3 && k[0] == '\'') {
-                    *tape += k[1];
+                const std::string fenetre = "screen " + f + (t.empty() ? "" : " \"" + Resume(t) + "\"");
+                if ((k.size() >= 3 && k[0] == '\'') || k == "Space") {
+                    *tape += k == "Space" ? " " : k.substr(1, k.size() - 2);
                     fin->clear();
                     return;
                 }
                 if (!tape->empty()) {
-                    std::cout << "screen [" << fenetre << "] typed \"" << *tape << "\"\n";
+                    std::cout << fenetre << ": typed \"" << *tape << "\"\n";
                     tape->clear();
                 }
                 if (k.empty()) {
                     // A window reads the end of the queue once or more.
                     if (*fin != fenetre)
-                        std::cout << "screen [" << fenetre << "] no key left: left\n";
+                        std::cout << fenetre << ": no key left, the window is left\n";
                     *fin = fenetre;
                     return;
                 }
                 fin->clear();
-                std::cout << "screen [" << fenetre << "] key " << k << "\n";
+                std::cout << fenetre << ": key " << k << "\n";
             });
     }
     if (!p_options.touches.empty()) {
@@ -574,6 +599,18 @@ std::vector<std::string> Fichiers(const std::string& p_base) {
     return r;
 }
 
+// A path as the shell takes it back: quoted when it holds anything but
+// plain characters (saved traces hold '&').
+std::string Cite(const std::string& p_chemin) {
+    if (p_chemin.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                   "0123456789/._-+,:=") == std::string::npos)
+        return p_chemin;
+    std::string r = "'";
+    for (char c : p_chemin)
+        r += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return r + "'";
+}
+
 bool Termine(const std::string& p_texte, const std::string& p_fin) {
     return p_texte.size() >= p_fin.size() &&
            p_texte.compare(p_texte.size() - p_fin.size(), p_fin.size(), p_fin) == 0;
@@ -604,24 +641,30 @@ int Demo(Options& p_options) {
                  Termine(f, ".xml"))
             archivee = f;
     }
-    const std::string moi = "spyorvex";
-    const std::string b_ = " --base " + base;
+    const std::string b_ = " --base " + Cite(base);
+    const auto chemin = [&](const std::string& f) { return Cite(base + "/" + f); };
     std::cout << "\nto look at them:\n";
     if (!archivee.empty())
-        std::cout << "  " << moi << " show " << base << "/" << archivee << " --lang GB\n"
-                  << "  " << moi << " archive" << b_ << " --screen terminal\n";
+        std::cout << "  spyorvex show " << chemin(archivee) << " --lang GB" << b_ << " | less\n"
+                  << "  spyorvex show " << chemin(archivee) << " --html -o trace.htm"
+                  << b_ << "   (then open trace.htm in a browser)\n"
+                  << "  spyorvex archive" << b_ << " --screen terminal\n";
     if (!trace.empty())
-        std::cout << "  " << moi << " show " << base << "/" << trace << " --lang GB\n"
-                  << "  " << moi << " view " << base << "/" << trace << b_
-                  << " --screen terminal\n";
+        std::cout << "  spyorvex view " << chemin(trace) << b_ << " --screen terminal\n";
     if (!rapport.empty())
-        std::cout << "  " << moi << " show " << base << "/" << rapport
-                  << " --html -o report.htm  (then open report.htm in a browser)\n";
+        std::cout << "  spyorvex show " << chemin(rapport) << " --lang GB" << b_ << "\n";
     if (!batterie.empty())
-        std::cout << "  " << moi << " show " << base << "/" << batterie << " --lang GB\n";
-    std::cout << "  " << moi << " reports" << b_ << " --screen terminal\n"
+        std::cout << "  spyorvex show " << chemin(batterie) << " --lang GB" << b_ << "\n";
+    std::cout << "  spyorvex reports" << b_ << " --screen terminal\n"
               << "\ndemo directory: " << base << "\n";
     std::cout.flush();
+    if (archivee.empty() || rapport.empty() || batterie.empty()) {
+        std::cerr << "spyorvex: the demo did not leave "
+                  << (archivee.empty() ? "a saved trace" : rapport.empty() ? "a preparation report"
+                                                                           : "a battery report")
+                  << "\n";
+        return 1;
+    }
     return b.rejetees ? 1 : 0;
 }
 

@@ -29,7 +29,12 @@ void Script::Dessiner(const Description* p_description) {
             break;
         }
     }
-    if (!m_journal.empty()) {
+    // The log keeps one screen for every key read, even when the key left
+    // the screen as it was; redraws with no key between are one screen.
+    const bool nouveau = m_luDepuisDessin || m_dernierJournal != t;
+    m_luDepuisDessin = false;
+    if (!m_journal.empty() && nouveau) {
+        m_dernierJournal = t;
         // Appended through the file table, which never follows a link.
         os::FileOps& ops = os::Files();
         const std::string ligne = t + "\n";
@@ -63,7 +68,7 @@ std::string NomTouche(const os::InputEvent& p_e) {
                                         "Enter", "Escape", "Tab",    "Up",       "Down",
                                         "Left",  "Right",  "Backspace", "Space", "Home",
                                         "End",   "Delete", "PageUp", "PageDown"};
-    if (p_e.ch > ' ' && p_e.ch != 127)
+    if (static_cast<unsigned char>(p_e.ch) > ' ' && p_e.ch != 127)
         return std::string("'") + p_e.ch + "'";
     for (const char* n : kNoms)
         if (CodeTouche(n) == p_e.vk)
@@ -83,6 +88,7 @@ os::InputEvent Script::Lire(bool) {
     }
     os::InputEvent e = m_file.front();
     m_file.pop_front();
+    m_luDepuisDessin = true;
     if (m_suivi)
         m_suivi(m_fenetre, m_texte, NomTouche(e));
     return e;

@@ -17,7 +17,8 @@ namespace ecran {
 // For programs that do not fill the queue themselves, the environment can:
 // SPYORVEX_SCREEN_KEYS holds key names separated by blanks, queued when the
 // back-end starts; SPYORVEX_SCREEN_LOG names a file every screen drawn is
-// appended to (a screen drawn twice in a row included).
+// appended to: every screen a key was read on, even one a key left as it
+// was (redraws with no key read between them count once).
 class SPYORVEX_API Script : public Pilote {
 public:
     Script();
@@ -58,6 +59,8 @@ private:
     std::deque<os::InputEvent> m_file;
     std::vector<std::string> m_ecrans;
     std::string m_journal; // file of SPYORVEX_SCREEN_LOG
+    std::string m_dernierJournal;
+    bool m_luDepuisDessin = false; // a key was read since the last screen drawn
     Suivi m_suivi;
     std::string m_fenetre; // kind and first body line of the last screen drawn
     std::string m_texte;

@@ -25,7 +25,7 @@ TEST_F(ArchiveTerminal, BrowseViewAndLeave) {
                                            "touches Enter F2\n"
                                            "sauver \"Berline of Mr Martin\"\n");
     const std::string hote =
-        std::string("'") + SPYORVEX_HOST_PROGRAM + "' --base '" + Path("run") + "' ";
+        std::string("'") + SPYORVEX_HOST_PROGRAM + "' record --base '" + Path("run") + "' ";
     Lancer(hote + "'" + Path("sauver.txt") + "' >/dev/null 2>&1");
 
     // The second one opens the archive on the terminal.

@@ -333,7 +333,10 @@ TEST_F(Session, KeysAndScreenLogFromTheEnvironment) {
     EXPECT_EQ(Question({Key::YES, Key::NO}, Key::NONE, k), Key::NO);
     unsetenv("SPYORVEX_SCREEN_KEYS");
     unsetenv("SPYORVEX_SCREEN_LOG");
-    EXPECT_EQ(spytest::ReadFile(Path("ecrans.txt")), s.Ecrans().at(0) + "\n");
+    // F9 is not offered: the same screen comes again, and the log keeps it
+    // once for each key read, where Ecrans keeps it once.
+    ASSERT_EQ(s.Ecrans().size(), 1u);
+    EXPECT_EQ(spytest::ReadFile(Path("ecrans.txt")), s.Ecrans()[0] + "\n" + s.Ecrans()[0] + "\n");
 }
 
 // The screen log is written through the file table: it appends, and a

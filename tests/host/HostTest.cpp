@@ -63,7 +63,7 @@ const tracexml::Element* Fils(const tracexml::Element& p_e, const std::string& p
 
 TEST_F(HostTest, ExampleScenarioRecordsAWholeDiagnosis) {
     const std::string scenario = std::string(SPYORVEX_HOST_SCENARIOS) + "/diagnostic.txt";
-    Sortie r = Host("--base '" + Path("run") + "' --print '" + scenario + "'");
+    Sortie r = Host("record --base '" + Path("run") + "' --print '" + scenario + "'");
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     // It ends with a save through the entry window and a look at the archive.
     EXPECT_THAT(r.err, HasSubstr(": save into the archive: result 1\n"));
@@ -140,7 +140,7 @@ TEST_F(HostTest, FaultyLinesAreReportedWithTheirNumberAndSkipped) {
                                         "calculateur six\n"
                                         "    comdiag\n"
                                         "opr 7 # the operator\n");
-    Sortie r = Host("--base '" + Path("run") + "' bad.txt");
+    Sortie r = Host("record --base '" + Path("run") + "' bad.txt");
     EXPECT_EQ(r.status, 1);
     EXPECT_THAT(r.err, HasSubstr("bad.txt:2: error: unknown action 'bogus'; line skipped\n"));
     EXPECT_THAT(r.err, HasSubstr("bad.txt:3: error: operator 'seven' is not a number"));
@@ -163,7 +163,7 @@ TEST_F(HostTest, FaultyLinesAreReportedWithTheirNumberAndSkipped) {
 }
 
 TEST_F(HostTest, ItemsBeforeAVehicleAreRefusedWithAWarning) {
-    Sortie r = Host("--base '" + Path("run") + "' -", "opr 7\nvin VF3X\n");
+    Sortie r = Host("record --base '" + Path("run") + "' -", "opr 7\nvin VF3X\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_THAT(r.err, HasSubstr("<stdin>:1: warning: opr not recorded: no trace is open\n"));
     EXPECT_THAT(r.out, HasSubstr("items recorded: 0, lines rejected: 0\n"));
@@ -175,7 +175,7 @@ TEST_F(HostTest, ItemsBeforeAVehicleAreRefusedWithAWarning) {
 TEST_F(HostTest, ItemsThatNeverReachTheDiskFailTheRun) {
     std::filesystem::create_directories(Path("run/Trace/Temp"));
     std::filesystem::create_symlink("/dev/full", Path("run/Trace/Temp/TrcCour.xml"));
-    Sortie r = Host("--base '" + Path("run") + "' -", "vehicule A\nopr 7\n");
+    Sortie r = Host("record --base '" + Path("run") + "' -", "vehicule A\nopr 7\n");
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_THAT(r.err, HasSubstr("<stdin>:1: error: vehicule not on disk"));
     EXPECT_THAT(r.err, HasSubstr("<stdin>:2: error: opr not on disk"));
@@ -183,7 +183,7 @@ TEST_F(HostTest, ItemsThatNeverReachTheDiskFailTheRun) {
 }
 
 TEST_F(HostTest, TheCurrentTraceIsViewedAndPrinted) {
-    Sortie r = Host("--base '" + Path("run") + "' -",
+    Sortie r = Host("record --base '" + Path("run") + "' -",
                     "langue GB\nvehicule 3008\nvin VF3MCYHZRKS123456\n"
                     "touches F8 F1 F9\nvoir Trace/Temp/TrcCour.xml\nvoir absent.xml\n");
     EXPECT_EQ(r.status, 0) << r.err;
@@ -235,7 +235,7 @@ TEST_F(HostTest, TerminalScreenAsksTheUserAndGivesTheTerminalBack) {
     spytest::WriteFile(Path("t.txt"), "langue GB\nvehicule A\nvehicule B\nopr 3\ntouches F1\n");
     spytest::Tmux tmux("hote");
     const std::string programme = std::string("'") + SPYORVEX_HOST_PROGRAM +
-                                  "' --screen terminal --base '" + Path("run") + "' '" +
+                                  "' record --screen terminal --base '" + Path("run") + "' '" +
                                   Path("t.txt") + "'; sleep 30";
     Lancer(tmux.Cmd("new-session -d -s hote -x 100 -y 30 \"" + programme + "\""));
     ASSERT_TRUE(tmux.Attendre("Do you want to save the trace of the previous vehicle?"))
