@@ -466,6 +466,12 @@ void Scenario::Signaler(const std::string& p_texte) {
     m_messages << m_nom << ":" << m_numero << ": " << p_texte << "\n";
 }
 
+void Scenario::Resultat(bool p_reussi, const std::string& p_texte) {
+    if (!p_reussi)
+        ++m_echecs;
+    Signaler((p_reussi ? "" : "error: ") + p_texte);
+}
+
 void Scenario::Enregistrer() {
     if (!m_ouvert)
         return;
@@ -522,7 +528,8 @@ bool Scenario::Action(const Mots& p_mots) {
     };
     // Preparation reports need no recorder.
     if (EstActionRapport(c))
-        return ActionRapport(p_mots, m_raison, [this](const std::string& t) { Signaler(t); });
+        return ActionRapport(p_mots, m_raison,
+                             [this](bool p_reussi, const std::string& t) { Resultat(p_reussi, t); });
     // The language, the header lines and the keys come first, as the host
     // sets them up before it starts the recorder.
     if (c != "langue" && c != "entete" && c != "touches" && c != "texte" && c != "fin")
@@ -634,16 +641,12 @@ bool Scenario::Action(const Mots& p_mots) {
         C_GestTraceCour* g = C_GestTraceCour::GetGestionTrace();
         if (c == "sauver") {
             const int r = g->SaveTraceCour(a.pos.empty() ? nullptr : a.pos[0].c_str(), nullptr);
-            if (r == 0)
-                ++m_erreurs;
-            Signaler(std::string(r == 0 ? "error: " : "") +
-                     "save into the archive: result " + std::to_string(r));
+            Resultat(r != 0, "save into the archive: result " + std::to_string(r) +
+                                 (r == 0 ? " (failed; the trace stays current)" : ""));
         } else {
             const bool r = g->SaveTraceCourRapide(a.pos[0], a.pos.size() > 1 ? a.pos[1] : "");
-            if (!r)
-                ++m_erreurs;
-            Signaler(std::string(r ? "" : "error: ") + "copy of the current trace into '" +
-                     a.pos[0] + "': " + (r ? "done" : "failed"));
+            Resultat(r, "copy of the current trace into '" + a.pos[0] + "': " +
+                            (r ? "done" : "failed"));
         }
         return true;
     }
@@ -653,8 +656,9 @@ bool Scenario::Action(const Mots& p_mots) {
         const std::array<std::string, 4>& e = EntetesHote();
         XMLViewer v(nullptr, e[0], e[1], e[2], e[3]);
         v.SetConvAnsiUtf8(false); // trace and report files are UTF-8
-        v.activer(a.pos[0]);
-        Signaler("view of '" + a.pos[0] + "': " + v.GetNomSatus());
+        const int r = v.activer(a.pos[0]);
+        Resultat(r == XMLViewer::AFFICHAGE_OK || r == XMLViewer::RETOUR_GENERAL,
+                 "view of '" + a.pos[0] + "': " + v.GetNomSatus());
         return true;
     }
     if (Usages().count(c)) {

@@ -41,6 +41,8 @@ public:
     void FixerArret(std::function<bool()> p_arret) { m_arret = std::move(p_arret); }
 
     int Erreurs() const { return m_erreurs; }
+    // Actions that ran and failed (a save, a copy, a view...).
+    int Echecs() const { return m_echecs; }
     int Enregistres() const { return m_enregistres; }
     bool Fini() const { return m_fini; }
 
@@ -60,6 +62,8 @@ private:
 
     bool Erreur(const std::string& p_raison);
     void Signaler(const std::string& p_texte);
+    // The outcome of an action; a failed one is told as an error and counted.
+    void Resultat(bool p_reussi, const std::string& p_texte);
 
     std::ostream& m_messages;
     bool m_clavier;
@@ -71,6 +75,7 @@ private:
     int m_numero = 0;
     std::string m_raison;
     int m_erreurs = 0;
+    int m_echecs = 0;
     int m_enregistres = 0;
     bool m_fini = false;
     bool m_demarre = false;

@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+#include <os/CodePage.h>
+#include <os/Utf8.h>
+
 #include "ScenarioDemo.h"
 #include "Scenario.h"
 
@@ -33,7 +36,7 @@ namespace {
 struct Options {
     std::string commande;
     std::string base;
-    std::string ecran = "script";
+    std::string ecran; // empty: the command's default
     std::string touches;
     std::string langue;
     bool aide = false;
@@ -54,6 +57,7 @@ struct Commande {
     const char* aide;   // the rest of the command's help
     int minArgs;
     int maxArgs;
+    bool terminal; // on a terminal, its windows are drawn there by default
 };
 
 // An option: which commands take it ("*" every one), the name of its
@@ -80,30 +84,34 @@ const Commande kCommandes[] = {
      "browses the archive, writes a preparation report and a battery-charge report,\n"
      "then lists every file it left and the commands to look at them. The base\n"
      "directory is a new temporary one unless --base is given.\n",
-     0, 0},
+     0, 0, false},
     {"record", Record, "[OPTIONS] [SCENARIO | -]", "plays the host actions of a scenario file",
      "Plays the host actions of SCENARIO (standard input when absent or -) and\n"
      "prints where the current trace TrcCour.xml is. The scenario language is\n"
      "described in spyorvex(1).\n",
-     0, 1},
+     0, 1, false},
     {"archive", Archive, "[OPTIONS]", "browses the traces saved in the archive",
-     "Opens the archive dialogue on the saved traces of the base directory.\n", 0, 0},
+     "Opens the archive dialogue on the saved traces of the base directory: Up and\n"
+     "Down choose, typing edits the title (Enter writes it), Enter or F4 shows the\n"
+     "trace (F6 deletes it, F8 prints, F9 back), F7 or F9 leave.\n",
+     0, 0, true},
     {"reports", Reports, "[OPTIONS]", "browses the saved preparation reports",
      "Opens the list of the preparation reports of the base directory (Enter\n"
      "view, F5 delete all, F6 delete, F7 general return, F9 leave).\n",
-     0, 0},
+     0, 0, true},
     {"view", View, "[OPTIONS] FILE", "shows an XML file (a trace, a report) as a page",
-     "Shows FILE in the XML viewer: projected to a page, F8 prints, F7 and F9 leave.\n", 1, 1},
+     "Shows FILE in the XML viewer: projected to a page, F8 prints, F7 and F9 leave.\n",
+     1, 1, true},
     {"show", Show, "[OPTIONS] FILE [--html | --text] [--client] [-o OUT]",
      "projects a saved trace or report as HTML or text",
      "Projects FILE (a saved trace, a preparation or battery report) in the\n"
      "language of --lang (default FR) to OUT, or to standard output. The format\n"
      "is text unless --html is given or OUT ends with .htm or .html.\n",
-     1, 1},
+     1, 1, false},
     {"tool-file", ToolFile, "[OPTIONS] FILE", "writes the tool information file",
      "Writes FILE, the XML description of the tool (code, serial number from\n"
      "Outil.ini, version, disc), replacing it in one step.\n",
-     1, 1},
+     1, 1, false},
 };
 
 const Option kOptions[] = {
@@ -111,8 +119,10 @@ const Option kOptions[] = {
      "base and working directory (default: $XDG_DATA_HOME/spyorvex, else\n"
      "                   ~/.local/share/spyorvex; created when missing)"},
     {"--screen", "NAME", "*", [](Options& o, const std::string& v) { o.ecran = v; },
-     "script (default: windows recorded, keys from the scenario and --keys)\n"
-     "                   or terminal (windows drawn here, real keyboard)"},
+     "script (windows recorded, keys from the scenario and --keys) or\n"
+     "                   terminal (windows drawn here, real keyboard); default:\n"
+     "                   terminal for archive, reports and view on a terminal,\n"
+     "                   else script"},
     {"--keys", "KEYS", "*", [](Options& o, const std::string& v) { o.touches = v; },
      "keys queued on the script screen first (\"F2 Enter\")"},
     {"--lang", "CODE", "*", [](Options& o, const std::string& v) { o.langue = v; },
@@ -234,6 +244,10 @@ int Analyser(const Commande& p_commande, const std::vector<std::string>& p_args,
     }
     if (p_options.aide)
         return 0;
+    if (p_options.ecran.empty())
+        p_options.ecran =
+            p_commande.terminal && ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO) ? "terminal"
+                                                                                   : "script";
     if (p_options.ecran != "script" && p_options.ecran != "terminal")
         return Mauvais("--screen takes script or terminal, not '" + p_options.ecran + "'",
                        nomCommande);
@@ -343,11 +357,40 @@ bool Entrer(const std::string& p_base) {
     return true;
 }
 
+// The first line of p_texte that is not UTF-8 (from 1), 0 when all are.
+int LigneNonUtf8(const std::string& p_texte) {
+    int ligne = 1;
+    for (std::size_t i = 0; i < p_texte.size();) {
+        char32_t c = 0;
+        const int n = os::DecoderUtf8(std::string_view(p_texte).substr(i), c);
+        if (n == 0)
+            return ligne;
+        if (c == U'\n')
+            ++ligne;
+        i += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// A window's text in UTF-8: the library's own phrases are Windows-1252 in
+// memory, the scenario's texts already UTF-8.
+std::string VersUtf8(const std::string& p_texte) {
+    if (LigneNonUtf8(p_texte) == 0)
+        return p_texte;
+    std::string r;
+    for (char c : p_texte) {
+        char utf8[4];
+        r.append(utf8, static_cast<std::size_t>(
+                           os::EncoderUtf8(os::UnicodeDeCp1252(static_cast<unsigned char>(c)), utf8)));
+    }
+    return r;
+}
+
 // A window's first line for the script report: blanks folded, cut at a
 // word with an ellipsis past 50 columns.
 std::string Resume(const std::string& p_texte) {
     std::string r;
-    for (char c : p_texte)
+    for (char c : VersUtf8(p_texte))
         if (c != ' ' || (!r.empty() && r.back() != ' '))
             r += c;
     while (!r.empty() && r.back() == ' ')
@@ -427,31 +470,6 @@ bool Ouvrir(const Options& p_options, const std::string& p_titre) {
     return true;
 }
 
-// The first line of p_texte that is not UTF-8 (from 1), 0 when all are.
-int LigneNonUtf8(const std::string& p_texte) {
-    int ligne = 1;
-    for (std::size_t i = 0; i < p_texte.size();) {
-        const unsigned char c = static_cast<unsigned char>(p_texte[i]);
-        std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (n == 0 || i + n > p_texte.size())
-            return ligne;
-        unsigned long v = n == 1 ? c : c & (0x7F >> n);
-        for (std::size_t k = 1; k < n; ++k) {
-            const unsigned char s = static_cast<unsigned char>(p_texte[i + k]);
-            if ((s & 0xC0) != 0x80)
-                return ligne;
-            v = (v << 6) | (s & 0x3F);
-        }
-        static const unsigned long kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (v < kMin[n] || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF))
-            return ligne;
-        if (c == '\n')
-            ++ligne;
-        i += n;
-    }
-    return 0;
-}
-
 // Reads a whole scenario file; false with a message (and the line of a
 // byte that is not UTF-8).
 bool LireScenario(const std::string& p_nom, std::string& p_texte) {
@@ -494,6 +512,7 @@ bool LireScenario(const std::string& p_nom, std::string& p_texte) {
 // What one scenario run did.
 struct Bilan {
     int rejetees = 0;
+    int echecs = 0; // actions that ran and failed
     int enregistres = 0;
     std::string trace;
 };
@@ -516,6 +535,7 @@ Bilan Jouer(const Options& p_options, const std::string& p_nom, std::istream& p_
         }
         scenario.Terminer();
         b.rejetees = scenario.Erreurs();
+        b.echecs = scenario.Echecs();
         b.enregistres = scenario.Enregistres();
         b.trace = C_GestTraceCour::GetGestionTrace()->GetFichierTrace().GetNomFichier();
         // The work on the vehicle ends, then the host stops.
@@ -534,7 +554,7 @@ int JouerLignes(const Options& p_options, const std::string& p_nom, const std::s
         return 2;
     std::istringstream in(p_lignes);
     const Bilan b = Jouer(p_options, p_nom, in, false);
-    return b.rejetees ? 1 : 0;
+    return b.rejetees || b.echecs ? 1 : 0;
 }
 
 std::string EnTete() {
@@ -574,7 +594,8 @@ int Record(Options& p_options) {
 
     std::error_code ec;
     std::cout << "base directory: " << base << "\n"
-              << "items recorded: " << b.enregistres << ", lines rejected: " << b.rejetees << "\n";
+              << "items recorded: " << b.enregistres << ", lines rejected: " << b.rejetees
+              << (b.echecs ? ", actions failed: " + std::to_string(b.echecs) : "") << "\n";
     if (fs::is_regular_file(b.trace, ec))
         std::cout << "current trace: " << b.trace << "\n";
     else
@@ -584,7 +605,7 @@ int Record(Options& p_options) {
         std::cout << "\n" << t.rdbuf();
     }
     std::cout.flush();
-    return b.rejetees ? 1 : 0;
+    return b.rejetees || b.echecs ? 1 : 0;
 }
 
 // Every regular file under p_base, in order.
@@ -627,6 +648,7 @@ int Demo(Options& p_options) {
     const Bilan b = Jouer(p_options, "demo", in, false);
 
     std::cout << "\nitems recorded: " << b.enregistres << ", lines rejected: " << b.rejetees
+              << (b.echecs ? ", actions failed: " + std::to_string(b.echecs) : "")
               << "\n\nfiles left in " << base << ":\n";
     std::string trace, rapport, batterie, archivee;
     for (const std::string& f : Fichiers(base)) {
@@ -665,7 +687,7 @@ int Demo(Options& p_options) {
                   << "\n";
         return 1;
     }
-    return b.rejetees ? 1 : 0;
+    return b.rejetees || b.echecs ? 1 : 0;
 }
 
 int Archive(Options& p_options) {
