@@ -387,7 +387,7 @@ std::string VersUtf8(const std::string& p_texte) {
 }
 
 // A window's first line for the script report: blanks folded, cut at a
-// word with an ellipsis past 50 columns.
+// word with an ellipsis past 64 columns.
 std::string Resume(const std::string& p_texte) {
     std::string r;
     for (char c : VersUtf8(p_texte))
@@ -401,7 +401,7 @@ std::string Resume(const std::string& p_texte) {
             continue; // inside a UTF-8 character
         if (r[i] == ' ')
             dernierBlanc = i;
-        if (++colonnes > 50) {
+        if (++colonnes > 64) {
             coupe = dernierBlanc != std::string::npos ? dernierBlanc : i;
             break;
         }

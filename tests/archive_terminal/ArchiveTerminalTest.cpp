@@ -35,7 +35,7 @@ TEST_F(ArchiveTerminal, BrowseViewAndLeave) {
     spytest::Tmux tmux("archive");
     Lancer(tmux.Cmd("new-session -d -s archive -x 100 -y 40 \"env TERM=screen LANG=C.UTF-8 " +
                     hote + "--screen terminal '" + Path("archive.txt") +
-                    "'; echo HOST-EXIT $?; sleep 30\""));
+                    "'; echo HOST-EXIT \\$?; sleep 30\""));
     ASSERT_TRUE(tmux.Attendre("Berline of Mr Martin")) << tmux.Ecran();
     std::string ecran = tmux.Ecran();
     EXPECT_NE(ecran.find("Garage Martin"), std::string::npos) << ecran;

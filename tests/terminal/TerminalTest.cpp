@@ -19,7 +19,7 @@ protected:
             std::string("env SPYORVEX_SCREEN=terminal TERM=screen LANG=C.UTF-8 LC_ALL=C.UTF-8 ") +
             SPYORVEX_ECRAN_DEMO + " GB " + p_fichier + " saisie";
         Lancer(p_tmux.Cmd("new-session -d -s demo -x 80 -y 30 \"sh -c '" + programme +
-                          "; echo DEMO-EXIT $?; sleep 30'\""));
+                          "; echo DEMO-EXIT \\$?; sleep 30'\""));
         if (!p_tmux.Attendre("Do you want to save"))
             return false;
         Lancer(p_tmux.Cmd("send-keys -t demo F1"));
@@ -60,7 +60,7 @@ TEST_F(TerminalEcran, QuestionDrawnAndAnsweredFromTheKeyboard) {
                                                   "LANG=C.UTF-8 LC_ALL=C.UTF-8 ") +
                                       SPYORVEX_ECRAN_DEMO + " " + c.langue + " " + fichier;
         Lancer(tmux.Cmd("new-session -d -s demo -x 100 -y 30 \"sh -c '" + programme +
-                        "; echo DEMO-EXIT $?; sleep 30'\""));
+                        "; echo DEMO-EXIT \\$?; sleep 30'\""));
         ASSERT_TRUE(tmux.Attendre(c.question)) << tmux.Ecran();
         const std::string ecran = tmux.Ecran();
         // Header band on top, help line and key bar at the bottom.
