@@ -484,7 +484,9 @@ TEST_F(HostTest, InterruptsStopTheRunAndTheNextStartRecoversTheTrace) {
         // An item is recorded once the next line comes: "opr" sends the VIN.
         Lancer(tmux.Cmd("send-keys -t arret 'vehicule Berline' Enter 'vin VF3ABC' Enter "
                         "'opr 3' Enter"));
-        ASSERT_TRUE(tmux.Attendre("opr 3\n>")) << tmux.Ecran();
+        // Typed ahead, the lines are echoed at once; the third prompt after
+        // them comes once "opr" is read.
+        ASSERT_TRUE(tmux.Attendre("opr 3\n> > >")) << tmux.Ecran();
         if (std::string(c.signal) == "INT")
             Lancer(tmux.Cmd("send-keys -t arret C-c"));
         else
