@@ -60,6 +60,26 @@ TEST_F(Session, QuestionAnsweredWithEachOfItsKeys) {
     }
 }
 
+// Escape stands for F9 (leave) where the window offers it, and for nothing
+// elsewhere.
+TEST_F(Session, EscapeLeavesWhereF9IsOffered) {
+    struct Cas {
+        SetOfKey offertes;
+        const char* touches;
+        int attendu;
+    } cas[] = {
+        {{Key::YES, Key::QUITTER}, "Escape", Key::QUITTER},
+        {{Key::YES, Key::NO}, "Escape F2", Key::NO},
+    };
+    for (const Cas& c : cas) {
+        os::ReinitialiserFenetres();
+        script->Touches(c.touches);
+        Key touche;
+        EXPECT_EQ(Question(c.offertes, Key::NONE, touche), c.attendu) << c.touches;
+        EXPECT_EQ(script->EnAttente(), 0u) << c.touches;
+    }
+}
+
 TEST_F(Session, QuestionWithoutDefaultIgnoresEnterAndEndsWithTheStream) {
     script->Touches("Enter Enter");
     Key touche(5);
