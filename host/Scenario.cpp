@@ -134,6 +134,7 @@ const std::map<std::string, std::string>& Usages() {
         {"etat", "etat"},
         {"voir", "voir FILE"},
         {"fin", "fin"},
+        {"dire", "dire TEXT..."},
         {"vehicule", "vehicule NAME [LABEL] [opr=N]"},
         {"opr", "opr N"},
         {"modifopr", "modifopr N"},
@@ -532,6 +533,14 @@ bool Scenario::Action(const Mots& p_mots) {
                              [this](bool p_reussi, const std::string& t) { Resultat(p_reussi, t); });
     // The language, the header lines and the keys come first, as the host
     // sets them up before it starts the recorder.
+    if (c == "dire") {
+        // Said to whoever watches the run, as it is.
+        std::string texte;
+        for (std::size_t i = 1; i < p_mots.size(); ++i)
+            texte += (i > 1 ? " " : "") + p_mots[i];
+        m_messages << texte << "\n";
+        return true;
+    }
     if (c != "langue" && c != "entete" && c != "touches" && c != "texte" && c != "fin")
         Demarrer();
     if (c == "langue") {

@@ -265,6 +265,10 @@ int Analyser(const Commande& p_commande, const std::vector<std::string>& p_args,
 
 volatile std::sig_atomic_t g_signal = 0;
 
+// How the user named this program: "spyorvex" from the PATH, else its path,
+// for the commands the demo suggests.
+std::string g_programme = "spyorvex";
+
 void SurSignal(int p_signal) {
     g_signal = p_signal;
 }
@@ -520,17 +524,17 @@ struct Bilan {
 // Plays a scenario (file text, or standard input when p_entree is set),
 // then stops the recorder. Messages wait while the terminal shows windows.
 Bilan Jouer(const Options& p_options, const std::string& p_nom, std::istream& p_entree,
-            bool p_invite) {
+            bool p_invite, std::ostream& p_messages = std::cerr) {
     const bool clavier = p_options.ecran == "script";
     std::ostringstream enAttente;
-    std::ostream& messages = clavier ? std::cerr : enAttente;
+    std::ostream& messages = clavier ? p_messages : enAttente;
     Bilan b;
     {
         hote::Scenario scenario(messages, clavier);
         scenario.FixerArret([] { return Interruption() != 0; });
         scenario.Lire(p_entree, p_nom, p_invite);
         if (const int s = Interruption()) {
-            std::cerr << enAttente.str();
+            p_messages << enAttente.str();
             Arreter(s);
         }
         scenario.Terminer();
@@ -543,7 +547,7 @@ Bilan Jouer(const Options& p_options, const std::string& p_nom, std::istream& p_
         C_GestTraceCour::CloseGestionnaireCourante();
     }
     ecran::Terminer();
-    std::cerr << enAttente.str();
+    p_messages << enAttente.str();
     return b;
 }
 
@@ -645,7 +649,8 @@ int Demo(Options& p_options) {
     if (!Ouvrir(p_options, "demo"))
         return 2;
     std::istringstream in(kScenarioDemo);
-    const Bilan b = Jouer(p_options, "demo", in, false);
+    // One stream keeps the steps, the windows and the host's messages in order.
+    const Bilan b = Jouer(p_options, "demo", in, false, std::cout);
 
     std::cout << "\nitems recorded: " << b.enregistres << ", lines rejected: " << b.rejetees
               << (b.echecs ? ", actions failed: " + std::to_string(b.echecs) : "")
@@ -663,21 +668,22 @@ int Demo(Options& p_options) {
                  Termine(f, ".xml"))
             archivee = f;
     }
+    const std::string moi = Cite(g_programme);
     const std::string b_ = " --base " + Cite(base);
     const auto chemin = [&](const std::string& f) { return Cite(base + "/" + f); };
     std::cout << "\nto look at them:\n";
     if (!archivee.empty())
-        std::cout << "  spyorvex show " << chemin(archivee) << " --lang GB" << b_ << " | less\n"
-                  << "  spyorvex show " << chemin(archivee) << " --html -o trace.htm"
+        std::cout << "  " << moi << " show " << chemin(archivee) << " --lang GB" << b_ << " | less\n"
+                  << "  " << moi << " show " << chemin(archivee) << " --html -o trace.htm"
                   << b_ << "   (then open trace.htm in a browser)\n"
-                  << "  spyorvex archive" << b_ << " --screen terminal\n";
+                  << "  " << moi << " archive" << b_ << " --screen terminal\n";
     if (!trace.empty())
-        std::cout << "  spyorvex view " << chemin(trace) << b_ << " --screen terminal\n";
+        std::cout << "  " << moi << " view " << chemin(trace) << b_ << " --screen terminal\n";
     if (!rapport.empty())
-        std::cout << "  spyorvex show " << chemin(rapport) << " --lang GB" << b_ << "\n";
+        std::cout << "  " << moi << " show " << chemin(rapport) << " --lang GB" << b_ << "\n";
     if (!batterie.empty())
-        std::cout << "  spyorvex show " << chemin(batterie) << " --lang GB" << b_ << "\n";
-    std::cout << "  spyorvex reports" << b_ << " --screen terminal\n"
+        std::cout << "  " << moi << " show " << chemin(batterie) << " --lang GB" << b_ << "\n";
+    std::cout << "  " << moi << " reports" << b_ << " --screen terminal\n"
               << "\ndemo directory: " << base << "\n";
     std::cout.flush();
     if (archivee.empty() || rapport.empty() || batterie.empty()) {
@@ -810,6 +816,8 @@ int ToolFile(Options& p_options) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (argc > 0 && std::strchr(argv[0], '/'))
+        g_programme = Absolu(argv[0]);
     if (args.empty())
         return Mauvais("a command is needed", "");
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {

@@ -352,7 +352,8 @@ TEST_F(HostTest, DemoLeavesEveryKindOfFileAndSaysWhere) {
     std::filesystem::create_directories(Path("tmp"));
     Sortie r = Host("demo", "", "TMPDIR='" + Path("tmp") + "'");
     ASSERT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_THAT(r.err, Not(HasSubstr("error")));
+    EXPECT_THAT(r.out, Not(HasSubstr("error")));
+    EXPECT_EQ(r.err, "");
     const std::string debut = "demo directory: ";
     ASSERT_EQ(r.out.rfind(debut, 0), 0u) << r.out;
     const std::string base = r.out.substr(debut.size(), r.out.find('\n') - debut.size());
@@ -393,7 +394,11 @@ TEST_F(HostTest, DemoLeavesEveryKindOfFileAndSaysWhere) {
             EXPECT_THAT(spytest::ReadFile(e.path().string()),
                         HasSubstr("<textlibre lang=\"GB\">Martin</textlibre>"));
         }
-    EXPECT_THAT(r.out, HasSubstr("to look at them:\n  spyorvex show '" + base + "/Trace/"));
+    // The steps in order, and the commands to look at what was left.
+    EXPECT_LT(r.out.find("== 1/5 "), r.out.find("== 2/5 "));
+    EXPECT_LT(r.out.find("== 4/5 "), r.out.find("report saved: "));
+    EXPECT_THAT(r.out, HasSubstr(std::string("to look at them:\n  ") + SPYORVEX_HOST_PROGRAM +
+                                 " show '" + base + "/Trace/"));
 }
 
 // The readable view of what the demo leaves: text or HTML, to standard
