@@ -551,18 +551,27 @@ Bilan Jouer(const Options& p_options, const std::string& p_nom, std::istream& p_
     return b;
 }
 
-// A scenario of a few lines of our own (archive, reports).
-int JouerLignes(const Options& p_options, const std::string& p_nom, const std::string& p_lignes) {
+// A text as one word of a scenario line.
+std::string Mot(const std::string& p_texte) {
+    std::string r = "\"";
+    for (char c : p_texte)
+        r += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+    return r + "\"";
+}
+
+// A one-action scenario of our own (archive, rapports), headed by the
+// program's name, p_titre and the base directory; the report list takes its
+// header lines as arguments.
+int JouerAction(const Options& p_options, const std::string& p_nom, const std::string& p_titre,
+                const std::string& p_action) {
     const std::string base = PreparerBase(p_options, false);
     if (base.empty() || !Entrer(base) || !Ouvrir(p_options, p_nom))
         return 2;
-    std::istringstream in(p_lignes);
+    const std::string entete = "SpyOrvex " + Mot(p_titre) + " " + Mot(base);
+    std::istringstream in("entete " + entete + "\n" + p_action +
+                          (p_action == "rapports" ? " " + entete : "") + "\n");
     const Bilan b = Jouer(p_options, p_nom, in, false);
     return b.rejetees || b.echecs ? 1 : 0;
-}
-
-std::string EnTete() {
-    return "\"SpyOrvex\" \"" + fs::current_path().filename().string() + "\"";
 }
 
 // ------------------------------------------------------------ commands
@@ -697,11 +706,11 @@ int Demo(Options& p_options) {
 }
 
 int Archive(Options& p_options) {
-    return JouerLignes(p_options, "archive", "entete " + EnTete() + "\narchive\n");
+    return JouerAction(p_options, "archive", "Trace archive", "archive");
 }
 
 int Reports(Options& p_options) {
-    return JouerLignes(p_options, "reports", "rapports " + EnTete() + "\n");
+    return JouerAction(p_options, "reports", "Preparation reports", "rapports");
 }
 
 // p_fichier made absolute before the command moves to the base directory.

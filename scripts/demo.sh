@@ -4,6 +4,8 @@
 # example --base DIR). Run from anywhere.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/deps.sh
+spyorvex_installer "${spyorvex_paquets_construction[@]}"
 
 log=build/demo-build.log
 mkdir -p build
@@ -12,8 +14,8 @@ if ! { cmake --preset demo && cmake --build --preset demo -j "${SPYORVEX_JOBS:-$
   echo "failed:"
   tail -n 25 "$log"
   echo
-  echo "The build needs: cmake (3.25 or later), ninja-build, a C++20 compiler, pkg-config,"
-  echo "libxml2-dev, libxslt1-dev, libsqlite3-dev and libncurses-dev (see README.md)."
+  echo "The build needs cmake (3.25 or later), ninja, a C++20 compiler, pkg-config and the"
+  echo "development files of libxml2, libxslt, SQLite and ncurses (see README.md)."
   exit 1
 fi
 echo "done"
