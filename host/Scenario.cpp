@@ -1,6 +1,7 @@
 #include "Scenario.h"
 
 #include "Rapports.h"
+#include "Texte.h"
 
 #include <SpyOrvex.h>
 
@@ -417,9 +418,22 @@ void Scenario::Ligne(const std::string& p_ligne, const std::string& p_nom, int p
     if (m_fini)
         return;
     Mots mots;
+    if (LigneNonUtf8(p_ligne) != 0) {
+        Erreur("not UTF-8 text");
+        return;
+    }
     if (!Decouper(p_ligne, mots, m_raison)) {
         Erreur(m_raison);
         return;
+    }
+    // The library keeps its texts in its own code page.
+    for (std::string& mot : mots) {
+        std::string converti;
+        if (!DepuisUtf8(mot, converti, m_raison)) {
+            Erreur(m_raison);
+            return;
+        }
+        mot = std::move(converti);
     }
     if (mots.empty())
         return;
@@ -459,12 +473,13 @@ void Scenario::Demarrer() {
 
 bool Scenario::Erreur(const std::string& p_raison) {
     ++m_erreurs;
-    m_messages << m_nom << ":" << m_numero << ": error: " << p_raison << "; line skipped\n";
+    m_messages << m_nom << ":" << m_numero << ": error: " << VersUtf8(p_raison)
+               << "; line skipped\n";
     return false;
 }
 
 void Scenario::Signaler(const std::string& p_texte) {
-    m_messages << m_nom << ":" << m_numero << ": " << p_texte << "\n";
+    m_messages << m_nom << ":" << m_numero << ": " << VersUtf8(p_texte) << "\n";
 }
 
 void Scenario::Resultat(bool p_reussi, const std::string& p_texte) {
@@ -538,7 +553,7 @@ bool Scenario::Action(const Mots& p_mots) {
         std::string texte;
         for (std::size_t i = 1; i < p_mots.size(); ++i)
             texte += (i > 1 ? " " : "") + p_mots[i];
-        m_messages << texte << "\n";
+        m_messages << VersUtf8(texte) << "\n";
         return true;
     }
     if (c != "langue" && c != "entete" && c != "touches" && c != "texte" && c != "fin")

@@ -19,15 +19,15 @@
 #include <string>
 #include <vector>
 
-#include <os/CodePage.h>
-#include <os/Utf8.h>
-
 #include "ScenarioDemo.h"
 #include "Scenario.h"
+#include "Texte.h"
 
 extern "C" const char* SpyOrvexVersion();
 
 namespace fs = std::filesystem;
+using hote::LigneNonUtf8;
+using hote::VersUtf8;
 
 namespace {
 
@@ -356,38 +356,10 @@ bool Entrer(const std::string& p_base) {
         return false;
     }
     ::setenv("SPYORVEX_BASE", (p_base + "/").c_str(), 1);
-    // Scenario files and arguments are UTF-8 text; a caller may still say otherwise.
-    ::setenv("SPYORVEX_SOURCE_ENCODING", "UTF-8", 0);
+    // The scenario's UTF-8 texts reach the library in its own code page,
+    // like the texts typed on the terminal and its dictionaries' phrases.
+    ::setenv("SPYORVEX_SOURCE_ENCODING", "Windows-1252", 1);
     return true;
-}
-
-// The first line of p_texte that is not UTF-8 (from 1), 0 when all are.
-int LigneNonUtf8(const std::string& p_texte) {
-    int ligne = 1;
-    for (std::size_t i = 0; i < p_texte.size();) {
-        char32_t c = 0;
-        const int n = os::DecoderUtf8(std::string_view(p_texte).substr(i), c);
-        if (n == 0)
-            return ligne;
-        if (c == U'\n')
-            ++ligne;
-        i += static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
-// A window's text in UTF-8: the library's own phrases are Windows-1252 in
-// memory, the scenario's texts already UTF-8.
-std::string VersUtf8(const std::string& p_texte) {
-    if (LigneNonUtf8(p_texte) == 0)
-        return p_texte;
-    std::string r;
-    for (char c : p_texte) {
-        char utf8[4];
-        r.append(utf8, static_cast<std::size_t>(
-                           os::EncoderUtf8(os::UnicodeDeCp1252(static_cast<unsigned char>(c)), utf8)));
-    }
-    return r;
 }
 
 // A window's first line for the script report: blanks folded, cut at a
@@ -443,7 +415,7 @@ bool Ouvrir(const Options& p_options, const std::string& p_titre) {
                     return;
                 }
                 if (!tape->empty()) {
-                    std::cout << fenetre << ": typed \"" << *tape << "\"\n";
+                    std::cout << fenetre << ": typed \"" << VersUtf8(*tape) << "\"\n";
                     tape->clear();
                 }
                 if (k.empty()) {

@@ -21,6 +21,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using spytest::Lancer;
 
 struct Sortie {
     int status = -1;
@@ -305,6 +306,48 @@ TEST_F(HostTest, FailedActionsMakeTheRunFail) {
     EXPECT_TRUE(spytest::FileExists(Path("run/ok.xml")));
 }
 
+// The program speaks UTF-8 and the library keeps its texts in Windows-1252:
+// accented letters of a scenario and of the keyboard reach the saved trace
+// as they were written or typed; a character the code page has not is
+// refused with its line.
+TEST_F(HostTest, TextsCrossIntoTheLibrarysCodePageIntact) {
+    Sortie r = Host("record --base '" + Path("run") + "' -",
+                    "langue GB\nvehicule \"Clio \xC3\xA9" "b\xC3\xA8ne\"\n"
+                    "texte \"H\xC3\xA9l\xC3\xA8ne\"\ntouches Enter F2\nsauver\n"
+                    "vin \"\xE2\x98\x83\"\nopr 3 # \xE2\x98\x83 in a comment\n");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_THAT(r.err, HasSubstr("<stdin>:6: error: character U+2603 is not in the "
+                                 "Windows-1252 code page of the library's texts; line skipped\n"));
+    EXPECT_THAT(r.err, Not(HasSubstr("<stdin>:7: error")));
+    EXPECT_THAT(r.out, HasSubstr(": typed \"H\xC3\xA9l\xC3\xA8ne\"\n"));
+    std::string sauvee;
+    for (const auto& e : std::filesystem::directory_iterator(Path("run/Trace")))
+        if (e.path().extension() == ".xml")
+            sauvee = spytest::ReadFile(e.path().string());
+    EXPECT_THAT(sauvee, HasSubstr("<textlibre lang=\"GB\">H\xC3\xA9l\xC3\xA8ne</textlibre>"));
+    EXPECT_THAT(sauvee, HasSubstr("lcdv=\"Clio \xC3\xA9" "b\xC3\xA8ne\""));
+
+    // Typed on the terminal.
+    if (!spytest::TmuxPresent())
+        GTEST_SKIP() << "tmux is not installed";
+    spytest::WriteFile(Path("t.txt"), "langue GB\nvehicule Clio\nsauver\n");
+    spytest::Tmux tmux("accents");
+    Lancer(tmux.Cmd("new-session -d -s accents -x 100 -y 30 \"env TERM=screen LANG=C.UTF-8 '" +
+                    std::string(SPYORVEX_HOST_PROGRAM) + "' record --screen terminal --base '" +
+                    Path("run2") + "' '" + Path("t.txt") + "'; sleep 30\""));
+    ASSERT_TRUE(tmux.Attendre("Customer")) << tmux.Ecran();
+    Lancer(tmux.Cmd("send-keys -t accents -l 'H\xC3\xA9l\xC3\xA8ne'"));
+    Lancer(tmux.Cmd("send-keys -t accents Enter"));
+    ASSERT_TRUE(tmux.Attendre("Customer                      H\xC3\xA9l\xC3\xA8ne")) << tmux.Ecran();
+    Lancer(tmux.Cmd("send-keys -t accents F2"));
+    ASSERT_TRUE(tmux.Attendre("current trace: ")) << tmux.Ecran();
+    sauvee.clear();
+    for (const auto& e : std::filesystem::directory_iterator(Path("run2/Trace")))
+        if (e.path().extension() == ".xml")
+            sauvee = spytest::ReadFile(e.path().string());
+    EXPECT_THAT(sauvee, HasSubstr("<textlibre lang=\"GB\">H\xC3\xA9l\xC3\xA8ne</textlibre>"));
+}
+
 TEST_F(HostTest, AnEmptyScenarioLeavesNoCurrentTrace) {
     Sortie r = Host("record --base '" + Path("run") + "' -", "# nothing\n");
     EXPECT_EQ(r.status, 0) << r.err;
@@ -434,7 +477,6 @@ TEST_F(HostTest, ShowProjectsTracesAndReports) {
     EXPECT_THAT(spytest::ReadFile(Path("outil.xml")), HasSubstr("<?xml"));
 }
 
-using spytest::Lancer;
 
 TEST_F(HostTest, TerminalScreenAsksTheUserAndGivesTheTerminalBack) {
     if (!spytest::TmuxPresent())
