@@ -348,6 +348,16 @@ TEST_F(HostTest, TextsCrossIntoTheLibrarysCodePageIntact) {
     EXPECT_THAT(sauvee, HasSubstr("<textlibre lang=\"GB\">H\xC3\xA9l\xC3\xA8ne</textlibre>"));
 }
 
+// A vehicle without operator: none is shown, not the number that stands
+// for it.
+TEST_F(HostTest, TheStateSaysWhenNoOperatorWasSet) {
+    Sortie r = Host("record --base '" + Path("run") + "' -", "vehicule A\netat\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_THAT(r.err, HasSubstr("<stdin>:2: recording yes, vehicle 'A', VIN '', operator none,"));
+    r = Host("record --base '" + Path("run2") + "' -", "vehicule A opr=7\netat\n");
+    EXPECT_THAT(r.err, HasSubstr("<stdin>:2: recording yes, vehicle 'A', VIN '', operator 7,"));
+}
+
 TEST_F(HostTest, AnEmptyScenarioLeavesNoCurrentTrace) {
     Sortie r = Host("record --base '" + Path("run") + "' -", "# nothing\n");
     EXPECT_EQ(r.status, 0) << r.err;
