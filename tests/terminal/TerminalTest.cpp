@@ -15,6 +15,16 @@ using spytest::TmuxPresent;
 
 class TerminalEcran : public spytest::TempDirTest {
 protected:
+    // Starts the demo's question in a terminal of that size.
+    static void LancerQuestion(const spytest::Tmux& p_tmux, const std::string& p_langue,
+                               const std::string& p_fichier, int p_colonnes, int p_lignes) {
+        const std::string programme = std::string("env SPYORVEX_SCREEN=terminal TERM=screen "
+                                                  "LANG=C.UTF-8 LC_ALL=C.UTF-8 ") +
+                                      SPYORVEX_ECRAN_DEMO + " " + p_langue + " " + p_fichier;
+        Lancer(p_tmux.Cmd("new-session -d -s demo -x " + std::to_string(p_colonnes) + " -y " +
+                          std::to_string(p_lignes) + " \"sh -c '" + programme +
+                          "; echo DEMO-EXIT \\$?; sleep 30'\""));
+    }
     // Starts the demo's entry window in English, answering its first question
     // with F1; the demo writes what it read into p_fichier when it ends.
     static bool OuvrirSaisie(const spytest::Tmux& p_tmux, const std::string& p_fichier) {
@@ -59,11 +69,7 @@ TEST_F(TerminalEcran, QuestionDrawnAndAnsweredFromTheKeyboard) {
         const std::string fichier = Path("reponse.txt");
         std::remove(fichier.c_str());
         spytest::Tmux tmux("demo");
-        const std::string programme = std::string("env SPYORVEX_SCREEN=terminal TERM=screen "
-                                                  "LANG=C.UTF-8 LC_ALL=C.UTF-8 ") +
-                                      SPYORVEX_ECRAN_DEMO + " " + c.langue + " " + fichier;
-        Lancer(tmux.Cmd("new-session -d -s demo -x 100 -y 30 \"sh -c '" + programme +
-                        "; echo DEMO-EXIT \\$?; sleep 30'\""));
+        LancerQuestion(tmux, c.langue, fichier, 100, 30);
         ASSERT_TRUE(tmux.Attendre(c.question)) << tmux.Ecran();
         const std::string ecran = tmux.Ecran();
         // Header band on top, help line and key bar at the bottom.
@@ -154,12 +160,7 @@ TEST_F(TerminalEcran, TextsWrapAtBlanksAndTheBarMarksTheEnterKey) {
         const std::string fichier = Path("reponse.txt");
         std::remove(fichier.c_str());
         spytest::Tmux tmux("demo");
-        const std::string programme = std::string("env SPYORVEX_SCREEN=terminal TERM=screen "
-                                                  "LANG=C.UTF-8 LC_ALL=C.UTF-8 ") +
-                                      SPYORVEX_ECRAN_DEMO + " " + c.langue + " " + fichier;
-        Lancer(tmux.Cmd("new-session -d -s demo -x " + std::to_string(c.colonnes) + " -y " +
-                        std::to_string(c.lignes) + " \"sh -c '" + programme +
-                        "; echo DEMO-EXIT \\$?; sleep 30'\""));
+        LancerQuestion(tmux, c.langue, fichier, c.colonnes, c.lignes);
         for (const std::string& v : c.vus)
             ASSERT_TRUE(tmux.Attendre(v)) << v << "\n" << tmux.Ecran();
         Lancer(tmux.Cmd("send-keys -t demo Escape"));
