@@ -177,7 +177,7 @@ void AideProgramme(std::ostream& p_sortie) {
     p_sortie << "\nOptions of every command: --base DIR, --screen script|terminal, --keys KEYS,\n"
                 "--lang CODE, --help (--opt VALUE and --opt=VALUE both work).\n"
                 "'spyorvex COMMAND --help' tells more; 'man spyorvex' tells all.\n"
-                "  --version        the version of the program and of the library\n\n"
+                "'spyorvex --version' gives the version of the program and of the library.\n\n"
              << kSortie;
 }
 
