@@ -129,7 +129,7 @@ const Option kOptions[] = {
      "language of the library's texts (FR, GB...)"},
     {"--help", nullptr, "*", [](Options& o, const std::string&) { o.aide = true; },
      "this help"},
-    {"--print", nullptr, "record demo", [](Options& o, const std::string&) { o.imprimer = true; },
+    {"--print", nullptr, "record", [](Options& o, const std::string&) { o.imprimer = true; },
      "prints the current trace at the end"},
     {"--html", nullptr, "show", [](Options& o, const std::string&) { o.format = "html"; },
      "HTML page"},
