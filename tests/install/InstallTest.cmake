@@ -32,11 +32,7 @@ if(SANITIZE)
 endif()
 
 # 1. find_package(SpyOrvex), target SpyOrvex::SpyOrvex.
-run(${CMAKE_COMMAND} -S "${HOST_SOURCE}" -B "${WORK_DIR}/host-cmake" -G "${GENERATOR}"
-    "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}" "-DCMAKE_PREFIX_PATH=${prefix}"
-    "-DCMAKE_CXX_FLAGS=${flags}" "-DCMAKE_EXE_LINKER_FLAGS=${flags}")
-run(${CMAKE_COMMAND} --build "${WORK_DIR}/host-cmake")
-run("${WORK_DIR}/host-cmake/spyorvex_host_check" "${WORK_DIR}/trace-cmake.xml")
+build_host("${prefix}" "${WORK_DIR}/host-cmake")
 message(STATUS "find_package host: ${RUN_OUTPUT}")
 
 # 2. pkg-config.

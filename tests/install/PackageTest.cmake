@@ -64,13 +64,5 @@ foreach(attendu "Save the first trace \\(installed dictionary\\)\\?\": key F1"
 endforeach()
 
 # 4. A host built out of tree against the installed package.
-set(flags "")
-if(SANITIZE)
-  set(flags "-fsanitize=${SANITIZE}")
-endif()
-run(${CMAKE_COMMAND} -S "${HOST_SOURCE}" -B "${WORK_DIR}/host" -G "${GENERATOR}"
-    "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}" "-DCMAKE_PREFIX_PATH=${root}/usr"
-    "-DCMAKE_CXX_FLAGS=${flags}" "-DCMAKE_EXE_LINKER_FLAGS=${flags}")
-run(${CMAKE_COMMAND} --build "${WORK_DIR}/host")
-run("${WORK_DIR}/host/spyorvex_host_check" "${WORK_DIR}/trace.xml")
+build_host("${root}/usr" "${WORK_DIR}/host")
 message(STATUS "installed demo and host: ${RUN_OUTPUT}")
