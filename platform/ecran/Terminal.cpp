@@ -282,14 +282,6 @@ void Terminal::Dessin(const Description& d) {
         }
         attroff(boite | A_BOLD);
     } else {
-        if (!d.colonnes.empty()) {
-            std::string t;
-            for (std::size_t i = 0; i < d.colonnes.size(); ++i)
-                t += (i ? " | " : "") + d.colonnes[i];
-            attron(A_UNDERLINE);
-            Ecrire(haut - 1, 2, t, W - 4);
-            attroff(A_UNDERLINE);
-        }
         auto lignes = Deplier(d.lignes, W - 4);
         // Keep the selected line in sight.
         int premier = 0;
@@ -302,11 +294,22 @@ void Terminal::Dessin(const Description& d) {
             }
         }
         const int total = static_cast<int>(lignes.size());
-        if (total > hauteur) {
-            // Where the view stands: "12-30/75" above the body, arrows beside it.
-            const std::string place = std::to_string(premier + 1) + "-" +
-                                      std::to_string(premier + hauteur) + "/" +
-                                      std::to_string(total);
+        // Where the view stands: "12-30/75" above the body, arrows beside it.
+        const std::string place = total > hauteur ? std::to_string(premier + 1) + "-" +
+                                                        std::to_string(premier + hauteur) + "/" +
+                                                        std::to_string(total)
+                                                  : std::string();
+        if (!d.colonnes.empty()) {
+            std::string t;
+            for (std::size_t i = 0; i < d.colonnes.size(); ++i)
+                t += (i ? " | " : "") + d.colonnes[i];
+            attron(A_UNDERLINE);
+            // The titles leave room for the place.
+            Ecrire(haut - 1, 2, t,
+                   W - 4 - (place.empty() ? 0 : static_cast<int>(place.size()) + 1));
+            attroff(A_UNDERLINE);
+        }
+        if (!place.empty()) {
             Ecrire(haut - 1, W - 1 - static_cast<int>(place.size()), place,
                    static_cast<int>(place.size()));
             if (premier > 0)
