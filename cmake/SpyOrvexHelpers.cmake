@@ -8,7 +8,9 @@ function(spyorvex_platform_library name)
     "$<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/platform>")
   target_compile_definitions(spy_${name} PUBLIC
     SPYORVEX_SOURCE_DATA_DIR="${SPYORVEX_DATA_DIR_BUILD}"
-    SPYORVEX_INSTALL_DATA_DIR="${SPYORVEX_DATA_DIR_INSTALL}")
+    SPYORVEX_INSTALL_DATA_DIR="${SPYORVEX_DATA_DIR_INSTALL}"
+    SPYORVEX_DATA_RELATIVE_DIR="${SPYORVEX_DATA_RELATIVE}"
+    SPYORVEX_BUILD_DIR="${PROJECT_BINARY_DIR}")
   foreach(_dep IN LISTS ARG_DEPS)
     target_link_libraries(spy_${name} PUBLIC spy_${_dep})
   endforeach()

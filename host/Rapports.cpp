@@ -12,7 +12,7 @@ namespace hote {
 namespace {
 
 using Mots = std::vector<std::string>;
-using Signal = std::function<void(const std::string&)>;
+using Signal = std::function<void(bool, const std::string&)>;
 
 // Positional words and key=value options of one line.
 struct Ligne {
@@ -120,7 +120,7 @@ bool Preparateur(const Ligne& l, std::string& e, const Signal& p_signaler) {
     if (l.pos.empty()) {
         cr->SetInfosPreparation(ini.GetNomPreparateur(), ini.GetPrenomPreparateur(),
                                 ini.GetSitePreparation());
-        p_signaler("preparer from pvn.ini: '" + ini.GetNomPreparateur() + "' '" +
+        p_signaler(true, "preparer from pvn.ini: '" + ini.GetNomPreparateur() + "' '" +
                    ini.GetPrenomPreparateur() + "' '" + ini.GetSitePreparation() + "'");
         return true;
     }
@@ -131,7 +131,7 @@ bool Preparateur(const Ligne& l, std::string& e, const Signal& p_signaler) {
     cr->SetInfosPreparation(l.pos[0], l.pos[1], l.pos[2]);
     if (!ini.SetNomPreparateur(l.pos[0]) || !ini.SetPrenomPreparateur(l.pos[1]) ||
         !ini.SetSitePreparation(l.pos[2]))
-        p_signaler("warning: the preparer could not be kept in " + PvnINI::NomFichier());
+        p_signaler(true, "warning: the preparer could not be kept in " + PvnINI::NomFichier());
     return true;
 }
 
@@ -222,15 +222,16 @@ bool Enregistrer(const Ligne& l, std::string& e, const Signal& p_signaler) {
         !l.pos.empty() && l.pos[0] == "batterie" ? C_CrPVN::MODE_TST_BATT : C_CrPVN::MODE_PVN;
     const std::string chemin = cr->SaveToDisk(mode);
     if (chemin.empty())
-        p_signaler("report not saved: its vehicle code or VIN cannot make a file name");
+        p_signaler(false, "report not saved: its vehicle code or VIN cannot make a file name");
     else
-        p_signaler(
-            std::string(cr->DerniereSauvegardeReussie() ? "report saved: " : "report NOT saved: ") +
-            chemin + (cr->UnTelecodageKO() ? " (a telecoding failed)" : ""));
+        p_signaler(cr->DerniereSauvegardeReussie(),
+                   std::string(cr->DerniereSauvegardeReussie() ? "report saved: "
+                                                               : "report not saved: ") +
+                       chemin + (cr->UnTelecodageKO() ? " (a telecoding failed)" : ""));
     // The list finds a report by its name: 4 characters of vehicle code, 17 of VIN.
     if (!chemin.empty() && (cr->GetLcdv().size() != 4 || cr->GetCodeVIN().size() != 17))
-        p_signaler("warning: the report list will not show this report: its vehicle code must "
-                   "have 4 characters and its VIN 17");
+        p_signaler(true, "warning: the report list will not show this report: its vehicle code "
+                         "must have 4 characters and its VIN 17");
     return true;
 }
 
@@ -282,7 +283,7 @@ bool Rapports(const Ligne& l, std::string& e, const Signal& p_signaler) {
     g.FixerTextesFenetresHautes(textes[0], textes[1], textes[2], textes[3]);
     static const char* const kFins[] = {"error or unexpected key", "left", "general return"};
     const int r = g.Lister();
-    p_signaler("report manager: " + std::to_string(r) + " (" + (r >= 0 && r <= 2 ? kFins[r] : "?") +
+    p_signaler(r != 0, "report manager: " + std::to_string(r) + " (" + (r >= 0 && r <= 2 ? kFins[r] : "?") +
                "), " + std::to_string(g.GetNbCR()) + " report(s) left");
     return true;
 }
@@ -300,8 +301,8 @@ bool Html(const Ligne& l, std::string& e, const Signal& p_signaler) {
     const NomFichierPVN nom(l.pos[0]);
     const std::string page =
         (batterie ? nom.GetRepertoireTstBatt() : nom.GetRepertoire()) + nom.GetNomFichierHTML();
-    p_signaler(fait ? "HTML of " + l.pos[0] + " written to " + page
-                    : "HTML of " + l.pos[0] + ": failed");
+    p_signaler(fait, fait ? "HTML of " + l.pos[0] + " written to " + page
+                          : "HTML of " + l.pos[0] + ": failed");
     return true;
 }
 

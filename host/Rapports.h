@@ -12,8 +12,9 @@ namespace hote {
 // Is p_commande one of them?
 bool EstActionRapport(const std::string& p_commande);
 // Plays one of them. False, with p_raison set (usage included), when the
-// line is refused; p_signaler prints what the action reports.
+// line is refused; p_signaler gets what the action reports and whether it
+// succeeded.
 bool ActionRapport(const std::vector<std::string>& p_mots, std::string& p_raison,
-                   const std::function<void(const std::string&)>& p_signaler);
+                   const std::function<void(bool, const std::string&)>& p_signaler);
 
 } // namespace hote

@@ -1,6 +1,7 @@
 #include "Scenario.h"
 
 #include "Rapports.h"
+#include "Texte.h"
 
 #include <SpyOrvex.h>
 
@@ -134,6 +135,7 @@ const std::map<std::string, std::string>& Usages() {
         {"etat", "etat"},
         {"voir", "voir FILE"},
         {"fin", "fin"},
+        {"dire", "dire TEXT..."},
         {"vehicule", "vehicule NAME [LABEL] [opr=N]"},
         {"opr", "opr N"},
         {"modifopr", "modifopr N"},
@@ -400,7 +402,7 @@ Scenario::~Scenario() = default;
 void Scenario::Lire(std::istream& p_entree, const std::string& p_nom, bool p_invite) {
     std::string ligne;
     int numero = 0;
-    while (!m_fini) {
+    while (!m_fini && !(m_arret && m_arret())) {
         if (p_invite)
             m_messages << "> " << std::flush;
         if (!std::getline(p_entree, ligne))
@@ -416,9 +418,22 @@ void Scenario::Ligne(const std::string& p_ligne, const std::string& p_nom, int p
     if (m_fini)
         return;
     Mots mots;
+    if (LigneNonUtf8(p_ligne) != 0) {
+        Erreur("not UTF-8 text");
+        return;
+    }
     if (!Decouper(p_ligne, mots, m_raison)) {
         Erreur(m_raison);
         return;
+    }
+    // The library keeps its texts in its own code page.
+    for (std::string& mot : mots) {
+        std::string converti;
+        if (!DepuisUtf8(mot, converti, m_raison)) {
+            Erreur(m_raison);
+            return;
+        }
+        mot = std::move(converti);
     }
     if (mots.empty())
         return;
@@ -458,12 +473,19 @@ void Scenario::Demarrer() {
 
 bool Scenario::Erreur(const std::string& p_raison) {
     ++m_erreurs;
-    m_messages << m_nom << ":" << m_numero << ": error: " << p_raison << "; line skipped\n";
+    m_messages << m_nom << ":" << m_numero << ": error: " << VersUtf8(p_raison)
+               << "; line skipped\n";
     return false;
 }
 
 void Scenario::Signaler(const std::string& p_texte) {
-    m_messages << m_nom << ":" << m_numero << ": " << p_texte << "\n";
+    m_messages << m_nom << ":" << m_numero << ": " << VersUtf8(p_texte) << "\n";
+}
+
+void Scenario::Resultat(bool p_reussi, const std::string& p_texte) {
+    if (!p_reussi)
+        ++m_echecs;
+    Signaler((p_reussi ? "" : "error: ") + p_texte);
 }
 
 void Scenario::Enregistrer() {
@@ -522,9 +544,18 @@ bool Scenario::Action(const Mots& p_mots) {
     };
     // Preparation reports need no recorder.
     if (EstActionRapport(c))
-        return ActionRapport(p_mots, m_raison, [this](const std::string& t) { Signaler(t); });
+        return ActionRapport(p_mots, m_raison,
+                             [this](bool p_reussi, const std::string& t) { Resultat(p_reussi, t); });
     // The language, the header lines and the keys come first, as the host
     // sets them up before it starts the recorder.
+    if (c == "dire") {
+        // Said to whoever watches the run, as it is.
+        std::string texte;
+        for (std::size_t i = 1; i < p_mots.size(); ++i)
+            texte += (i > 1 ? " " : "") + p_mots[i];
+        m_messages << VersUtf8(texte) << "\n";
+        return true;
+    }
     if (c != "langue" && c != "entete" && c != "touches" && c != "texte" && c != "fin")
         Demarrer();
     if (c == "langue") {
@@ -601,8 +632,12 @@ bool Scenario::Action(const Mots& p_mots) {
             C_GestTraceCour* g = C_GestTraceCour::GetGestionTrace();
             std::ostringstream s;
             s << "recording " << OuiNon(C_GestTraceCour::GetActiveStatus()) << ", vehicle '"
-              << g->GetVehiculActif() << "', VIN '" << g->GetVin() << "', operator "
-              << g->GetNumOpr() << ", chapter " << g->GetChapitreActif()->GetIdChapitre();
+              << g->GetVehiculActif() << "', VIN '" << g->GetVin() << "', operator ";
+            if (g->GetNumOpr() == CTraceItemVehicule::kOprInconnu)
+                s << "none";
+            else
+                s << g->GetNumOpr();
+            s << ", chapter " << g->GetChapitreActif()->GetIdChapitre();
             Signaler(s.str());
         } else {
             m_fini = true;
@@ -630,11 +665,12 @@ bool Scenario::Action(const Mots& p_mots) {
         C_GestTraceCour* g = C_GestTraceCour::GetGestionTrace();
         if (c == "sauver") {
             const int r = g->SaveTraceCour(a.pos.empty() ? nullptr : a.pos[0].c_str(), nullptr);
-            Signaler("save into the archive: result " + std::to_string(r));
+            Resultat(r != 0, "save into the archive: result " + std::to_string(r) +
+                                 (r == 0 ? " (failed; the trace stays current)" : ""));
         } else {
             const bool r = g->SaveTraceCourRapide(a.pos[0], a.pos.size() > 1 ? a.pos[1] : "");
-            Signaler("copy of the current trace into '" + a.pos[0] +
-                     "': " + (r ? "done" : "failed"));
+            Resultat(r, "copy of the current trace into '" + a.pos[0] + "': " +
+                            (r ? "done" : "failed"));
         }
         return true;
     }
@@ -644,8 +680,9 @@ bool Scenario::Action(const Mots& p_mots) {
         const std::array<std::string, 4>& e = EntetesHote();
         XMLViewer v(nullptr, e[0], e[1], e[2], e[3]);
         v.SetConvAnsiUtf8(false); // trace and report files are UTF-8
-        v.activer(a.pos[0]);
-        Signaler("view of '" + a.pos[0] + "': " + v.GetNomSatus());
+        const int r = v.activer(a.pos[0]);
+        Resultat(r == XMLViewer::AFFICHAGE_OK || r == XMLViewer::RETOUR_GENERAL,
+                 "view of '" + a.pos[0] + "': " + v.GetNomSatus());
         return true;
     }
     if (Usages().count(c)) {

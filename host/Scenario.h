@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -36,8 +37,12 @@ public:
     void Ligne(const std::string& p_ligne, const std::string& p_nom, int p_numero);
     // Records the item still open.
     void Terminer();
+    // Lire stops before the next line once p_arret says so (an interrupt).
+    void FixerArret(std::function<bool()> p_arret) { m_arret = std::move(p_arret); }
 
     int Erreurs() const { return m_erreurs; }
+    // Actions that ran and failed (a save, a copy, a view...).
+    int Echecs() const { return m_echecs; }
     int Enregistres() const { return m_enregistres; }
     bool Fini() const { return m_fini; }
 
@@ -57,9 +62,12 @@ private:
 
     bool Erreur(const std::string& p_raison);
     void Signaler(const std::string& p_texte);
+    // The outcome of an action; a failed one is told as an error and counted.
+    void Resultat(bool p_reussi, const std::string& p_texte);
 
     std::ostream& m_messages;
     bool m_clavier;
+    std::function<bool()> m_arret;
     std::unique_ptr<Bloc> m_ouvert; // item being detailed, not recorded yet
     // Recorded items, kept for `modif`, which sends one again changed.
     std::vector<std::unique_ptr<Bloc>> m_faits;
@@ -67,6 +75,7 @@ private:
     int m_numero = 0;
     std::string m_raison;
     int m_erreurs = 0;
+    int m_echecs = 0;
     int m_enregistres = 0;
     bool m_fini = false;
     bool m_demarre = false;

@@ -3,6 +3,8 @@
 # fuzz targets for a bounded time each. Run from anywhere.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/deps.sh
+spyorvex_installer "${spyorvex_paquets_construction[@]}" "${spyorvex_paquets_tests[@]}"
 
 jobs=$(nproc)
 summary=$(mktemp)

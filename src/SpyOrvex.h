@@ -13,6 +13,7 @@
 #include "commun/TransformString.h"
 #include "commun/CPrintXMLViewer.h"
 #include "commun/XMLViewer.h"
+#include "commun/ProjectionFichier.h"
 #include "ihm/CInfo.h"
 #include "ihm/C_El_LigneDeCommande.h"
 #include "trace/InfoOutilXML.h"

@@ -8,6 +8,7 @@
 
 #include "base/SqlQuery.h"
 #include "debug/DebugStream.h"
+#include "os/DonneesLivrees.h"
 #include "os/Errors.h"
 #include "os/Files.h"
 #include "outils/GestINIBase.h"
@@ -147,8 +148,8 @@ std::string InterrogationTable::cheminBase() {
 std::string InterrogationTable::fichierTableLivree(const std::string& nomTable) {
     if (!NomSimple(nomTable))
         return {};
-    for (const char* dir : {SPYORVEX_INSTALL_DATA_DIR, SPYORVEX_SOURCE_DATA_DIR}) {
-        std::string chemin = std::string(dir) + "/base/" + nomTable + ".csv";
+    for (const std::string& dir : os::RepertoiresDonnees()) {
+        std::string chemin = dir + "base/" + nomTable + ".csv";
         std::error_code ec;
         if (std::filesystem::is_regular_file(chemin, ec))
             return chemin;

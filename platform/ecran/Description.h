@@ -29,6 +29,8 @@ struct Description {
     std::string texteEdition;
     int curseur = 0;                   // caret position in the edit text
     std::vector<std::string> colonnes; // optional column titles of the body
+    int entree = 0;                    // id of the bar key Enter stands for, 0 for none
+    std::string tropPetit;             // what a screen too small for the window says
 
     bool operator==(const Description&) const = default;
 };

@@ -57,6 +57,9 @@ SPYORVEX_API bool Choisir(const std::string& p_nom);
 Pilote* Courant();
 // Closes the current back-end (the terminal gets its state back).
 SPYORVEX_API void Terminer();
+// The signal that ended the terminal's input (SIGINT for Ctrl-C typed on
+// it), 0 while none did.
+SPYORVEX_API int SignalDeFin();
 
 // The keyboard's virtual-key code of a key name ("F1".."F10", "Enter" or
 // "Return", "Escape" or "Esc", "Tab", "Up", "Down", "Left", "Right",

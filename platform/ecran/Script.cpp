@@ -20,9 +20,21 @@ void Script::Dessiner(const Description* p_description) {
     if (!p_description)
         return;
     std::string t = EnTexte(*p_description);
-    if (!m_ecrans.empty() && m_ecrans.back() == t)
-        return;
-    if (!m_journal.empty()) {
+    m_fenetre = p_description->fenetre;
+    m_texte.clear();
+    for (const std::string& l : p_description->lignes) {
+        const std::string premiere = l.substr(0, l.find('\n'));
+        if (premiere.find_first_not_of(' ') != std::string::npos) {
+            m_texte = premiere.substr(premiere.find_first_not_of(' '));
+            break;
+        }
+    }
+    // The log keeps one screen for every key read, even when the key left
+    // the screen as it was; redraws with no key between are one screen.
+    const bool nouveau = m_luDepuisDessin || m_dernierJournal != t;
+    m_luDepuisDessin = false;
+    if (!m_journal.empty() && nouveau) {
+        m_dernierJournal = t;
         // Appended through the file table, which never follows a link.
         os::FileOps& ops = os::Files();
         const std::string ligne = t + "\n";
@@ -42,17 +54,43 @@ void Script::Dessiner(const Description* p_description) {
             SPY_DEBUG << "Script::Dessiner : journal impossible a ecrire " << m_journal
                       << " erreur " << erreur;
     }
+    if (!m_ecrans.empty() && m_ecrans.back() == t)
+        return;
     m_ecrans.push_back(std::move(t));
 }
 
+namespace {
+
+// The name of a queued key, as Touche takes it, or the typed character.
+std::string NomTouche(const os::InputEvent& p_e) {
+    static const char* const kNoms[] = {"F1",    "F2",     "F3",     "F4",       "F5",
+                                        "F6",    "F7",     "F8",     "F9",       "F10",
+                                        "Enter", "Escape", "Tab",    "Up",       "Down",
+                                        "Left",  "Right",  "Backspace", "Space", "Home",
+                                        "End",   "Delete", "PageUp", "PageDown"};
+    if (static_cast<unsigned char>(p_e.ch) > ' ' && p_e.ch != 127)
+        return std::string("'") + p_e.ch + "'";
+    for (const char* n : kNoms)
+        if (CodeTouche(n) == p_e.vk)
+            return n;
+    return "key " + std::to_string(p_e.vk);
+}
+
+} // namespace
+
 os::InputEvent Script::Lire(bool) {
     if (m_file.empty()) {
+        if (m_suivi)
+            m_suivi(m_fenetre, m_texte, "");
         os::InputEvent fin;
         fin.kind = os::InputEvent::Fin;
         return fin;
     }
     os::InputEvent e = m_file.front();
     m_file.pop_front();
+    m_luDepuisDessin = true;
+    if (m_suivi)
+        m_suivi(m_fenetre, m_texte, NomTouche(e));
     return e;
 }
 

@@ -23,7 +23,10 @@
 //   row  -4    edit field with its caret
 //   row  -3    help line
 //   row  -2    other keys (Enter, arrows, Tab...)
-//   row  -1    function-key bar: ten slots, F1 to F10
+//   row  -1    function-key bar: ten slots, F1 to F10; the key Enter
+//              stands for is marked
+// Body text is wrapped at blanks; a text cut to fit ends with an ellipsis;
+// a body longer than the screen shows where it stands on the right.
 // Ctrl-C, a closed terminal, SIGINT, SIGTERM and SIGHUP end the input. The
 // terminal is restored on every way out: Terminer, exit, those signals, and
 // the fatal signals (which are then raised again).
@@ -40,14 +43,22 @@ void Restaurer() {
     }
 }
 
-void SurSignalFin(int) {
-    g_fin = 1;
+void SurSignalFin(int sig) {
+    g_fin = sig;
 }
 
 void SurSignalFatal(int sig) {
     Restaurer();
     std::signal(sig, SIG_DFL);
     std::raise(sig);
+}
+
+bool EgalSansCasse(const std::string& a, const std::string& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
 const int kSignauxFin[] = {SIGINT, SIGTERM, SIGHUP};
@@ -141,12 +152,22 @@ Terminal::~Terminal() {
     std::setlocale(LC_CTYPE, m_localeAvant.c_str());
 }
 
-// Cuts to p_largeur characters (a Windows-1252 byte is one column), then
-// converts to the terminal's encoding.
+// The ellipsis of Windows-1252, where a text is cut.
+constexpr char kEllipse = '\x85';
+
+// Cuts to p_largeur characters (a Windows-1252 byte is one column), the last
+// one an ellipsis when something is lost, then converts to the terminal's
+// encoding.
 std::string Terminal::Affichable(const std::string& p_ansi, int p_largeur) const {
+    std::string texte = p_ansi;
+    const std::size_t utile = texte.find_last_not_of(' ') + 1; // npos + 1 == 0
+    if (p_largeur > 0 && utile > static_cast<std::size_t>(p_largeur)) {
+        texte.resize(static_cast<std::size_t>(p_largeur - 1));
+        texte.push_back(kEllipse);
+    }
     std::string out;
     int n = 0;
-    for (char ch : p_ansi) {
+    for (char ch : texte) {
         if (n >= p_largeur)
             break;
         const unsigned char c = static_cast<unsigned char>(ch);
@@ -162,7 +183,7 @@ std::string Terminal::Affichable(const std::string& p_ansi, int p_largeur) const
             out.append(utf8,
                        static_cast<std::size_t>(os::EncoderUtf8(cp < 0xA0 ? U'?' : cp, utf8)));
         } else {
-            out.push_back(c >= 0xA0 ? static_cast<char>(c) : '?');
+            out.push_back(ch == kEllipse ? '~' : c >= 0xA0 ? static_cast<char>(c) : '?');
         }
     }
     return out;
@@ -178,25 +199,34 @@ void Terminal::Ecrire(int y, int x, const std::string& p_ansi, int p_largeur) {
     mvaddstr(y, x, Affichable(p_ansi, p_largeur).c_str());
 }
 
-// Body lines cut at '\n' and wrapped to the width.
+// Body lines cut at '\n' and wrapped to the width at blanks; a word longer
+// than the width is cut.
 std::vector<std::pair<std::string, int>> Deplier(const std::vector<std::string>& lignes,
                                                  int largeur) {
     std::vector<std::pair<std::string, int>> r;
-    if (largeur < 1)
-        largeur = 1;
+    const std::size_t l_max = static_cast<std::size_t>(largeur < 1 ? 1 : largeur);
     for (std::size_t i = 0; i < lignes.size(); ++i) {
         std::size_t debut = 0;
         const std::string& l = lignes[i];
         do {
             std::size_t fin = l.find('\n', debut);
             std::string morceau = l.substr(debut, fin == std::string::npos ? fin : fin - debut);
+            bool suite = false;
             do {
-                r.emplace_back(morceau.substr(0, static_cast<std::size_t>(largeur)),
-                               static_cast<int>(i));
-                morceau = morceau.size() > static_cast<std::size_t>(largeur)
-                              ? morceau.substr(static_cast<std::size_t>(largeur))
-                              : std::string();
-            } while (!morceau.empty());
+                if (suite) // a wrapped line does not start with the blank it was cut at
+                    morceau.erase(0, morceau.find_first_not_of(' '));
+                std::size_t coupe = morceau.size();
+                if (morceau.find_last_not_of(' ') + 1 > l_max) {
+                    const std::size_t blanc = morceau.rfind(' ', l_max);
+                    coupe = blanc != std::string::npos && blanc > 0 &&
+                                    morceau.find_first_not_of(' ') < blanc
+                                ? blanc
+                                : l_max;
+                }
+                r.emplace_back(morceau.substr(0, coupe), static_cast<int>(i));
+                morceau = morceau.substr(coupe);
+                suite = true;
+            } while (morceau.find_first_not_of(' ') != std::string::npos);
             debut = fin == std::string::npos ? l.size() + 1 : fin + 1;
         } while (debut <= l.size());
     }
@@ -207,7 +237,7 @@ void Terminal::Dessin(const Description& d) {
     erase();
     const int H = LINES, W = COLS;
     if (H < 8 || W < 20) {
-        Ecrire(0, 0, "Screen too small", W);
+        Ecrire(0, 0, d.tropPetit.empty() ? "Screen too small" : d.tropPetit, W);
         refresh();
         return;
     }
@@ -240,20 +270,18 @@ void Terminal::Dessin(const Description& d) {
             mvhline(y, x0, ' ', largeur);
         attroff(boite);
         attron(boite | A_BOLD);
+        // A message longer than the box ends with an ellipsis.
+        if (h >= 3 && static_cast<int>(lignes.size()) > h - 2) {
+            std::string& derniere = lignes[static_cast<std::size_t>(h - 3)].first;
+            derniere = derniere.substr(0, static_cast<std::size_t>(std::max(0, largeur - 5)));
+            derniere.push_back(kEllipse);
+        }
         for (int i = 0; i < h - 2 && i < static_cast<int>(lignes.size()); ++i) {
             const std::string& l = lignes[static_cast<std::size_t>(i)].first;
             Ecrire(y0 + 1 + i, x0 + (largeur - static_cast<int>(l.size())) / 2, l, largeur - 2);
         }
         attroff(boite | A_BOLD);
     } else {
-        if (!d.colonnes.empty()) {
-            std::string t;
-            for (std::size_t i = 0; i < d.colonnes.size(); ++i)
-                t += (i ? " | " : "") + d.colonnes[i];
-            attron(A_UNDERLINE);
-            Ecrire(haut - 1, 2, t, W - 4);
-            attroff(A_UNDERLINE);
-        }
         auto lignes = Deplier(d.lignes, W - 4);
         // Keep the selected line in sight.
         int premier = 0;
@@ -264,6 +292,30 @@ void Terminal::Dessin(const Description& d) {
                     premier = ligne - hauteur + 1;
                 break;
             }
+        }
+        const int total = static_cast<int>(lignes.size());
+        // Where the view stands: "12-30/75" above the body, arrows beside it.
+        const std::string place = total > hauteur ? std::to_string(premier + 1) + "-" +
+                                                        std::to_string(premier + hauteur) + "/" +
+                                                        std::to_string(total)
+                                                  : std::string();
+        if (!d.colonnes.empty()) {
+            std::string t;
+            for (std::size_t i = 0; i < d.colonnes.size(); ++i)
+                t += (i ? " | " : "") + d.colonnes[i];
+            attron(A_UNDERLINE);
+            // The titles leave room for the place.
+            Ecrire(haut - 1, 2, t,
+                   W - 4 - (place.empty() ? 0 : static_cast<int>(place.size()) + 1));
+            attroff(A_UNDERLINE);
+        }
+        if (!place.empty()) {
+            Ecrire(haut - 1, W - 1 - static_cast<int>(place.size()), place,
+                   static_cast<int>(place.size()));
+            if (premier > 0)
+                mvaddstr(haut, W - 1, m_utf8 ? "\u2191" : "^");
+            if (premier + hauteur < total)
+                mvaddstr(bas, W - 1, m_utf8 ? "\u2193" : "v");
         }
         for (int r = 0; r < hauteur && premier + r < static_cast<int>(lignes.size()); ++r) {
             const auto& [texte, source] = lignes[static_cast<std::size_t>(premier + r)];
@@ -287,7 +339,9 @@ void Terminal::Dessin(const Description& d) {
         if (t.touche.size() >= 2 && t.touche[0] == 'F' &&
             std::isdigit(static_cast<unsigned char>(t.touche[1])))
             continue;
-        autres += (autres.empty() ? "" : "  ") + t.touche + " " + t.libelle;
+        // A label that only repeats the key's name is shown once.
+        const bool memeNom = t.libelle.empty() || EgalSansCasse(t.libelle, t.touche);
+        autres += (autres.empty() ? "" : "  ") + t.touche + (memeNom ? "" : " " + t.libelle);
     }
     Ecrire(H - 2, 1, autres, W - 2);
     const int slot = W / 10;
@@ -295,15 +349,23 @@ void Terminal::Dessin(const Description& d) {
         const std::string num = std::to_string(k);
         const std::string nom = "F" + num;
         std::string libelle;
+        bool entree = false;
         for (const ToucheBarre& t : d.touches)
-            if (t.touche == nom)
+            if (t.touche == nom) {
                 libelle = t.libelle;
+                entree = d.entree != 0 && t.id == d.entree;
+            }
         const int x = (k - 1) * slot;
         Ecrire(H - 1, x, num, 2);
         attron(m_couleurs ? COLOR_PAIR(1) : A_REVERSE);
         mvhline(H - 1, x + static_cast<int>(num.size()), ' ', slot - static_cast<int>(num.size()));
-        Ecrire(H - 1, x + static_cast<int>(num.size()), libelle,
-               slot - static_cast<int>(num.size()));
+        const int place = slot - static_cast<int>(num.size());
+        Ecrire(H - 1, x + static_cast<int>(num.size()), libelle, entree ? place - 1 : place);
+        // Enter answers with this key.
+        if (entree && place >= 2) {
+            const int fin = std::min<int>(static_cast<int>(libelle.size()), place - 1);
+            mvaddstr(H - 1, x + static_cast<int>(num.size()) + fin, m_utf8 ? "\u21B5" : "*");
+        }
         attroff(m_couleurs ? COLOR_PAIR(1) : A_REVERSE);
     }
 
@@ -447,7 +509,7 @@ os::InputEvent Terminal::Lire(bool p_attendre) {
             vides = 0;
             if (c == 3) { // Ctrl-C
                 SPY_DEBUG << "Terminal::Lire : Ctrl-C";
-                g_fin = 1;
+                g_fin = SIGINT;
                 return fin;
             }
             if (c == KEY_RESIZE) {
@@ -514,6 +576,10 @@ std::unique_ptr<Pilote> CreerTerminal() {
     auto t = std::make_unique<Terminal>(s, localeAvant, utf8);
     t->Demarrer();
     return t;
+}
+
+int SignalDeFin() {
+    return g_fin;
 }
 
 } // namespace ecran

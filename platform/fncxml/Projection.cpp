@@ -19,6 +19,7 @@
 #include <libxslt/xsltutils.h>
 
 #include "debug/DebugStream.h"
+#include "os/DonneesLivrees.h"
 #include "os/Files.h"
 
 namespace fncxml {
@@ -87,9 +88,10 @@ xmlDocPtr Charger(const xmlChar* uri, xmlDictPtr dict, int, void*, xsltLoadType 
     const std::string nom = NomSeul(chemin);
     std::string trouve;
     if (dir == g_operation->repertoire && !nom.empty()) {
-        for (const std::string& base :
-             {g_operation->repertoire, std::string(SPYORVEX_INSTALL_DATA_DIR) + "/XML/",
-              std::string(SPYORVEX_SOURCE_DATA_DIR) + "/XML/"}) {
+        std::vector<std::string> bases = {g_operation->repertoire};
+        for (const std::string& d : os::RepertoiresDonnees())
+            bases.push_back(d + "XML/");
+        for (const std::string& base : bases) {
             if (os::FileExists(base + nom)) {
                 trouve = base + nom;
                 break;

@@ -14,6 +14,7 @@
 #include "debug/DebugStream.h"
 #include "fncxml/Interne.h"
 #include "fncxml/Projection.h"
+#include "os/DonneesLivrees.h"
 #include "os/Errors.h"
 #include "os/Files.h"
 #include "phrases/Dictionnaires.h"
@@ -108,11 +109,12 @@ std::string WrapperFNCXML::TrouverFichier(const std::string& nom) const {
     std::string dir = m_repertoire;
     if (!dir.empty() && dir.back() != '/' && dir.back() != '\\')
         dir.push_back('/');
-    for (const std::string& base : {dir, std::string(SPYORVEX_INSTALL_DATA_DIR) + "/XML/",
-                                    std::string(SPYORVEX_SOURCE_DATA_DIR) + "/XML/"}) {
+    std::vector<std::string> bases = {dir};
+    for (const std::string& d : os::RepertoiresDonnees())
+        bases.push_back(d + "XML/");
+    for (const std::string& base : bases)
         if (os::FileExists(base + nom))
             return base + nom;
-    }
     return {};
 }
 

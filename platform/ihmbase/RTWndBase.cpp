@@ -143,6 +143,9 @@ ecran::Description C_RTWndBase::Decrire() const {
     d.aide = m_aide;
     for (int id : m_touches)
         d.touches.push_back({Key::NomClavier(id), GetLabelVK(id), id});
+    if (const int entree = ToucheOfferte(VK_RETURN); entree != Key::NONE && entree != Key::ENTER)
+        d.entree = entree;
+    d.tropPetit = dictionnaires::Texte("C_RTWndBase", "IHMBASE", "ECRAN_TROP_PETIT");
     DecrireCorps(d);
     return d;
 }
@@ -166,7 +169,11 @@ LRESULT C_RTWndBase::WindowProc(UINT p_msg, WPARAM p_w, LPARAM p_l) {
 }
 
 int C_RTWndBase::ToucheOfferte(unsigned p_vk) const {
-    return m_touches.DepuisClavier(static_cast<int>(p_vk));
+    const int id = m_touches.DepuisClavier(static_cast<int>(p_vk));
+    // Escape leaves a window that offers leaving and does nothing elsewhere.
+    if (id == Key::NONE && p_vk == VK_ESCAPE && IsAvailableVkey(Key::QUITTER))
+        return Key::QUITTER;
+    return id;
 }
 
 void C_RTWndBase::EvKeyDown(unsigned p_touche, unsigned, unsigned) {

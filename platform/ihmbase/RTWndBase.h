@@ -78,7 +78,8 @@ protected:
     // EVT_DEPLACEMENT for the arrows.
     virtual void EvVKey(int p_id, int p_type);
     // The identifier the window offers for a keyboard key; Key::NONE when
-    // the key is not available.
+    // the key is not available. Escape stands for F9 (leave) when the window
+    // offers F9 and not Escape itself.
     virtual int ToucheOfferte(unsigned p_vk) const;
     // Adds the body (and an edit field) to the description.
     virtual void DecrireCorps(ecran::Description& p_description) const;

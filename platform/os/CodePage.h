@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SpyOrvexExport.h"
+
 // The system's 8-bit code page, Windows-1252, against Unicode: the one
 // mapping of the library, used by every file and screen that converts. The
 // byte to character direction is inline: the trace file converts every text
@@ -23,7 +25,8 @@ inline char32_t UnicodeDeCp1252(unsigned char p_octet) {
     return p_octet >= 0x80 && p_octet < 0xA0 ? cp1252::kHaut[p_octet - 0x80] : p_octet;
 }
 
-// The byte of a character; false when the code page has none.
-bool Cp1252DeUnicode(char32_t p_caractere, char& p_octet);
+// The byte of a character; false when the code page has none. Exported: a
+// host that speaks UTF-8 converts its texts with it.
+SPYORVEX_API bool Cp1252DeUnicode(char32_t p_caractere, char& p_octet);
 
 } // namespace os

@@ -17,6 +17,7 @@
 #include "os/CodePage.h"
 #include "os/Errors.h"
 #include "os/Files.h"
+#include "os/Utf8.h"
 #include "os/LocalTime.h"
 #include "os/Utf8.h"
 #include "outils/KortalINI.h"

@@ -7,6 +7,7 @@
 
 #include "debug/DebugStream.h"
 #include "os/CodePage.h"
+#include "os/DonneesLivrees.h"
 #include "os/Errors.h"
 #include "os/Files.h"
 #include "os/Majuscules.h"
@@ -68,15 +69,11 @@ std::string RepertoireDico() {
     Store& s = TheStore();
     if (!s.repertoire.empty())
         return AvecSeparateur(s.repertoire);
-    const std::string candidats[] = {
-        GestINIBase::repertoireDeBase() + "dico/",
-        std::string(SPYORVEX_INSTALL_DATA_DIR) + "/dico/",
-        std::string(SPYORVEX_SOURCE_DATA_DIR) + "/dico/",
-    };
-    for (const std::string& c : candidats)
-        if (EstRepertoire(c))
-            return c;
-    return candidats[2];
+    const std::string base = GestINIBase::repertoireDeBase() + "dico/";
+    if (EstRepertoire(base))
+        return base;
+    const std::string livre = os::RepertoireDonnees("dico/");
+    return livre.empty() ? os::RepertoiresDonnees().front() + "dico/" : livre;
 }
 
 std::string Deslasher(const std::string& t) {

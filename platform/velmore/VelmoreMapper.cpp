@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "debug/DebugStream.h"
+#include "os/DonneesLivrees.h"
 #include "os/Files.h"
 #include "outils/GestINIBase.h"
 #include "phrases/DicoMap.h"
@@ -11,12 +12,12 @@ namespace {
 
 // The table's path: the base directory's copy first, then the shipped one.
 std::string FichierTable() {
-    for (const std::string& dir : {GestINIBase::repertoireDeBase() + "base/",
-                                   std::string(SPYORVEX_INSTALL_DATA_DIR) + "/base/",
-                                   std::string(SPYORVEX_SOURCE_DATA_DIR) + "/base/"}) {
+    std::vector<std::string> dirs = {GestINIBase::repertoireDeBase() + "base/"};
+    for (const std::string& d : os::RepertoiresDonnees())
+        dirs.push_back(d + "base/");
+    for (const std::string& dir : dirs)
         if (os::FileExists(dir + "velmore.csv"))
             return dir + "velmore.csv";
-    }
     return {};
 }
 

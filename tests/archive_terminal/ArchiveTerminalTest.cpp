@@ -25,7 +25,7 @@ TEST_F(ArchiveTerminal, BrowseViewAndLeave) {
                                            "touches Enter F2\n"
                                            "sauver \"Berline of Mr Martin\"\n");
     const std::string hote =
-        std::string("'") + SPYORVEX_HOST_PROGRAM + "' --base '" + Path("run") + "' ";
+        std::string("'") + SPYORVEX_HOST_PROGRAM + "' record --base '" + Path("run") + "' ";
     Lancer(hote + "'" + Path("sauver.txt") + "' >/dev/null 2>&1");
 
     // The second one opens the archive on the terminal.
@@ -35,7 +35,7 @@ TEST_F(ArchiveTerminal, BrowseViewAndLeave) {
     spytest::Tmux tmux("archive");
     Lancer(tmux.Cmd("new-session -d -s archive -x 100 -y 40 \"env TERM=screen LANG=C.UTF-8 " +
                     hote + "--screen terminal '" + Path("archive.txt") +
-                    "'; echo HOST-EXIT $?; sleep 30\""));
+                    "'; echo HOST-EXIT \\$?; sleep 30\""));
     ASSERT_TRUE(tmux.Attendre("Berline of Mr Martin")) << tmux.Ecran();
     std::string ecran = tmux.Ecran();
     EXPECT_NE(ecran.find("Garage Martin"), std::string::npos) << ecran;

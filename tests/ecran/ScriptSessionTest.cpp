@@ -60,6 +60,26 @@ TEST_F(Session, QuestionAnsweredWithEachOfItsKeys) {
     }
 }
 
+// Escape stands for F9 (leave) where the window offers it, and for nothing
+// elsewhere.
+TEST_F(Session, EscapeLeavesWhereF9IsOffered) {
+    struct Cas {
+        SetOfKey offertes;
+        const char* touches;
+        int attendu;
+    } cas[] = {
+        {{Key::YES, Key::QUITTER}, "Escape", Key::QUITTER},
+        {{Key::YES, Key::NO}, "Escape F2", Key::NO},
+    };
+    for (const Cas& c : cas) {
+        os::ReinitialiserFenetres();
+        script->Touches(c.touches);
+        Key touche;
+        EXPECT_EQ(Question(c.offertes, Key::NONE, touche), c.attendu) << c.touches;
+        EXPECT_EQ(script->EnAttente(), 0u) << c.touches;
+    }
+}
+
 TEST_F(Session, QuestionWithoutDefaultIgnoresEnterAndEndsWithTheStream) {
     script->Touches("Enter Enter");
     Key touche(5);
@@ -333,7 +353,10 @@ TEST_F(Session, KeysAndScreenLogFromTheEnvironment) {
     EXPECT_EQ(Question({Key::YES, Key::NO}, Key::NONE, k), Key::NO);
     unsetenv("SPYORVEX_SCREEN_KEYS");
     unsetenv("SPYORVEX_SCREEN_LOG");
-    EXPECT_EQ(spytest::ReadFile(Path("ecrans.txt")), s.Ecrans().at(0) + "\n");
+    // F9 is not offered: the same screen comes again, and the log keeps it
+    // once for each key read, where Ecrans keeps it once.
+    ASSERT_EQ(s.Ecrans().size(), 1u);
+    EXPECT_EQ(spytest::ReadFile(Path("ecrans.txt")), s.Ecrans()[0] + "\n" + s.Ecrans()[0] + "\n");
 }
 
 // The screen log is written through the file table: it appends, and a

@@ -21,6 +21,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using spytest::Lancer;
 
 struct Sortie {
     int status = -1;
@@ -32,9 +33,12 @@ class HostTest : public spytest::TempDirTest {
 protected:
     // Runs the program in the test's directory with the given arguments
     // (already quoted for the shell) and optional standard input.
-    Sortie Host(const std::string& p_args, const std::string& p_entree = "") {
+    // p_env: assignments put before the program ("XDG_DATA_HOME=...").
+    Sortie Host(const std::string& p_args, const std::string& p_entree = "",
+                const std::string& p_env = "") {
         spytest::WriteFile(Path("stdin.txt"), p_entree);
-        const std::string cmd = std::string("'") + SPYORVEX_HOST_PROGRAM + "' " + p_args + " <'" +
+        const std::string cmd = (p_env.empty() ? "" : "env " + p_env + " ") + "'" +
+                                SPYORVEX_HOST_PROGRAM + "' " + p_args + " <'" +
                                 Path("stdin.txt") + "' >'" + Path("out.txt") + "' 2>'" +
                                 Path("err.txt") + "'";
         Sortie r;
@@ -63,7 +67,7 @@ const tracexml::Element* Fils(const tracexml::Element& p_e, const std::string& p
 
 TEST_F(HostTest, ExampleScenarioRecordsAWholeDiagnosis) {
     const std::string scenario = std::string(SPYORVEX_HOST_SCENARIOS) + "/diagnostic.txt";
-    Sortie r = Host("--base '" + Path("run") + "' --print '" + scenario + "'");
+    Sortie r = Host("record --base '" + Path("run") + "' --print '" + scenario + "'");
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     // It ends with a save through the entry window and a look at the archive.
     EXPECT_THAT(r.err, HasSubstr(": save into the archive: result 1\n"));
@@ -140,7 +144,7 @@ TEST_F(HostTest, FaultyLinesAreReportedWithTheirNumberAndSkipped) {
                                         "calculateur six\n"
                                         "    comdiag\n"
                                         "opr 7 # the operator\n");
-    Sortie r = Host("--base '" + Path("run") + "' bad.txt");
+    Sortie r = Host("record --base '" + Path("run") + "' bad.txt");
     EXPECT_EQ(r.status, 1);
     EXPECT_THAT(r.err, HasSubstr("bad.txt:2: error: unknown action 'bogus'; line skipped\n"));
     EXPECT_THAT(r.err, HasSubstr("bad.txt:3: error: operator 'seven' is not a number"));
@@ -163,7 +167,7 @@ TEST_F(HostTest, FaultyLinesAreReportedWithTheirNumberAndSkipped) {
 }
 
 TEST_F(HostTest, ItemsBeforeAVehicleAreRefusedWithAWarning) {
-    Sortie r = Host("--base '" + Path("run") + "' -", "opr 7\nvin VF3X\n");
+    Sortie r = Host("record --base '" + Path("run") + "' -", "opr 7\nvin VF3X\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_THAT(r.err, HasSubstr("<stdin>:1: warning: opr not recorded: no trace is open\n"));
     EXPECT_THAT(r.out, HasSubstr("items recorded: 0, lines rejected: 0\n"));
@@ -175,7 +179,7 @@ TEST_F(HostTest, ItemsBeforeAVehicleAreRefusedWithAWarning) {
 TEST_F(HostTest, ItemsThatNeverReachTheDiskFailTheRun) {
     std::filesystem::create_directories(Path("run/Trace/Temp"));
     std::filesystem::create_symlink("/dev/full", Path("run/Trace/Temp/TrcCour.xml"));
-    Sortie r = Host("--base '" + Path("run") + "' -", "vehicule A\nopr 7\n");
+    Sortie r = Host("record --base '" + Path("run") + "' -", "vehicule A\nopr 7\n");
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_THAT(r.err, HasSubstr("<stdin>:1: error: vehicule not on disk"));
     EXPECT_THAT(r.err, HasSubstr("<stdin>:2: error: opr not on disk"));
@@ -183,12 +187,14 @@ TEST_F(HostTest, ItemsThatNeverReachTheDiskFailTheRun) {
 }
 
 TEST_F(HostTest, TheCurrentTraceIsViewedAndPrinted) {
-    Sortie r = Host("--base '" + Path("run") + "' -",
+    Sortie r = Host("record --base '" + Path("run") + "' -",
                     "langue GB\nvehicule 3008\nvin VF3MCYHZRKS123456\n"
                     "touches F8 F1 F9\nvoir Trace/Temp/TrcCour.xml\nvoir absent.xml\n");
-    EXPECT_EQ(r.status, 0) << r.err;
+    // The view of a missing file fails, and so does the run.
+    EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_THAT(r.err, HasSubstr("<stdin>:5: view of 'Trace/Temp/TrcCour.xml': AFFICHAGE_OK\n"));
-    EXPECT_THAT(r.err, HasSubstr("<stdin>:6: view of 'absent.xml': FICXML_ABSENT\n"));
+    EXPECT_THAT(r.err, HasSubstr("<stdin>:6: error: view of 'absent.xml': FICXML_ABSENT\n"));
+    EXPECT_THAT(r.out, HasSubstr("lines rejected: 0, actions failed: 1\n"));
     std::vector<std::string> spool;
     for (const auto& e : std::filesystem::directory_iterator(Path("run/Impression")))
         spool.push_back(e.path().filename().string());
@@ -198,36 +204,289 @@ TEST_F(HostTest, TheCurrentTraceIsViewedAndPrinted) {
                 HasSubstr("VF3MCYHZRKS123456"));
 }
 
-TEST_F(HostTest, EachRunGetsItsOwnBaseDirectoryByDefault) {
-    Sortie a = Host("-", "vehicule A\n");
-    Sortie b = Host("-", "vehicule B\n");
-    ASSERT_EQ(a.status, 0) << a.err;
-    ASSERT_EQ(b.status, 0) << b.err;
-    std::vector<std::string> bases;
+// Without --base the user's data directory holds the settings and the
+// archive, so a trace saved by one run is listed by the next; nothing is
+// left in the current directory.
+TEST_F(HostTest, TheUsersDataDirectoryKeepsTheArchiveFromRunToRun) {
+    const std::string xdg = "XDG_DATA_HOME='" + Path("xdg") + "'";
+    Sortie a = Host("record -", "langue GB\nvehicule Berline\ntouches F2\nsauver Premier\n", xdg);
+    ASSERT_EQ(a.status, 0) << a.out << a.err;
+    EXPECT_THAT(a.out, HasSubstr("base directory: " + Path("xdg/spyorvex") + "\n"));
+    Sortie b = Host("archive --keys F9", "", xdg);
+    ASSERT_EQ(b.status, 0) << b.out << b.err;
+    EXPECT_THAT(b.out, HasSubstr("Premier"));
+    EXPECT_THAT(b.out, HasSubstr(": key F9\n"));
+
+    // No XDG_DATA_HOME: under HOME, as the XDG rules say.
+    Sortie c = Host("record -", "vehicule A\n", "-u XDG_DATA_HOME HOME='" + Path("home") + "'");
+    ASSERT_EQ(c.status, 0) << c.err;
+    EXPECT_TRUE(spytest::FileExists(Path("home/.local/share/spyorvex/Trace/Temp/TrcCour.xml")));
     for (const auto& e : std::filesystem::directory_iterator(Dir()))
-        if (e.is_directory() && e.path().filename().string().rfind("spyorvex-host-", 0) == 0)
-            bases.push_back(e.path().string());
-    ASSERT_EQ(bases.size(), 2u);
-    for (const std::string& base : bases) {
-        EXPECT_TRUE(spytest::FileExists(base + "/Trace/Temp/TrcCour.xml"));
-        EXPECT_TRUE(a.out.find("base directory: " + base + "\n") != std::string::npos ||
-                    b.out.find("base directory: " + base + "\n") != std::string::npos);
-    }
-    EXPECT_FALSE(spytest::FileExists(Path("SpyDll.ini")));
+        EXPECT_THAT(e.path().filename().string(),
+                    testing::AnyOf("xdg", "home", "stdin.txt", "out.txt", "err.txt"));
 }
 
-TEST_F(HostTest, BadOptionsStopBeforeAnythingIsWritten) {
-    for (const char* args :
-         {"--screen nowhere -", "--base", "a.txt b.txt", "--frobnicate -", "missing.txt"}) {
-        Sortie r = Host(args);
-        EXPECT_EQ(r.status, 2) << args;
-        EXPECT_THAT(r.err, HasSubstr("spyorvex-host: ")) << args;
+// Bad input: each case its message and status, and a usage error writes
+// nothing (no base directory is made).
+TEST_F(HostTest, BadInputIsRefusedWithItsReasonAndStatus) {
+    std::filesystem::create_directories(Path("dossier"));
+    spytest::WriteFile(Path("latin1.txt"), "vehicule A\nopr 7 # caf\xE9\n");
+    spytest::WriteFile(Path("fichier"), "");
+    spytest::WriteFile(Path("pasxml.xml"), "<a/>");
+    struct Cas {
+        std::string args;
+        int status;
+        std::string message;
+    } cas[] = {
+        {"", 2, "spyorvex: a command is needed\nTry 'spyorvex --help' for more information.\n"},
+        {"bogus", 2, "spyorvex: unknown command 'bogus'\nTry 'spyorvex --help'"},
+        {"record --screen nowhere -", 2,
+         "--screen takes script or terminal, not 'nowhere'\nTry 'spyorvex record --help'"},
+        {"record --base", 2, "spyorvex: --base needs a value (DIR)"},
+        {"record --base=", 2, "spyorvex: --base needs a value (DIR)"},
+        {"record a.txt b.txt", 2, "spyorvex: too many arguments for 'record'"},
+        {"record --frobnicate -", 2, "spyorvex: unknown option '--frobnicate' for 'record'"},
+        {"record --html -", 2, "spyorvex: unknown option '--html' for 'record'"},
+        {"record --help=yes", 2, "spyorvex: --help takes no value"},
+        {"show", 2, "spyorvex: 'show' needs a file argument\nTry 'spyorvex show --help'"},
+        {"record missing.txt", 2, "spyorvex: cannot read missing.txt: No such file or directory"},
+        {"record dossier", 2, "dossier:1: error: Is a directory"},
+        {"record latin1.txt", 2, "latin1.txt:2: error: not UTF-8 text; scenario refused"},
+        {"show missing.xml", 2, "cannot read " + Path("missing.xml") + ": No such file"},
+        {"view dossier", 2, "cannot read " + Path("dossier") + ": Is a directory"},
+        {"record --base=fichier -", 2, "cannot use the base directory fichier: Not a directory"},
+        {"record --base=run --keys=Nope -", 2, "spyorvex: --keys: unknown key 'Nope'"},
+        {"record --base=run --lang=XX -", 2, "spyorvex: unknown language 'XX'"},
+        {"show --base=run pasxml.xml", 1, "spyorvex: cannot show " + Path("pasxml.xml") + ": "},
+        {"tool-file --base=run absent/outil.xml", 1,
+         "cannot write " + Path("absent/outil.xml") + ": No such file or directory"},
+    };
+    for (const Cas& c : cas) {
+        Sortie r = Host(c.args, "", "XDG_DATA_HOME='" + Path("xdg") + "'");
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+        EXPECT_THAT(r.err, HasSubstr(c.message)) << c.args;
+        if (c.status == 2 && c.args.find("--base=run") == std::string::npos) {
+            EXPECT_FALSE(spytest::FileExists(Path("xdg"))) << c.args;
+        }
     }
-    for (const auto& e : std::filesystem::directory_iterator(Dir()))
-        EXPECT_THAT(e.path().filename().string(), Not(HasSubstr("spyorvex-host-")));
+    Sortie r = Host("record -", spytest::ReadFile(Path("latin1.txt")));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_THAT(r.err, HasSubstr("<stdin>:2: error: not UTF-8 text; scenario refused"));
 }
 
-using spytest::Lancer;
+// An action that runs and fails tells why and makes the run fail; the
+// lines after it still run.
+TEST_F(HostTest, FailedActionsMakeTheRunFail) {
+    // The archive directory is a file: the save cannot go anywhere.
+    std::filesystem::create_directories(Path("run"));
+    spytest::WriteFile(Path("run/SpyDll.ini"), "[TRACE]\nRepTrace=bloc/\n");
+    spytest::WriteFile(Path("run/bloc"), "");
+    struct Cas {
+        std::string lignes;
+        std::string message;
+    } cas[] = {
+        {"vehicule A\ntouches F2\nsauver\n",
+         "<stdin>:3: error: save into the archive: result 0 (failed; the trace stays current)\n"},
+        {"vehicule A\ncopie " + Path("absent/copie.xml") + "\n",
+         "<stdin>:2: error: copy of the current trace into '" + Path("absent/copie.xml") +
+             "': failed\n"},
+        {"voir absent.xml\n", "<stdin>:1: error: view of 'absent.xml': FICXML_ABSENT\n"},
+        {"rapporthtml absent.pvn\n", "<stdin>:1: error: HTML of absent.pvn: failed\n"},
+        {"rapports\n", "<stdin>:1: error: report manager: 0"},
+    };
+    for (const Cas& c : cas) {
+        Sortie r = Host("record --base '" + Path("run") + "' -", c.lignes + "opr 3\n");
+        EXPECT_EQ(r.status, 1) << c.lignes << r.err;
+        EXPECT_THAT(r.err, HasSubstr(c.message)) << c.lignes;
+        EXPECT_THAT(r.out, HasSubstr("lines rejected: 0, actions failed: 1\n")) << c.lignes;
+    }
+    // The copy where it can go is done.
+    Sortie r = Host("record --base '" + Path("run") + "' -", "vehicule A\ncopie ok.xml\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(spytest::FileExists(Path("run/ok.xml")));
+}
+
+// The program speaks UTF-8 and the library keeps its texts in Windows-1252:
+// accented letters of a scenario and of the keyboard reach the saved trace
+// as they were written or typed; a character the code page has not is
+// refused with its line.
+TEST_F(HostTest, TextsCrossIntoTheLibrarysCodePageIntact) {
+    Sortie r = Host("record --base '" + Path("run") + "' -",
+                    "langue GB\nvehicule \"Clio \xC3\xA9" "b\xC3\xA8ne\"\n"
+                    "texte \"H\xC3\xA9l\xC3\xA8ne\"\ntouches Enter F2\nsauver\n"
+                    "vin \"\xE2\x98\x83\"\nopr 3 # \xE2\x98\x83 in a comment\n");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_THAT(r.err, HasSubstr("<stdin>:6: error: character U+2603 is not in the "
+                                 "Windows-1252 code page of the library's texts; line skipped\n"));
+    EXPECT_THAT(r.err, Not(HasSubstr("<stdin>:7: error")));
+    EXPECT_THAT(r.out, HasSubstr(": typed \"H\xC3\xA9l\xC3\xA8ne\"\n"));
+    std::string sauvee;
+    for (const auto& e : std::filesystem::directory_iterator(Path("run/Trace")))
+        if (e.path().extension() == ".xml")
+            sauvee = spytest::ReadFile(e.path().string());
+    EXPECT_THAT(sauvee, HasSubstr("<textlibre lang=\"GB\">H\xC3\xA9l\xC3\xA8ne</textlibre>"));
+    EXPECT_THAT(sauvee, HasSubstr("lcdv=\"Clio \xC3\xA9" "b\xC3\xA8ne\""));
+
+    // Typed on the terminal.
+    if (!spytest::TmuxPresent())
+        GTEST_SKIP() << "tmux is not installed";
+    spytest::WriteFile(Path("t.txt"), "langue GB\nvehicule Clio\nsauver\n");
+    spytest::Tmux tmux("accents");
+    Lancer(tmux.Cmd("new-session -d -s accents -x 100 -y 30 \"env TERM=screen LANG=C.UTF-8 '" +
+                    std::string(SPYORVEX_HOST_PROGRAM) + "' record --screen terminal --base '" +
+                    Path("run2") + "' '" + Path("t.txt") + "'; sleep 30\""));
+    ASSERT_TRUE(tmux.Attendre("Customer")) << tmux.Ecran();
+    Lancer(tmux.Cmd("send-keys -t accents -l 'H\xC3\xA9l\xC3\xA8ne'"));
+    Lancer(tmux.Cmd("send-keys -t accents Enter"));
+    ASSERT_TRUE(tmux.Attendre("Customer                      H\xC3\xA9l\xC3\xA8ne")) << tmux.Ecran();
+    Lancer(tmux.Cmd("send-keys -t accents F2"));
+    ASSERT_TRUE(tmux.Attendre("current trace: ")) << tmux.Ecran();
+    sauvee.clear();
+    for (const auto& e : std::filesystem::directory_iterator(Path("run2/Trace")))
+        if (e.path().extension() == ".xml")
+            sauvee = spytest::ReadFile(e.path().string());
+    EXPECT_THAT(sauvee, HasSubstr("<textlibre lang=\"GB\">H\xC3\xA9l\xC3\xA8ne</textlibre>"));
+}
+
+// A vehicle without operator: none is shown, not the number that stands
+// for it.
+TEST_F(HostTest, TheStateSaysWhenNoOperatorWasSet) {
+    Sortie r = Host("record --base '" + Path("run") + "' -", "vehicule A\netat\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_THAT(r.err, HasSubstr("<stdin>:2: recording yes, vehicle 'A', VIN '', operator none,"));
+    r = Host("record --base '" + Path("run2") + "' -", "vehicule A opr=7\netat\n");
+    EXPECT_THAT(r.err, HasSubstr("<stdin>:2: recording yes, vehicle 'A', VIN '', operator 7,"));
+}
+
+TEST_F(HostTest, AnEmptyScenarioLeavesNoCurrentTrace) {
+    Sortie r = Host("record --base '" + Path("run") + "' -", "# nothing\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("no current trace: no vehicle was recorded\n"));
+    EXPECT_THAT(r.out, Not(HasSubstr("current trace: /")));
+}
+
+TEST_F(HostTest, HelpForTheProgramAndEachCommand) {
+    Sortie aide = Host("--help");
+    EXPECT_EQ(aide.status, 0);
+    for (const char* c : {"demo", "record", "archive", "reports", "view", "show", "tool-file"}) {
+        SCOPED_TRACE(c);
+        EXPECT_THAT(aide.out, HasSubstr(std::string("\n  ") + c + " "));
+        Sortie r = Host(std::string(c) + " --help");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_THAT(r.out, HasSubstr(std::string("usage: spyorvex ") + c + " "));
+        // The options of every command, each in both spellings.
+        for (const char* o : {"--base DIR", "--screen NAME", "--keys KEYS", "--lang CODE"})
+            EXPECT_THAT(r.out, HasSubstr(o));
+        EXPECT_TRUE(r.err.empty()) << r.err;
+    }
+    EXPECT_THAT(Host("show --help").out, HasSubstr("--html"));
+    EXPECT_THAT(Host("record --help").out, Not(HasSubstr("--html")));
+    Sortie v = Host("--version");
+    EXPECT_EQ(v.status, 0);
+    EXPECT_THAT(v.out, testing::MatchesRegex("spyorvex [0-9]+\\.[0-9]+\\.[0-9]+ \\(library "
+                                             "[0-9]+\\.[0-9]+\\.[0-9]+\\)\n"));
+}
+
+// Options take their value after a blank or after '='.
+TEST_F(HostTest, OptionValuesWithOrWithoutEquals) {
+    for (const char* forme : {"--base=run --lang=GB --keys=F2", "--base run --lang GB --keys F2"}) {
+        std::filesystem::remove_all(Path("run"));
+        Sortie r = Host(std::string("record ") + forme + " -", "vehicule A\nsauver\n");
+        EXPECT_EQ(r.status, 0) << forme << r.err;
+        EXPECT_THAT(r.out, HasSubstr("base directory: " + Path("run") + "\n")) << forme;
+        // English entry window, answered with F2 (save).
+        EXPECT_THAT(r.out, HasSubstr("screen TEvSaisieCliVehTrace \"Customer\": key F2\n")) << forme;
+        EXPECT_THAT(r.err, HasSubstr("save into the archive: result 1")) << forme;
+    }
+}
+
+// The product in one go, in a directory of its own under TMPDIR.
+TEST_F(HostTest, DemoLeavesEveryKindOfFileAndSaysWhere) {
+    std::filesystem::create_directories(Path("tmp"));
+    Sortie r = Host("demo", "", "TMPDIR='" + Path("tmp") + "'");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_THAT(r.out, Not(HasSubstr("error")));
+    EXPECT_EQ(r.err, "");
+    const std::string debut = "demo directory: ";
+    ASSERT_EQ(r.out.rfind(debut, 0), 0u) << r.out;
+    const std::string base = r.out.substr(debut.size(), r.out.find('\n') - debut.size());
+    EXPECT_EQ(base.rfind(Path("tmp/spyorvex-demo-"), 0), 0u) << base;
+    EXPECT_THAT(r.out, HasSubstr("\n" + debut + base + "\n"));
+    // Each window and the key that answered it.
+    EXPECT_THAT(r.out, HasSubstr("screen Notification \"Do you want to save the trace of the "
+                                 "previous vehicle?\": key F1\n"));
+    EXPECT_THAT(r.out, HasSubstr("screen TEvSaisieCliVehTrace \"Customer\": typed \"Martin\"\n"));
+
+    // Every file is listed, and every kind is there.
+    int sauvees = 0, html = 0, gb = 0, fr = 0, pvn = 0, chb = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(base)) {
+        if (!e.is_regular_file())
+            continue;
+        const std::string f = std::filesystem::relative(e.path(), base).string();
+        EXPECT_THAT(r.out, HasSubstr("\n  " + f + "\n"));
+        const std::string n = e.path().filename().string();
+        const auto fin = [&](const std::string& x) {
+            return n.size() > x.size() && n.compare(n.size() - x.size(), x.size(), x) == 0;
+        };
+        sauvees += f.rfind("Trace/", 0) == 0 && f.find('/', 6) == std::string::npos && fin(".xml");
+        html += fin(".htm");
+        gb += fin("_GB.txt");
+        fr += fin("_FR.txt");
+        pvn += fin(".pvn");
+        chb += fin(".chb");
+    }
+    EXPECT_EQ(sauvees, 1);
+    EXPECT_EQ(html, 1);
+    EXPECT_EQ(gb, 1);
+    EXPECT_EQ(fr, 1);
+    EXPECT_EQ(pvn, 1);
+    EXPECT_EQ(chb, 1);
+    // The saved trace has the client typed into the entry window.
+    for (const auto& e : std::filesystem::directory_iterator(base + "/Trace"))
+        if (e.path().extension() == ".xml") {
+            EXPECT_THAT(spytest::ReadFile(e.path().string()),
+                        HasSubstr("<textlibre lang=\"GB\">Martin</textlibre>"));
+        }
+    // The steps in order, and the commands to look at what was left.
+    EXPECT_LT(r.out.find("== 1/5 "), r.out.find("== 2/5 "));
+    EXPECT_LT(r.out.find("== 4/5 "), r.out.find("report saved: "));
+    EXPECT_THAT(r.out, HasSubstr(std::string("to look at them:\n  ") + SPYORVEX_HOST_PROGRAM +
+                                 " show '" + base + "/Trace/"));
+}
+
+// The readable view of what the demo leaves: text or HTML, to standard
+// output or a file.
+TEST_F(HostTest, ShowProjectsTracesAndReports) {
+    Sortie d = Host("demo --base '" + Path("run") + "'");
+    ASSERT_EQ(d.status, 0) << d.err;
+    std::string sauvee, pvn;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(Path("run"))) {
+        const std::string p = e.path().string();
+        if (e.path().extension() == ".xml" && e.path().parent_path() == Path("run/Trace"))
+            sauvee = p;
+        if (e.path().extension() == ".pvn")
+            pvn = p;
+    }
+    ASSERT_FALSE(sauvee.empty());
+    const std::string base = " --base '" + Path("run") + "'";
+    Sortie t = Host("show '" + sauvee + "' --lang GB" + base);
+    EXPECT_EQ(t.status, 0) << t.err;
+    EXPECT_THAT(t.out, HasSubstr("VF3MCYHZRKS123456"));
+    EXPECT_THAT(t.out, HasSubstr("Martin"));
+    EXPECT_THAT(t.out, Not(HasSubstr("<")));
+    Sortie h = Host("show '" + sauvee + "' -o page.htm" + base);
+    EXPECT_EQ(h.status, 0) << h.err;
+    EXPECT_THAT(h.out, HasSubstr("html page written to " + Path("page.htm")));
+    EXPECT_THAT(spytest::ReadFile(Path("page.htm")), HasSubstr("<html"));
+    Sortie r = Host("show '" + pvn + "' --html" + base);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("VF7AAAAAAAA000001"));
+    EXPECT_THAT(r.out, HasSubstr("<html"));
+    Sortie o = Host("tool-file outil.xml" + base);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_THAT(spytest::ReadFile(Path("outil.xml")), HasSubstr("<?xml"));
+}
+
 
 TEST_F(HostTest, TerminalScreenAsksTheUserAndGivesTheTerminalBack) {
     if (!spytest::TmuxPresent())
@@ -235,7 +494,7 @@ TEST_F(HostTest, TerminalScreenAsksTheUserAndGivesTheTerminalBack) {
     spytest::WriteFile(Path("t.txt"), "langue GB\nvehicule A\nvehicule B\nopr 3\ntouches F1\n");
     spytest::Tmux tmux("hote");
     const std::string programme = std::string("'") + SPYORVEX_HOST_PROGRAM +
-                                  "' --screen terminal --base '" + Path("run") + "' '" +
+                                  "' record --screen terminal --base '" + Path("run") + "' '" +
                                   Path("t.txt") + "'; sleep 30";
     Lancer(tmux.Cmd("new-session -d -s hote -x 100 -y 30 \"" + programme + "\""));
     ASSERT_TRUE(tmux.Attendre("Do you want to save the trace of the previous vehicle?"))
@@ -252,6 +511,59 @@ TEST_F(HostTest, TerminalScreenAsksTheUserAndGivesTheTerminalBack) {
     ASSERT_TRUE(t.ok) << t.erreur;
     EXPECT_THAT(Tags(t), ElementsAre("vehicule", "opr"));
     EXPECT_EQ(t.Items()[0]->attributs.at("lcdv"), "B");
+}
+
+// Ctrl-C typed on the terminal and SIGTERM stop the run at once with their
+// status; the recorder is left as a crash leaves it, so the next start
+// saves the trace into the archive.
+TEST_F(HostTest, InterruptsStopTheRunAndTheNextStartRecoversTheTrace) {
+    if (!spytest::TmuxPresent())
+        GTEST_SKIP() << "tmux is not installed";
+    struct Cas {
+        const char* signal;
+        int status;
+        const char* message;
+    } cas[] = {{"INT", 130, "spyorvex: stopped by Ctrl-C (SIGINT)"},
+               {"TERM", 143, "spyorvex: stopped by SIGTERM"}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.signal);
+        const std::string run = Path(std::string("run-") + c.signal);
+        spytest::Tmux tmux("arret");
+        // The scenario is typed line by line on the terminal. The script
+        // keeps the shell's expansions away from the command that starts tmux.
+        // Like an interactive shell, it outlives the Ctrl-C of the program.
+        spytest::WriteFile(Path("arret.sh"), "trap : INT\nsh -c \"echo \\$\\$ >'" + Path("pid") +
+                                                 "'; exec '" + SPYORVEX_HOST_PROGRAM +
+                                                 "' record --base '" + run +
+                                                 "' - 2>&1\"\necho HOST-EXIT $?\nsleep 30\n");
+        Lancer(tmux.Cmd("new-session -d -s arret -x 120 -y 30 \"sh '" + Path("arret.sh") + "'\""));
+        ASSERT_TRUE(tmux.Attendre(">")) << tmux.Ecran();
+        // An item is recorded once the next line comes: "opr" sends the VIN.
+        Lancer(tmux.Cmd("send-keys -t arret 'vehicule Berline' Enter 'vin VF3ABC' Enter "
+                        "'opr 3' Enter"));
+        // Typed ahead, the lines are echoed at once; the third prompt after
+        // them comes once "opr" is read.
+        ASSERT_TRUE(tmux.Attendre("opr 3\n> > >")) << tmux.Ecran();
+        if (std::string(c.signal) == "INT")
+            Lancer(tmux.Cmd("send-keys -t arret C-c"));
+        else
+            Lancer("kill -TERM " + spytest::ReadFile(Path("pid")));
+        ASSERT_TRUE(tmux.Attendre("HOST-EXIT " + std::to_string(c.status))) << tmux.Ecran();
+        EXPECT_NE(tmux.Ecran().find(c.message), std::string::npos) << tmux.Ecran();
+        EXPECT_THAT(spytest::ReadFile(run + "/SpyDll.ini"), HasSubstr("CrashFlag=1"));
+
+        // The next start finds the crash and saves the trace (F2 in the
+        // entry window).
+        Sortie r = Host("record --keys F2 --base '" + run + "' -", "vehicule Autre\n");
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        int sauvees = 0;
+        for (const auto& e : std::filesystem::directory_iterator(run + "/Trace"))
+            if (e.path().extension() == ".xml") {
+                ++sauvees;
+                EXPECT_THAT(spytest::ReadFile(e.path().string()), HasSubstr("VF3ABC"));
+            }
+        EXPECT_EQ(sauvees, 1);
+    }
 }
 
 } // namespace

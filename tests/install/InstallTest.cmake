@@ -1,14 +1,7 @@
 # Run with cmake -P; see CMakeLists.txt for the variables.
 cmake_minimum_required(VERSION 3.25)
 
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    string(REPLACE ";" " " cmd "${ARGN}")
-    message(FATAL_ERROR "failed (${rc}): ${cmd}\n${out}\n${err}")
-  endif()
-  set(RUN_OUTPUT "${out}" PARENT_SCOPE)
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/Commun.cmake")
 
 set(prefix "${WORK_DIR}/prefix")
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -39,11 +32,7 @@ if(SANITIZE)
 endif()
 
 # 1. find_package(SpyOrvex), target SpyOrvex::SpyOrvex.
-run(${CMAKE_COMMAND} -S "${HOST_SOURCE}" -B "${WORK_DIR}/host-cmake" -G "${GENERATOR}"
-    "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}" "-DCMAKE_PREFIX_PATH=${prefix}"
-    "-DCMAKE_CXX_FLAGS=${flags}" "-DCMAKE_EXE_LINKER_FLAGS=${flags}")
-run(${CMAKE_COMMAND} --build "${WORK_DIR}/host-cmake")
-run("${WORK_DIR}/host-cmake/spyorvex_host_check" "${WORK_DIR}/trace-cmake.xml")
+build_host("${prefix}" "${WORK_DIR}/host-cmake")
 message(STATUS "find_package host: ${RUN_OUTPUT}")
 
 # 2. pkg-config.
@@ -69,12 +58,22 @@ if(NM)
   set(classes "")
   foreach(h IN LISTS headers)
     file(STRINGS "${h}" lines REGEX "SPYORVEX_API|^namespace [A-Za-z_0-9]+ {|^} *// *namespace")
+    # Namespaces nest: a stack of the open ones.
+    set(stack "")
     set(ns "")
     foreach(d IN LISTS lines)
       if(d MATCHES "^namespace ([A-Za-z_0-9]+) {")
-        set(ns "${CMAKE_MATCH_1}::")
+        list(APPEND stack "${CMAKE_MATCH_1}")
+        list(JOIN stack "::" ns)
+        set(ns "${ns}::")
       elseif(d MATCHES "^} *// *namespace")
-        set(ns "")
+        if(stack)
+          list(POP_BACK stack)
+        endif()
+        list(JOIN stack "::" ns)
+        if(stack)
+          set(ns "${ns}::")
+        endif()
       elseif(d MATCHES "(class|struct) SPYORVEX_API ([A-Za-z_0-9]+)")
         list(APPEND classes "${ns}${CMAKE_MATCH_2}")
       elseif(d MATCHES "^ *SPYORVEX_API [^(;]*[ *&]([A-Za-z_0-9]+)\\(")

@@ -16,7 +16,7 @@ using ::testing::Not;
 class RapportsHote : public spytest::TempDirTest {
 protected:
     std::string Hote(const std::string& p_args) const {
-        return std::string("'") + SPYORVEX_HOST_PROGRAM + "' --base '" + Path("run") + "' " +
+        return std::string("'") + SPYORVEX_HOST_PROGRAM + "' record --base '" + Path("run") + "' " +
                p_args;
     }
     // Base names of the reports left under CrPvn/.

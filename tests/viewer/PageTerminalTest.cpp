@@ -28,7 +28,7 @@ TEST_F(PageTerminal, APageIsShownAndScrolledInTheTerminal) {
         std::string("env SPYORVEX_SCREEN=terminal TERM=screen LANG=C.UTF-8 LC_ALL=C.UTF-8 ") +
         SPYORVEX_PAGE_DEMO + " " + Path("page.htm") + " " + resultat;
     Lancer(tmux.Cmd("new-session -d -s page -x 80 -y 24 \"sh -c '" + programme +
-                    "; echo DEMO-EXIT $?; sleep 30'\""));
+                    "; echo DEMO-EXIT \\$?; sleep 30'\""));
     // 24 rows: 17 of body, 16 of page and the position.
     ASSERT_TRUE(tmux.Attendre("-- Lines 1-16 / 67 --")) << tmux.Ecran();
     std::string ecran = tmux.Ecran();

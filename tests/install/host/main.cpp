@@ -1,8 +1,13 @@
 // A host program built against the installed package: writes a small trace
-// and checks the bytes on disk.
+// and checks the bytes on disk, then records a vehicle the way a workshop
+// application does, in the directory of FILE.
 #include <SpyOrvex.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -43,5 +48,30 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::cout << "trace of " << ss.str().size() << " bytes\n";
+
+    // The main road: settings and traces in the working directory.
+    const std::string dir = std::filesystem::path(argv[1]).parent_path().string();
+    if (chdir(dir.c_str()) != 0 || setenv("SPYORVEX_BASE", (dir + "/").c_str(), 1) != 0) {
+        std::cerr << "cannot work in " << dir << "\n";
+        return 1;
+    }
+    C_GestTraceCour::InitGestionnaireCourante();
+    C_GestTraceCour::GetGestionTrace()->TesterCrash(); // saves what a crash left
+    CTraceItemVehicule voiture("3008");
+    voiture.AddTraceItem(); // opens the trace
+    CTraceItemCodeVin vin("VF3MCYHZRKS123456");
+    const bool surDisque = vin.AddTraceItem();
+    const std::string courante =
+        C_GestTraceCour::GetGestionTrace()->GetFichierTrace().GetNomFichier();
+    C_GestTraceCour::SetActiveStatus(false);
+    C_GestTraceCour::CloseGestionnaireCourante();
+    std::ifstream t(courante, std::ios::binary);
+    std::stringstream octets;
+    octets << t.rdbuf();
+    if (!surDisque || octets.str().find("VF3MCYHZRKS123456") == std::string::npos) {
+        std::cerr << "the recorder did not write " << courante << ":\n" << octets.str() << "\n";
+        return 1;
+    }
+    std::cout << "current trace " << courante << "\n";
     return 0;
 }
