@@ -235,49 +235,13 @@ bool Enregistrer(const Ligne& l, std::string& e, const Signal& p_signaler) {
     return true;
 }
 
-// The library's windows show Windows-1252 text; scenario words are UTF-8.
-// A character that code page lacks becomes '?'.
-std::string PourFenetre(const std::string& p_utf8) {
-    // Windows-1252 bytes 0x80 to 0x9F and the characters they stand for.
-    static const char32_t kHaut[32] = {
-        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-    std::string sortie;
-    for (std::size_t i = 0; i < p_utf8.size();) {
-        const auto o = static_cast<unsigned char>(p_utf8[i]);
-        const std::size_t n = o < 0x80         ? 1
-                              : (o >> 5) == 6  ? 2
-                              : (o >> 4) == 14 ? 3
-                              : (o >> 3) == 30 ? 4
-                                               : 0;
-        char32_t c = n == 1 ? o : n == 2 ? o & 0x1F : n == 3 ? o & 0x0F : o & 0x07;
-        bool bon = n != 0 && i + n <= p_utf8.size();
-        for (std::size_t k = 1; bon && k < n; ++k) {
-            const auto suite = static_cast<unsigned char>(p_utf8[i + k]);
-            bon = (suite & 0xC0) == 0x80;
-            c = (c << 6) | (suite & 0x3F);
-        }
-        i += bon ? n : 1;
-        char octet = '?';
-        if (bon && (c < 0x80 || (c >= 0xA0 && c <= 0xFF)))
-            octet = static_cast<char>(c);
-        for (int k = 0; bon && c >= 0x100 && k < 32; ++k)
-            if (kHaut[k] == c)
-                octet = static_cast<char>(0x80 + k);
-        sortie.push_back(octet);
-    }
-    return sortie;
-}
-
 bool Rapports(const Ligne& l, std::string& e, const Signal& p_signaler) {
     if (l.pos.size() > 4) {
         e = "too many arguments";
         return false;
     }
-    Mots textes;
-    for (const std::string& t : l.pos)
-        textes.push_back(PourFenetre(t));
+    // Scenario words reach here in Windows-1252 already, as the windows show them.
+    Mots textes = l.pos;
     textes.resize(4);
     GestionnaireCRPVN g(nullptr);
     g.FixerTextesFenetresHautes(textes[0], textes[1], textes[2], textes[3]);
