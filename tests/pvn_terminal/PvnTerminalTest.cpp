@@ -57,8 +57,9 @@ TEST_F(RapportsHote, ANameTheListCannotShowIsSaidAndOneOutsideTheTreeIsNotSaved)
     const std::string sortie = Lancer("{ " + Hote("'" + Path("t.txt") + "'") + " 2>&1; }");
     EXPECT_THAT(sortie, HasSubstr("t.txt:2: report saved: "));
     EXPECT_THAT(sortie, HasSubstr("t.txt:2: warning: the report list will not show this report"));
-    EXPECT_THAT(sortie, HasSubstr("t.txt:4: error: report not saved: its vehicle code or VIN cannot make "
-                                  "a file name"));
+    EXPECT_THAT(sortie,
+                HasSubstr("t.txt:4: error: report not saved: its vehicle code or VIN cannot make "
+                          "a file name"));
     EXPECT_EQ(Rapports().size(), 1u);
 }
 
