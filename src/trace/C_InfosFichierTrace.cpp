@@ -6,6 +6,7 @@
 #include "commun/WrapperFNCXMLOrvex.h"
 #include "debug/DebugStream.h"
 #include "fichiers/GestionFichier32.h"
+#include "os/Utf8.h"
 #include "owl/TFile.h"
 
 namespace {
@@ -50,21 +51,9 @@ bool Desechapper(const std::string& p_brut, std::string& p_texte) {
             if (!reste || *reste || cp == 0 || cp > 0x10FFFF)
                 return false;
             // In UTF-8, like the rest of the file.
-            if (cp < 0x80) {
-                p_texte.push_back(static_cast<char>(cp));
-            } else if (cp < 0x800) {
-                p_texte.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-                p_texte.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-            } else if (cp < 0x10000) {
-                p_texte.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-                p_texte.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-                p_texte.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-            } else {
-                p_texte.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-                p_texte.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-                p_texte.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-                p_texte.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-            }
+            char utf8[4];
+            p_texte.append(
+                utf8, static_cast<std::size_t>(os::EncoderUtf8(static_cast<char32_t>(cp), utf8)));
         }
         i = fin;
     }
