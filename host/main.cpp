@@ -4,7 +4,6 @@
 // projects the files the library leaves.
 #include <SpyOrvex.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,14 +12,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "ScenarioDemo.h"
 #include "Scenario.h"
+#include "ScenarioDemo.h"
 #include "Texte.h"
 
 extern "C" const char* SpyOrvexVersion();
@@ -100,8 +98,8 @@ const Commande kCommandes[] = {
      "view, F5 delete all, F6 delete, F7 general return, F9 leave).\n",
      0, 0, true},
     {"view", View, "[OPTIONS] FILE", "shows an XML file (a trace, a report) as a page",
-     "Shows FILE in the XML viewer: projected to a page, F8 prints, F7 and F9 leave.\n",
-     1, 1, true},
+     "Shows FILE in the XML viewer: projected to a page, F8 prints, F7 and F9 leave.\n", 1, 1,
+     true},
     {"show", Show, "[OPTIONS] FILE [--html | --text] [--client] [-o OUT]",
      "projects a saved trace or report as HTML or text",
      "Projects FILE (a saved trace, a preparation or battery report) in the\n"
@@ -127,8 +125,7 @@ const Option kOptions[] = {
      "keys queued on the script screen first (\"F2 Enter\")"},
     {"--lang", "CODE", "*", [](Options& o, const std::string& v) { o.langue = v; },
      "language of the library's texts (FR, GB...)"},
-    {"--help", nullptr, "*", [](Options& o, const std::string&) { o.aide = true; },
-     "this help"},
+    {"--help", nullptr, "*", [](Options& o, const std::string&) { o.aide = true; }, "this help"},
     {"--print", nullptr, "record", [](Options& o, const std::string&) { o.imprimer = true; },
      "prints the current trace at the end"},
     {"--html", nullptr, "show", [](Options& o, const std::string&) { o.format = "html"; },
@@ -201,7 +198,8 @@ int Mauvais(const std::string& p_erreur, const std::string& p_commande) {
 }
 
 // 0 when parsed, otherwise the exit status (after the message).
-int Analyser(const Commande& p_commande, const std::vector<std::string>& p_args, Options& p_options) {
+int Analyser(const Commande& p_commande, const std::vector<std::string>& p_args,
+             Options& p_options) {
     const std::string nomCommande = p_commande.nom;
     bool finOptions = false;
     for (std::size_t i = 0; i < p_args.size(); ++i) {
@@ -245,9 +243,9 @@ int Analyser(const Commande& p_commande, const std::vector<std::string>& p_args,
     if (p_options.aide)
         return 0;
     if (p_options.ecran.empty())
-        p_options.ecran =
-            p_commande.terminal && ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO) ? "terminal"
-                                                                                   : "script";
+        p_options.ecran = p_commande.terminal && ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)
+                              ? "terminal"
+                              : "script";
     if (p_options.ecran != "script" && p_options.ecran != "terminal")
         return Mauvais("--screen takes script or terminal, not '" + p_options.ecran + "'",
                        nomCommande);
@@ -287,7 +285,7 @@ int Interruption() {
     if (g_signal)
         return g_signal;
     return ecran::SignalDeFin() == SIGINT || ecran::SignalDeFin() == SIGTERM ? ecran::SignalDeFin()
-                                                                              : 0;
+                                                                             : 0;
 }
 
 // Stops at once, as a crash would: the recorder is not closed, so the trace
@@ -333,13 +331,14 @@ std::string PreparerBase(const Options& p_options, bool p_temporaire) {
             return "";
         }
     }
-    std::error_code ec;
-    fs::create_directories(chemin, ec);
-    if (ec || !fs::is_directory(chemin)) {
+    if (!os::CreateDirectory(chemin.string())) {
+        const int e = errno; // the failed mkdir's
+        std::error_code ec;
         std::cerr << "spyorvex: cannot use the base directory " << chemin.string() << ": "
-                  << (ec ? ec.message() : "not a directory") << "\n";
+                  << Raison(fs::exists(chemin, ec) ? ENOTDIR : e) << "\n";
         return "";
     }
+    std::error_code ec;
     const fs::path absolu = fs::canonical(chemin, ec);
     if (ec) {
         std::cerr << "spyorvex: " << chemin.string() << ": " << ec.message() << "\n";
@@ -406,28 +405,28 @@ bool Ouvrir(const Options& p_options, const std::string& p_titre) {
         // typed characters are gathered into one line.
         auto tape = std::make_shared<std::string>();
         auto fin = std::make_shared<std::string>();
-        ecran::UtiliserScript().FixerSuivi(
-            [tape, fin](const std::string& f, const std::string& t, const std::string& k) {
-                const std::string fenetre = "screen " + f + (t.empty() ? "" : " \"" + Resume(t) + "\"");
-                if ((k.size() >= 3 && k[0] == '\'') || k == "Space") {
-                    *tape += k == "Space" ? " " : k.substr(1, k.size() - 2);
-                    fin->clear();
-                    return;
-                }
-                if (!tape->empty()) {
-                    std::cout << fenetre << ": typed \"" << VersUtf8(*tape) << "\"\n";
-                    tape->clear();
-                }
-                if (k.empty()) {
-                    // A window reads the end of the queue once or more.
-                    if (*fin != fenetre)
-                        std::cout << fenetre << ": no key left, the window is left\n";
-                    *fin = fenetre;
-                    return;
-                }
+        ecran::UtiliserScript().FixerSuivi([tape, fin](const std::string& f, const std::string& t,
+                                                       const std::string& k) {
+            const std::string fenetre = "screen " + f + (t.empty() ? "" : " \"" + Resume(t) + "\"");
+            if ((k.size() >= 3 && k[0] == '\'') || k == "Space") {
+                *tape += k == "Space" ? " " : k.substr(1, k.size() - 2);
                 fin->clear();
-                std::cout << fenetre << ": key " << k << "\n";
-            });
+                return;
+            }
+            if (!tape->empty()) {
+                std::cout << fenetre << ": typed \"" << VersUtf8(*tape) << "\"\n";
+                tape->clear();
+            }
+            if (k.empty()) {
+                // A window reads the end of the queue once or more.
+                if (*fin != fenetre)
+                    std::cout << fenetre << ": no key left, the window is left\n";
+                *fin = fenetre;
+                return;
+            }
+            fin->clear();
+            std::cout << fenetre << ": key " << k << "\n";
+        });
     }
     if (!p_options.touches.empty()) {
         if (!script) {
@@ -449,35 +448,18 @@ bool Ouvrir(const Options& p_options, const std::string& p_titre) {
 // Reads a whole scenario file; false with a message (and the line of a
 // byte that is not UTF-8).
 bool LireScenario(const std::string& p_nom, std::string& p_texte) {
-    const int fd = ::open(p_nom.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        std::cerr << "spyorvex: cannot read " << p_nom << ": " << Raison(errno) << "\n";
-        return false;
-    }
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
+    if (::stat(p_nom.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         std::cerr << p_nom << ":1: error: " << Raison(EISDIR) << ": give a scenario file\n";
         return false;
     }
-    char tampon[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, tampon, sizeof tampon);
-        if (n < 0 && errno == EINTR && !g_signal)
-            continue;
-        if (n < 0) {
-            const int e = errno;
-            ::close(fd);
-            if (g_signal)
-                Arreter(g_signal);
-            std::cerr << "spyorvex: cannot read " << p_nom << ": " << Raison(e) << "\n";
-            return false;
-        }
-        if (n == 0)
-            break;
-        p_texte.append(tampon, static_cast<std::size_t>(n));
+    if (!os::ReadWholeFile(p_nom, p_texte)) {
+        const int e = errno; // the failed open or read's
+        if (g_signal)
+            Arreter(g_signal);
+        std::cerr << "spyorvex: cannot read " << p_nom << ": " << Raison(e) << "\n";
+        return false;
     }
-    ::close(fd);
     if (const int ligne = LigneNonUtf8(p_texte)) {
         std::cerr << p_nom << ":" << ligne << ": error: not UTF-8 text; scenario refused\n";
         return false;
@@ -585,10 +567,9 @@ int Record(Options& p_options) {
         std::cout << "current trace: " << b.trace << "\n";
     else
         std::cout << "no current trace: no vehicle was recorded\n";
-    if (p_options.imprimer && fs::is_regular_file(b.trace, ec)) {
-        std::ifstream t(b.trace, std::ios::binary);
-        std::cout << "\n" << t.rdbuf();
-    }
+    std::string trace;
+    if (p_options.imprimer && os::ReadWholeFile(b.trace, trace))
+        std::cout << "\n" << trace;
     std::cout.flush();
     return b.rejetees || b.echecs ? 1 : 0;
 }
@@ -654,9 +635,10 @@ int Demo(Options& p_options) {
     const auto chemin = [&](const std::string& f) { return Cite(base + "/" + f); };
     std::cout << "\nto look at them:\n";
     if (!archivee.empty())
-        std::cout << "  " << moi << " show " << chemin(archivee) << " --lang GB" << b_ << " | less\n"
-                  << "  " << moi << " show " << chemin(archivee) << " --html -o trace.htm"
-                  << b_ << "   (then open trace.htm in a browser)\n"
+        std::cout << "  " << moi << " show " << chemin(archivee) << " --lang GB" << b_
+                  << " | less\n"
+                  << "  " << moi << " show " << chemin(archivee) << " --html -o trace.htm" << b_
+                  << "   (then open trace.htm in a browser)\n"
                   << "  " << moi << " archive" << b_ << " --screen terminal\n";
     if (!trace.empty())
         std::cout << "  " << moi << " view " << chemin(trace) << b_ << " --screen terminal\n";
@@ -669,8 +651,9 @@ int Demo(Options& p_options) {
     std::cout.flush();
     if (archivee.empty() || rapport.empty() || batterie.empty()) {
         std::cerr << "spyorvex: the demo did not leave "
-                  << (archivee.empty() ? "a saved trace" : rapport.empty() ? "a preparation report"
-                                                                           : "a battery report")
+                  << (archivee.empty()  ? "a saved trace"
+                      : rapport.empty() ? "a preparation report"
+                                        : "a battery report")
                   << "\n";
         return 1;
     }
@@ -740,27 +723,22 @@ int Show(Options& p_options) {
     if (base.empty() || !Entrer(base))
         return 2;
     const std::string langue = p_options.langue.empty() ? "FR" : p_options.langue;
-    std::string cible = sortie;
-    if (cible.empty()) {
-        std::string modele = base + "/.spyorvex-show-XXXXXX";
-        const int fd = ::mkstemp(modele.data());
-        if (fd < 0) {
-            std::cerr << "spyorvex: cannot create " << modele << ": " << Raison(errno) << "\n";
-            return 2;
-        }
-        ::close(fd);
-        cible = modele;
-    }
+    // Without -o the page goes to standard output through a file of the base
+    // directory that no other run uses.
+    const std::string cible =
+        sortie.empty() ? base + "/.spyorvex-show-" + std::to_string(::getpid()) : sortie;
     std::string erreur;
-    const bool ok =
-        ProjectionFichier::Projeter(fichier, cible, langue, format == "html", p_options.client, erreur);
-    if (ok && sortie.empty()) {
-        std::ifstream t(cible, std::ios::binary);
-        std::cout << t.rdbuf();
-        std::cout.flush();
+    bool ok = ProjectionFichier::Projeter(fichier, cible, langue, format == "html",
+                                          p_options.client, erreur);
+    if (sortie.empty()) {
+        std::string page;
+        if (ok && !os::ReadWholeFile(cible, page)) {
+            erreur = "cannot read the page: " + Raison(errno);
+            ok = false;
+        }
+        std::cout << page << std::flush;
+        os::DeleteFile(cible);
     }
-    if (sortie.empty())
-        ::unlink(cible.c_str());
     if (!ok) {
         std::cerr << "spyorvex: cannot show " << fichier << ": " << erreur << "\n";
         return 1;
@@ -806,7 +784,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (args[0] == "--version") {
-        std::cout << "spyorvex " << SPYORVEX_PROGRAM_VERSION << " (library " << SpyOrvexVersion() << ")\n";
+        std::cout << "spyorvex " << SPYORVEX_PROGRAM_VERSION << " (library " << SpyOrvexVersion()
+                  << ")\n";
         return 0;
     }
     const Commande* commande = Trouver(args[0]);

@@ -52,4 +52,8 @@
 #include "ecran/Ecran.h"
 #include "ecran/Script.h"
 #include "os/HostWindow.h"
+// The file helpers a host uses for its own files, so they go through the
+// same file table as the library's: read a whole file, create a directory,
+// delete a file.
+#include "os/Files.h"
 #include "phrases/Langue.h"
