@@ -1,11 +1,10 @@
 #include "Rapports.h"
 
+#include "Mots.h"
+
 #include <SpyOrvex.h>
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
-#include <map>
+#include <limits>
 
 namespace hote {
 
@@ -14,44 +13,11 @@ namespace {
 using Mots = std::vector<std::string>;
 using Signal = std::function<void(bool, const std::string&)>;
 
-// Positional words and key=value options of one line.
-struct Ligne {
-    Mots pos;
-    std::map<std::string, std::string> opt;
-};
-
-bool Lire(const Mots& p_mots, std::initializer_list<const char*> p_cles, Ligne& p_ligne,
-          std::string& p_raison) {
-    for (std::size_t i = 1; i < p_mots.size(); ++i) {
-        const std::string& m = p_mots[i];
-        const std::size_t egal = m.find('=');
-        bool option = egal != std::string::npos && egal > 0;
-        for (std::size_t k = 0; option && k < egal; ++k)
-            option = m[k] >= 'a' && m[k] <= 'z';
-        if (!option) {
-            p_ligne.pos.push_back(m);
-            continue;
-        }
-        const std::string cle = m.substr(0, egal);
-        bool connue = false;
-        for (const char* c : p_cles)
-            connue = connue || cle == c;
-        if (!connue) {
-            p_raison = "unknown option '" + cle + "' for '" + p_mots[0] + "'";
-            return false;
-        }
-        p_ligne.opt[cle] = m.substr(egal + 1);
-    }
-    return true;
-}
+using Ligne = Args;
 
 bool Entier(const std::string& p_texte, int& p_valeur) {
-    if (p_texte.empty())
-        return false;
-    errno = 0;
-    char* fin = nullptr;
-    const long v = std::strtol(p_texte.c_str(), &fin, 10);
-    if (errno || *fin || v < -2147483647L - 1 || v > 2147483647L)
+    long long v = 0;
+    if (!Nombre(p_texte, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), v))
         return false;
     p_valeur = static_cast<int>(v);
     return true;
@@ -121,7 +87,7 @@ bool Preparateur(const Ligne& l, std::string& e, const Signal& p_signaler) {
         cr->SetInfosPreparation(ini.GetNomPreparateur(), ini.GetPrenomPreparateur(),
                                 ini.GetSitePreparation());
         p_signaler(true, "preparer from pvn.ini: '" + ini.GetNomPreparateur() + "' '" +
-                   ini.GetPrenomPreparateur() + "' '" + ini.GetSitePreparation() + "'");
+                             ini.GetPrenomPreparateur() + "' '" + ini.GetSitePreparation() + "'");
         return true;
     }
     if (l.pos.size() != 3) {
@@ -155,10 +121,7 @@ bool Batterie(const Ligne& l, std::string& e, const Signal&) {
     float tension = -1.0f;
     if (l.opt.count("tension")) {
         const std::string& t = l.opt.at("tension");
-        char* fin = nullptr;
-        errno = 0;
-        tension = std::strtof(t.c_str(), &fin);
-        if (t.empty() || *fin || errno || !std::isfinite(tension)) {
+        if (!Reel(t, tension)) {
             e = "tension= '" + t + "' is not a number";
             return false;
         }
@@ -224,10 +187,10 @@ bool Enregistrer(const Ligne& l, std::string& e, const Signal& p_signaler) {
     if (chemin.empty())
         p_signaler(false, "report not saved: its vehicle code or VIN cannot make a file name");
     else
-        p_signaler(cr->DerniereSauvegardeReussie(),
-                   std::string(cr->DerniereSauvegardeReussie() ? "report saved: "
-                                                               : "report not saved: ") +
-                       chemin + (cr->UnTelecodageKO() ? " (a telecoding failed)" : ""));
+        p_signaler(
+            cr->DerniereSauvegardeReussie(),
+            std::string(cr->DerniereSauvegardeReussie() ? "report saved: " : "report not saved: ") +
+                chemin + (cr->UnTelecodageKO() ? " (a telecoding failed)" : ""));
     // The list finds a report by its name: 4 characters of vehicle code, 17 of VIN.
     if (!chemin.empty() && (cr->GetLcdv().size() != 4 || cr->GetCodeVIN().size() != 17))
         p_signaler(true, "warning: the report list will not show this report: its vehicle code "
@@ -247,8 +210,9 @@ bool Rapports(const Ligne& l, std::string& e, const Signal& p_signaler) {
     g.FixerTextesFenetresHautes(textes[0], textes[1], textes[2], textes[3]);
     static const char* const kFins[] = {"error or unexpected key", "left", "general return"};
     const int r = g.Lister();
-    p_signaler(r != 0, "report manager: " + std::to_string(r) + " (" + (r >= 0 && r <= 2 ? kFins[r] : "?") +
-               "), " + std::to_string(g.GetNbCR()) + " report(s) left");
+    p_signaler(r != 0, "report manager: " + std::to_string(r) + " (" +
+                           (r >= 0 && r <= 2 ? kFins[r] : "?") + "), " +
+                           std::to_string(g.GetNbCR()) + " report(s) left");
     return true;
 }
 
@@ -312,7 +276,7 @@ bool ActionRapport(const Mots& p_mots, std::string& p_raison, const Signal& p_si
         return false;
     }
     Ligne l;
-    if (!Lire(p_mots, c->options, l, p_raison) || !c->faire(l, p_raison, p_signaler)) {
+    if (!Analyser(p_mots, c->options, {}, l, p_raison) || !c->faire(l, p_raison, p_signaler)) {
         p_raison += std::string(": ") + c->usage;
         return false;
     }

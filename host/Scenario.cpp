@@ -1,5 +1,6 @@
 #include "Scenario.h"
 
+#include "Mots.h"
 #include "Rapports.h"
 #include "Texte.h"
 
@@ -38,77 +39,6 @@ using Chapitre = CTraceItem::E_ID_CHAPITRE;
 
 bool EstBlanc(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
-
-// The words of one line after the command: positional words, options
-// (key=value, for the keys the command knows) and flags (bare words the
-// command knows).
-struct Args {
-    Mots pos;
-    std::map<std::string, std::string> opt;
-    std::set<std::string> flags;
-
-    bool A(const char* p_cle) const { return opt.count(p_cle) != 0; }
-    const std::string& O(const char* p_cle) const { return opt.at(p_cle); }
-};
-
-bool Analyser(const Mots& p_mots, std::initializer_list<const char*> p_cles,
-              std::initializer_list<const char*> p_drapeaux, Args& p_args, std::string& p_erreur) {
-    for (std::size_t i = 1; i < p_mots.size(); ++i) {
-        const std::string& m = p_mots[i];
-        const std::size_t egal = m.find('=');
-        bool option = egal != std::string::npos && egal > 0;
-        for (std::size_t k = 0; option && k < egal; ++k)
-            option = m[k] >= 'a' && m[k] <= 'z';
-        if (option) {
-            const std::string cle = m.substr(0, egal);
-            bool connue = false;
-            for (const char* c : p_cles)
-                connue = connue || cle == c;
-            if (!connue) {
-                p_erreur = "unknown option '" + cle + "' for '" + p_mots[0] + "'";
-                return false;
-            }
-            if (p_args.opt.count(cle)) {
-                p_erreur = "option '" + cle + "' given twice";
-                return false;
-            }
-            p_args.opt[cle] = m.substr(egal + 1);
-            continue;
-        }
-        bool drapeau = false;
-        for (const char* d : p_drapeaux)
-            drapeau = drapeau || m == d;
-        if (drapeau)
-            p_args.flags.insert(m);
-        else
-            p_args.pos.push_back(m);
-    }
-    return true;
-}
-
-bool Nombre(const std::string& p_texte, long long p_min, long long p_max, long long& p_valeur) {
-    if (p_texte.empty())
-        return false;
-    errno = 0;
-    char* fin = nullptr;
-    const long long v = std::strtoll(p_texte.c_str(), &fin, 10);
-    if (errno != 0 || *fin != '\0' || v < p_min || v > p_max)
-        return false;
-    p_valeur = v;
-    return true;
-}
-
-bool Reel(const std::string& p_texte, float& p_valeur) {
-    if (p_texte.empty())
-        return false;
-    errno = 0;
-    char* fin = nullptr;
-    const float v = std::strtof(p_texte.c_str(), &fin);
-    if (errno != 0 || *fin != '\0' || !std::isfinite(v))
-        return false;
-    p_valeur = v;
-    return true;
 }
 
 // -------------------------------------------------------------- the actions
@@ -544,8 +474,9 @@ bool Scenario::Action(const Mots& p_mots) {
     };
     // Preparation reports need no recorder.
     if (EstActionRapport(c))
-        return ActionRapport(p_mots, m_raison,
-                             [this](bool p_reussi, const std::string& t) { Resultat(p_reussi, t); });
+        return ActionRapport(p_mots, m_raison, [this](bool p_reussi, const std::string& t) {
+            Resultat(p_reussi, t);
+        });
     // The language, the header lines and the keys come first, as the host
     // sets them up before it starts the recorder.
     if (c == "dire") {
@@ -655,7 +586,9 @@ bool Scenario::Action(const Mots& p_mots) {
         C_AtmGestionnaireTrace archive(nullptr, h[0], h[1], h[2], h[3]);
         const int r = archive.Lancer();
         Signaler("archive dialogue: result " + std::to_string(r) +
-                 (r == 1 ? " (general return)" : r == 2 ? " (left)" : " (ended)"));
+                 (r == 1   ? " (general return)"
+                  : r == 2 ? " (left)"
+                           : " (ended)"));
         return true;
     }
     if (c == "sauver" || c == "copie") {
@@ -669,8 +602,8 @@ bool Scenario::Action(const Mots& p_mots) {
                                  (r == 0 ? " (failed; the trace stays current)" : ""));
         } else {
             const bool r = g->SaveTraceCourRapide(a.pos[0], a.pos.size() > 1 ? a.pos[1] : "");
-            Resultat(r, "copy of the current trace into '" + a.pos[0] + "': " +
-                            (r ? "done" : "failed"));
+            Resultat(r, "copy of the current trace into '" + a.pos[0] +
+                            "': " + (r ? "done" : "failed"));
         }
         return true;
     }
