@@ -16,6 +16,24 @@ namespace os {
 
 namespace {
 
+// Writes all of data, retrying short and interrupted writes; p_ecrire(p, n,
+// done) is one write of n bytes from p, done bytes already written.
+template <class Ecriture> long ToutEcrire(const void* data, std::size_t size, Ecriture p_ecrire) {
+    const char* p = static_cast<const char*>(data);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = p_ecrire(p + done, size - done, done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            SetLastErrorFromErrno();
+            return done ? static_cast<long>(done) : -1;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<long>(done);
+}
+
 class Posix final : public FileOps {
 public:
     int Open(const std::string& path, unsigned flags, unsigned permission) override {
@@ -76,36 +94,17 @@ public:
     }
 
     long Write(int handle, const void* data, std::size_t size) override {
-        const char* p = static_cast<const char*>(data);
-        std::size_t done = 0;
-        while (done < size) {
-            ssize_t n = ::write(handle, p + done, size - done);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                SetLastErrorFromErrno();
-                return done ? static_cast<long>(done) : -1;
-            }
-            done += static_cast<std::size_t>(n);
-        }
-        return static_cast<long>(done);
+        return ToutEcrire(data, size, [handle](const char* p, std::size_t n, std::size_t) {
+            return ::write(handle, p, n);
+        });
     }
 
     long WriteAt(int handle, const void* data, std::size_t size, long long offset) override {
-        const char* p = static_cast<const char*>(data);
-        std::size_t done = 0;
-        while (done < size) {
-            ssize_t n = ::pwrite(handle, p + done, size - done,
-                                 static_cast<off_t>(offset + static_cast<long long>(done)));
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                SetLastErrorFromErrno();
-                return done ? static_cast<long>(done) : -1;
-            }
-            done += static_cast<std::size_t>(n);
-        }
-        return static_cast<long>(done);
+        return ToutEcrire(
+            data, size, [handle, offset](const char* p, std::size_t n, std::size_t fait) {
+                return ::pwrite(handle, p, n,
+                                static_cast<off_t>(offset + static_cast<long long>(fait)));
+            });
     }
 
     long long Seek(int handle, long long offset, SeekOrigin origin) override {
