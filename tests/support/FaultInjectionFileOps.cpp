@@ -229,14 +229,7 @@ bool FaultInjectionFileOps::Rename(const std::string& p_from, const std::string&
 }
 
 bool FaultInjectionFileOps::Unlink(const std::string& p_path) {
-    const std::string path = Normalise(p_path);
-    Track(path);
-    if (!Mutate(Mutation::Unlink))
-        return false;
-    if (!m_target.Unlink(p_path))
-        return false;
-    m_live.erase(path);
-    return true;
+    return RemoveName(p_path, Mutation::Unlink, &FileOps::Unlink);
 }
 
 bool FaultInjectionFileOps::MakeDir(const std::string& p_path) {
@@ -252,11 +245,16 @@ bool FaultInjectionFileOps::MakeDir(const std::string& p_path) {
 }
 
 bool FaultInjectionFileOps::RemoveDir(const std::string& p_path) {
+    return RemoveName(p_path, Mutation::RemoveDir, &FileOps::RemoveDir);
+}
+
+bool FaultInjectionFileOps::RemoveName(const std::string& p_path, Mutation p_kind,
+                                       bool (FileOps::*p_remove)(const std::string&)) {
     const std::string path = Normalise(p_path);
     Track(path);
-    if (!Mutate(Mutation::RemoveDir))
+    if (!Mutate(p_kind))
         return false;
-    if (!m_target.RemoveDir(p_path))
+    if (!(m_target.*p_remove)(p_path))
         return false;
     m_live.erase(path);
     return true;

@@ -118,6 +118,9 @@ public:
     bool SyncDir(const std::string& dir) override;
 
 private:
+    // Unlink and RemoveDir: the name goes, whatever it held.
+    bool RemoveName(const std::string& path, Mutation kind,
+                    bool (FileOps::*remove)(const std::string&));
     struct Rule {
         int at = 0; // 0: no rule
         bool andAfter = false;
