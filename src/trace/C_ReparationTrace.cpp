@@ -297,11 +297,15 @@ private:
         return true;
     }
 
+    // Equal ignoring the case of letters only ('\r' | 0x20 is '-').
     static bool Egal(std::string_view a, std::string_view b) {
         if (a.size() != b.size())
             return false;
+        const auto minuscule = [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        };
         for (std::size_t i = 0; i < a.size(); ++i)
-            if ((a[i] | 0x20) != (b[i] | 0x20))
+            if (minuscule(a[i]) != minuscule(b[i]))
                 return false;
         return true;
     }

@@ -75,6 +75,7 @@ TEST(ReparationTrace, ProloguesAreTakenAsAReaderTakesThem) {
         "<?xml version=\"1.0\"?><!-- note --><?pi data?>",
         "<?xml version=\"0.0\" encoding=\"UTF-8\"?>",
         "<?xml version=\"1.0\" encoding=\"UTF-16\"?>",
+        "<?xml version=\"1.0\" encoding=\"UTF\r8\"?>", // '\r' | 0x20 is '-'
         "<?xml version=\"1.0\" standalone=\"peut-etre\"?>",
         "<?xml encoding=\"UTF-8\"?>",
         "<?xml version=\"1.0\"?><?race><Trace>?>",
