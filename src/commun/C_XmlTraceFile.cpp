@@ -36,9 +36,8 @@ C_XmlTraceFile::C_XmlTraceFile(const std::string& p_nom) : C_XmlFile(p_nom) {}
 C_XmlTraceFile::C_XmlTraceFile(const C_XmlTraceFile& p_source) = default;
 
 C_XmlTraceFile::~C_XmlTraceFile() {
-    // The spare this object left goes with it (not one a copy's original uses).
-    if (m_Journal.IsEnReserve(m_NomFichier))
-        LibererJournal();
+    // The applied journal this object left goes with it (a copy knows of none).
+    LibererJournal();
 }
 
 bool C_XmlTraceFile::InitFile() {
@@ -93,11 +92,10 @@ bool C_XmlTraceFile::EcrireQueue(long p_debut, std::string& p_tampon, std::size_
     }
     m_TailleFichier = l_taille;
     m_FinSure = p_debut + p_stable;
-    // The file holds the journal's bytes now: a journal that came back
-    // after a power cut is seen to be applied already.
-    if (l_journal && !m_Journal.Retirer(m_NomFichier))
-        SPY_DEBUG << "C_XmlTraceFile::WriteChapitre : suppression du journal impossible, erreur "
-                  << GetLastError();
+    // The file holds the journal's bytes now: the journal stays as it is,
+    // seen to be applied if it comes back after a power cut.
+    if (l_journal)
+        m_Journal.Applique();
     return true;
 }
 
@@ -254,12 +252,10 @@ void C_XmlTraceFile::Fermer() {
 }
 
 void C_XmlTraceFile::LibererJournal() {
-    // A journal under its own name (a write that failed) stays for the repair.
-    m_Journal.Fermer();
-    const std::string l_reserve = stockage::NomReserve(m_NomFichier);
-    if (os::FileExists(l_reserve) && !os::Files().Unlink(l_reserve))
-        SPY_DEBUG << "C_XmlTraceFile::Fermer : suppression impossible de " << l_reserve
-                  << ", erreur " << GetLastError();
+    // A journal whose write did not reach the file stays for the repair.
+    if (!m_Journal.Liberer(m_NomFichier))
+        SPY_DEBUG << "C_XmlTraceFile::Fermer : suppression impossible de "
+                  << stockage::NomJournal(m_NomFichier) << ", erreur " << GetLastError();
 }
 
 void C_XmlTraceFile::CloturerChapitre() {
@@ -374,6 +370,17 @@ bool C_XmlTraceFile::ChangerNomXml(const std::string& p_nom) {
     SPY_DEBUG << "C_XmlTraceFile::ChangerNomXml : " << p_nom;
     static const std::string l_ouvrant = "<NomFichierSave>";
     static const std::string l_fermant = "</NomFichierSave>";
+    // The file kept open is the old one once the file is replaced, and a
+    // journal holds a record of the old one: it is settled first (replayed
+    // if its write did not reach the file) and goes for good, so that no
+    // power cut brings it back over the new file.
+    m_Ouvert.Fermer();
+    m_Journal.Fermer();
+    if (stockage::RejouerJournal(m_NomFichier) == stockage::Rejeu::Echec) {
+        SPY_DEBUG << "C_XmlTraceFile::ChangerNomXml : journal impossible a solder, erreur "
+                  << GetLastError();
+        return false;
+    }
     std::string l_contenu;
     if (!os::ReadWholeFile(m_NomFichier, l_contenu)) {
         SPY_DEBUG << "C_XmlTraceFile::ChangerNomXml : fichier illisible " << m_NomFichier
@@ -394,18 +401,7 @@ bool C_XmlTraceFile::ChangerNomXml(const std::string& p_nom) {
         l_texte = CTraceObjet::AnsiToUtf8(l_texte, l_xml->GetWrapperFNCXML());
     const std::string l_nouveau = l_contenu.substr(0, l_debut) + l_ouvrant + l_texte + "\r\n" +
                                   l_fermant + l_contenu.substr(l_fin + l_fermant.size());
-    // A power cut leaves the old trace or the new one, never a mix. The
-    // file kept open is the old one from then on, and the journal's spare
-    // holds a record of the old one: it goes for good first.
-    m_Ouvert.Fermer();
-    m_Journal.Fermer();
-    const std::string l_reserve = stockage::NomReserve(m_NomFichier);
-    if (os::FileExists(l_reserve) &&
-        (!os::Files().Unlink(l_reserve) || !os::SyncParentDirectory(l_reserve))) {
-        SPY_DEBUG << "C_XmlTraceFile::ChangerNomXml : suppression du journal impossible, erreur "
-                  << GetLastError();
-        return false;
-    }
+    // A power cut leaves the old trace or the new one, never a mix.
     if (!os::ReplaceFileAtomically(m_NomFichier, l_nouveau)) {
         SPY_DEBUG << "C_XmlTraceFile::ChangerNomXml : impossible de remplacer " << m_NomFichier
                   << ", erreur " << GetLastError();

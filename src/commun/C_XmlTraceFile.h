@@ -65,7 +65,7 @@ public:
     // returns whether it existed.
     bool SetNomFichier(const std::string& p_nom) override;
     // Closes the file kept open between writes (the next write opens it
-    // again) and lets the journal's spare file go.
+    // again) and removes the journal once the file holds its record.
     void Fermer();
 
     long GetFinValidee() const { return m_FinValidee; }

@@ -195,20 +195,10 @@ bool EcrireJournal(const std::string& p_chemin, long long p_offset, std::string_
 }
 
 bool SupprimerJournal(const std::string& p_chemin, bool p_durable) {
-    bool ok = true, l_retire = false;
-    for (const std::string& l_nom : {NomJournal(p_chemin), NomReserve(p_chemin)}) {
-        if (os::Files().Unlink(l_nom))
-            l_retire = true;
-        else if (GetLastError() != ERROR_FILE_NOT_FOUND)
-            ok = false;
-    }
-    if (!ok)
-        return false;
-    return !l_retire || !p_durable || os::SyncParentDirectory(NomJournal(p_chemin));
-}
-
-std::string NomReserve(const std::string& p_chemin) {
-    return NomJournal(p_chemin) + ".libre";
+    const std::string l_nom = NomJournal(p_chemin);
+    if (!os::Files().Unlink(l_nom))
+        return GetLastError() == ERROR_FILE_NOT_FOUND;
+    return !p_durable || os::SyncParentDirectory(l_nom);
 }
 
 namespace {
@@ -235,11 +225,10 @@ void Journal::Fermer() {
     m_etat = Etat::Inconnu;
 }
 
-bool Journal::Garder(const std::string& p_chemin) {
+void Journal::Garder(const std::string& p_chemin) {
     // Another file, or another os table: what was known holds no more.
     if (m_etat != Etat::Inconnu && (m_table != &os::Files() || m_chemin != p_chemin))
         Fermer();
-    return m_etat != Etat::Inconnu;
 }
 
 bool Journal::Ecrire(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
@@ -270,18 +259,10 @@ bool Journal::EcrireEnregistrement(const std::string& p_chemin, std::string_view
     os::FileOps& f = os::Files();
     const std::string l_nom = NomJournal(p_chemin);
     Garder(p_chemin);
-    // A new file's name is flushed with its directory. The spare taking the
-    // journal's name back needs no flush: the repair reads a journal under
-    // either name.
-    bool l_nomNouveau = false;
-    if (m_etat == Etat::Reserve) {
-        if (!f.Rename(NomReserve(p_chemin), l_nom, true)) {
-            Fermer();
-            return false;
-        }
-        m_etat = Etat::Nomme;
-    } else if (m_etat == Etat::Inconnu) {
-        l_nomNouveau = true;
+    // A new file's name is flushed with its directory; the file is written
+    // over in place from then on.
+    const bool l_nomNouveau = m_etat == Etat::Inconnu;
+    if (l_nomNouveau) {
         m_h = f.Open(l_nom, os::OpenWrite | os::OpenCreate | os::OpenTruncate | os::OpenNoFollow,
                      os::PermReadWrite);
         if (m_h < 0)
@@ -289,8 +270,9 @@ bool Journal::EcrireEnregistrement(const std::string& p_chemin, std::string_view
         m_table = &f;
         m_chemin = p_chemin;
         m_taille = 0;
-        m_etat = Etat::Nomme;
     }
+    // Until the flush is done the record may be torn: pending from here on.
+    m_etat = Etat::EnAttente;
     bool ok = f.WriteAt(m_h, p_record.data(), p_record.size(), 0) == static_cast<long>(l_taille) &&
               (m_taille <= l_taille || f.Truncate(m_h, l_taille)) && f.Sync(m_h);
     if (ok)
@@ -306,15 +288,10 @@ bool Journal::EcrireEnregistrement(const std::string& p_chemin, std::string_view
     return ok;
 }
 
-bool Journal::Retirer(const std::string& p_chemin) {
-    if (!Garder(p_chemin) || m_etat != Etat::Nomme)
-        return Supprimer(p_chemin, false);
-    if (!os::Files().Rename(NomJournal(p_chemin), NomReserve(p_chemin), true)) {
-        // The name stays: a later change writes over it in place.
-        return false;
-    }
-    m_etat = Etat::Reserve;
-    return true;
+bool Journal::Liberer(const std::string& p_chemin) {
+    const bool l_applique = IsApplique(p_chemin);
+    Fermer();
+    return !l_applique || SupprimerJournal(p_chemin, false);
 }
 
 bool Journal::Supprimer(const std::string& p_chemin, bool p_durable) {
@@ -323,15 +300,10 @@ bool Journal::Supprimer(const std::string& p_chemin, bool p_durable) {
 }
 
 Rejeu RejouerJournal(const std::string& p_chemin) {
-    // The journal's name may not have reached the disk when it went from
-    // the spare name to its own: the record is then under the spare name.
-    std::string l_nom = NomJournal(p_chemin);
+    const std::string l_nom = NomJournal(p_chemin);
     std::string l_journal;
-    if (!os::ReadWholeFile(l_nom, l_journal)) {
-        l_nom = NomReserve(p_chemin);
-        if (!os::ReadWholeFile(l_nom, l_journal))
-            return Rejeu::Absent;
-    }
+    if (!os::ReadWholeFile(l_nom, l_journal))
+        return Rejeu::Absent;
     Enregistrement e;
     if (!Lire(l_journal, e)) {
         // Torn while it was written: the file itself was not touched yet.

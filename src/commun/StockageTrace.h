@@ -74,21 +74,20 @@ private:
 std::string NomJournal(const std::string& p_chemin);
 bool EcrireJournal(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
                    long long p_stable, long long p_tailleAvant);
-// Removes the journal and its spare; p_durable flushes the directory after
-// it, for a removal that the next write relies on. A journal that is not
-// there is no failure.
+// Removes the journal; p_durable flushes the directory after it, for a
+// removal that the next write relies on. A journal that is not there is no
+// failure.
 bool SupprimerJournal(const std::string& p_chemin, bool p_durable);
 
 // The journal of one trace file, one file reused from change to change:
 // its record is written over the previous one (and the file cut to it)
-// with one flush. Between changes the file waits under a spare name
-// (NomReserve), so no journal name is left once a change reached the disk.
-// Only a new file's name is flushed with its directory: the repair reads a
-// journal under either name, and the record a spare holds is always one
-// the file has had already. A journal found under its name (a write that
-// failed) is written over in place. The handle stays open, with the rules
-// of FichierOuvert. A copy starts with nothing open.
-std::string NomReserve(const std::string& p_chemin);
+// with one flush; only a new file's name is flushed with its directory.
+// Once the trace file holds a record, the journal is left as it is until
+// the next change: the repair drops a record the file holds already, and
+// removing or renaming the journal after each change would cost a flush of
+// the directory's metadata, as much as the write itself. The journal goes
+// when the trace ends (Liberer). The handle stays open, with the rules of
+// FichierOuvert. A copy starts knowing nothing of the file.
 class Journal {
 public:
     Journal() = default;
@@ -96,7 +95,8 @@ public:
     Journal& operator=(const Journal&) = delete;
     ~Journal() { Fermer(); }
 
-    // The record of EcrireJournal, durable with its name when true.
+    // The record of EcrireJournal, durable with its name when true; it is
+    // pending until Applique.
     bool Ecrire(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
                 long long p_stable, long long p_tailleAvant);
     // The same for the bytes of p_tampon from p_place on: the record is built
@@ -105,24 +105,31 @@ public:
     static constexpr std::size_t kPlace = 128;
     bool Ecrire(const std::string& p_chemin, long long p_offset, std::string& p_tampon,
                 std::size_t p_place, long long p_stable, long long p_tailleAvant);
-    // The change reached the disk: the journal goes under its spare name
-    // (no flush: a journal that comes back is seen to be applied).
-    bool Retirer(const std::string& p_chemin);
-    // Removes the journal and its spare; p_durable flushes the directory.
+    // The trace file holds the record now.
+    void Applique() {
+        if (m_etat == Etat::EnAttente)
+            m_etat = Etat::Applique;
+    }
+    // True when the journal of p_chemin holds a record of this object that
+    // the file holds too.
+    bool IsApplique(const std::string& p_chemin) const {
+        return m_etat == Etat::Applique && m_chemin == p_chemin;
+    }
+    // The trace ends: the journal goes when its record is applied; one whose
+    // write did not reach the file stays for the repair. No flush: a journal
+    // that comes back after a power cut is seen to be applied.
+    bool Liberer(const std::string& p_chemin);
+    // Removes the journal; p_durable flushes the directory.
     bool Supprimer(const std::string& p_chemin, bool p_durable);
     void Fermer();
     // Lets the record's buffer go (it is kept from one change to the next).
     void LibererTampon() { std::string().swap(m_tampon); }
-    // True when this object put the journal of p_chemin under its spare name.
-    bool IsEnReserve(const std::string& p_chemin) const {
-        return m_etat == Etat::Reserve && m_chemin == p_chemin;
-    }
 
 private:
-    bool Garder(const std::string& p_chemin);
+    void Garder(const std::string& p_chemin);
     bool EcrireEnregistrement(const std::string& p_chemin, std::string_view p_record);
 
-    enum class Etat { Inconnu, Nomme, Reserve };
+    enum class Etat { Inconnu, EnAttente, Applique };
     Etat m_etat = Etat::Inconnu;
     int m_h = -1;
     const void* m_table = nullptr;
@@ -138,9 +145,8 @@ enum class Rejeu {
     Rejoue,   // the file was mended from the journal, which is gone now
     Echec,    // the journal could not be replayed; it stays for the next try
 };
-// Replays the journal (or, without one, its spare) when the file is in a
-// state its write could have left (before it, torn by it); the journal
-// and its spare are then removed.
+// Replays the journal when the file is in a state its write could have left
+// (before it, torn by it); the journal is then removed.
 Rejeu RejouerJournal(const std::string& p_chemin);
 
 } // namespace stockage

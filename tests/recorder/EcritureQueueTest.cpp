@@ -44,9 +44,21 @@ public:
         ++coupes;
         return ForwardingFileOps::Truncate(h, l);
     }
-    void Zero() { ecritures = flushs = coupes = ouvertures = 0, octets = 0; }
+    bool Rename(const std::string& a, const std::string& b, bool r) override {
+        ++noms;
+        return ForwardingFileOps::Rename(a, b, r);
+    }
+    bool Unlink(const std::string& p) override {
+        ++noms;
+        return ForwardingFileOps::Unlink(p);
+    }
+    bool SyncDir(const std::string& d) override {
+        ++flushsDir;
+        return ForwardingFileOps::SyncDir(d);
+    }
+    void Zero() { ecritures = flushs = coupes = ouvertures = noms = flushsDir = 0, octets = 0; }
 
-    int ecritures = 0, flushs = 0, coupes = 0, ouvertures = 0;
+    int ecritures = 0, flushs = 0, coupes = 0, ouvertures = 0, noms = 0, flushsDir = 0;
     std::size_t octets = 0;
 };
 
@@ -212,11 +224,21 @@ TEST_F(EcritureQueue, AppendWritesOnlyTheNewItem) {
     EXPECT_EQ(compteur.ecritures, 2);
     EXPECT_EQ(compteur.flushs, 2);
     EXPECT_EQ(compteur.coupes, 1);
+    // The next one reuses the journal as it is: no name changes, no open.
+    court->SetPcData("de nouveau");
+    chapitre.ModifierItem(static_cast<CTraceItem*>(court->GetCTraceObjet()));
+    compteur.Zero();
+    f.WriteChapitre(chapitre, 100);
+    EXPECT_EQ(compteur.ecritures, 2);
+    EXPECT_EQ(compteur.flushs, 2);
+    EXPECT_EQ(compteur.ouvertures, 0);
+    EXPECT_EQ(compteur.noms, 0);
+    EXPECT_EQ(compteur.flushsDir, 0);
     const tracexml::Trace lu = tracexml::Lire(spytest::ReadFile(f.GetNomFichier()));
     ASSERT_TRUE(lu.ok) << lu.erreur;
     ASSERT_EQ(lu.chapitres.size(), 1u);
     EXPECT_EQ(lu.chapitres[0].items.size(), 300u);
-    EXPECT_TRUE(lu.chapitres[0].items[100].texte.empty());
+    EXPECT_EQ(lu.chapitres[0].items[100].texte, "de nouveau");
 }
 
 // A failed write leaves the layout unknown: the next write repeats the whole
@@ -291,7 +313,9 @@ TEST_F(EcritureQueue, ATornReplacementIsReplayedFromItsJournal) {
         for (CTraceItem* i : chapitre.RendreItems())
             delete i;
     }
-    // A replacement that went through leaves no journal behind.
+    // A replacement that went through leaves its journal as it is, applied:
+    // a copy of the writer leaves it, the writer's end of trace removes it,
+    // and the repair drops it without touching the file.
     C_XmlTraceFile f(chemin);
     ASSERT_TRUE(f.InitFile());
     CTraceChapitre chapitre;
@@ -302,14 +326,28 @@ TEST_F(EcritureQueue, ATornReplacementIsReplayedFromItsJournal) {
     }
     chapitre.ModifierItem(static_cast<CTraceItem*>(chapitre.GetItemIndex(0)->GetCTraceObjet()));
     f.WriteChapitre(chapitre, 0);
+    chapitre.AddItem(Item(gen, chapitre.GetIdChapitre()));
+    f.WriteChapitre(chapitre, chapitre.GetNbrItem() - 1);
+    ASSERT_TRUE(f.IsAJour());
+    const std::string ecrit = spytest::ReadFile(chemin);
+    const std::string enregistrement = spytest::ReadFile(journal);
+    { C_XmlTraceFile copie(f); }
+    EXPECT_TRUE(spytest::FileExists(journal));
+    f.Fermer();
+    EXPECT_FALSE(spytest::FileExists(journal));
+    spytest::WriteFile(journal, enregistrement); // as a power cut may bring it back
+    EXPECT_EQ(C_ReparationTrace::ReparerFichier(chemin), C_ReparationTrace::E_INTACTE);
+    EXPECT_EQ(spytest::ReadFile(chemin), ecrit);
     EXPECT_FALSE(spytest::FileExists(journal));
     for (CTraceItem* i : chapitre.RendreItems())
         delete i;
 }
 
 // The journal of a failed replacement stays for the repair only until a
-// later write of the chapter succeeds: replayed after that, it would undo it.
-TEST_F(EcritureQueue, AJournalLeftByAFailedWriteGoesWithTheNextWriteThatSucceeds) {
+// later write of the chapter succeeds: replayed after that, it would undo
+// it. The next write goes through the journal again, so the record left is
+// one the file holds; the end of the trace removes it.
+TEST_F(EcritureQueue, AJournalLeftByAFailedWriteIsSettledByTheNextWriteThatSucceeds) {
     const unsigned graine = spytest::Graine(5);
     SCOPED_TRACE(spytest::MessageGraine(graine));
     std::mt19937 gen(graine);
@@ -336,11 +374,18 @@ TEST_F(EcritureQueue, AJournalLeftByAFailedWriteGoesWithTheNextWriteThatSucceeds
     EXPECT_FALSE(f.IsChapitreAJour());
     EXPECT_TRUE(spytest::FileExists(journal));
 
+    // The file let go leaves a pending journal for the repair.
+    f.Fermer();
+    EXPECT_TRUE(spytest::FileExists(journal));
+
     chapitre.AddItem(Item(gen, chapitre.GetIdChapitre()));
     f.WriteChapitre(chapitre, chapitre.GetNbrItem() - 1);
     EXPECT_TRUE(f.IsChapitreAJour());
-    EXPECT_FALSE(spytest::FileExists(journal));
     reference.WriteChapitre(static_cast<const CTraceObjet&>(chapitre));
+    const std::string enregistrement = spytest::ReadFile(journal);
+    f.Fermer();
+    EXPECT_FALSE(spytest::FileExists(journal));
+    spytest::WriteFile(journal, enregistrement);
     EXPECT_EQ(C_ReparationTrace::ReparerFichier(chemin), C_ReparationTrace::E_INTACTE);
     EXPECT_EQ(spytest::ReadFile(chemin), spytest::ReadFile(reference.GetNomFichier()));
     for (CTraceItem* i : chapitre.RendreItems())
@@ -350,6 +395,45 @@ TEST_F(EcritureQueue, AJournalLeftByAFailedWriteGoesWithTheNextWriteThatSucceeds
 } // namespace
 
 namespace {
+
+// A title change replaces the file: a journal whose write did not reach it
+// is replayed first, not lost, and goes for good.
+TEST_F(EcritureQueue, ATitleChangeReplaysAPendingJournalFirst) {
+    const unsigned graine = spytest::Graine(23);
+    SCOPED_TRACE(spytest::MessageGraine(graine));
+    std::mt19937 gen(graine);
+    const std::string chemin = Path("TrcCour.xml");
+    const std::string journal = C_ReparationTrace::NomJournal(chemin);
+    C_XmlTraceFile f(chemin), reference(Path("ref.xml"));
+    ASSERT_TRUE(f.InitFile());
+    ASSERT_TRUE(reference.InitFile());
+    CTraceChapitre chapitre;
+    chapitre.Init(static_cast<CTraceItem::E_ID_CHAPITRE>(1));
+    chapitre.AddItem(new CTraceItem(CTraceItem::ID_CHAP_INFO_CLIENT,
+                                    CTraceItem::ID_ITEM_NOM_FICHIER_SAVE, "NomFichierSave", "abc"));
+    for (int i = 0; i < 4; ++i) {
+        chapitre.AddItem(Item(gen, chapitre.GetIdChapitre()));
+        f.WriteChapitre(chapitre, chapitre.GetNbrItem() - 1);
+    }
+    CTraceItem* nouveau = static_cast<CTraceItem*>(chapitre.GetItemIndex(2)->GetCTraceObjet());
+    nouveau->SetPcData(Texte(gen, 40) + "longer than before");
+    chapitre.ModifierItem(nouveau);
+    {
+        os::FaultInjectionFileOps pannes;
+        pannes.ShortWrite(2, 17, 28); // the journal is write 1
+        os::ScopedFileOps avec(pannes);
+        f.WriteChapitre(chapitre, 2);
+    }
+    ASSERT_TRUE(spytest::FileExists(journal));
+    ASSERT_TRUE(f.ChangerNomXml("x"));
+    EXPECT_FALSE(spytest::FileExists(journal));
+    reference.WriteChapitre(static_cast<const CTraceObjet&>(chapitre));
+    std::string attendu = spytest::ReadFile(reference.GetNomFichier());
+    attendu.replace(attendu.find(">abc<"), 5, ">x\r\n<");
+    EXPECT_EQ(spytest::ReadFile(chemin), attendu);
+    for (CTraceItem* i : chapitre.RendreItems())
+        delete i;
+}
 
 // The file kept open between writes is let go when its name changes hands:
 // writes after a title change (a new file under the name) or a rename reach
@@ -393,8 +477,8 @@ namespace {
 
 // A replacement of records on disk survives a power cut at any point of its
 // write, torn block by block, whether its journal is a new file or the one
-// file of the trace coming back from its spare name (a name change that is
-// not flushed: after the cut the journal may be found under either name).
+// file of the trace written over in place (holding the record of an earlier
+// replacement that the file has already).
 TEST_F(EcritureQueue, AReplacementSurvivesAPowerCutAtEveryPointOfItsWrite) {
     const unsigned graine = spytest::Graine(17);
     SCOPED_TRACE(spytest::MessageGraine(graine));
@@ -423,7 +507,7 @@ TEST_F(EcritureQueue, AReplacementSurvivesAPowerCutAtEveryPointOfItsWrite) {
                     if (r < remplacement) {
                         f.WriteChapitre(chapitre, r);
                         // Another file of the directory flushes its names
-                        // while the journal waits under its spare name.
+                        // while the journal holds an applied record.
                         ASSERT_TRUE(os::SyncParentDirectory(chemin));
                         continue;
                     }

@@ -25,6 +25,7 @@
 
 #include "TestSupport.h"
 #include "TraceXml.h"
+#include "debug/DebugStream.h"
 #include "trace/CTraceItem.h"
 #include "trace/CTraceItemVehicule.h"
 #include "trace/C_GestTraceCour.h"
@@ -253,13 +254,13 @@ TEST(TraceKill, EveryReportedItemSurvivesSigkill) {
             continue; // killed before the trace existed
 
         // Mended the way TesterCrash does it.
-        const bool avecJournal = spytest::FileExists(journal);
+        DebugCapture capture;
         const C_ReparationTrace::E_ETAT etat = C_ReparationTrace::ReparerFichier(fichier);
         ASSERT_NE(etat, C_ReparationTrace::E_IRREPARABLE) << spytest::ReadFile(fichier);
         if (etat == C_ReparationTrace::E_INTACTE)
             ++intacts;
         else
-            ++(avecJournal ? rejoues : mendes);
+            ++(capture.Contains("RejouerJournal : journal rejoue") ? rejoues : mendes);
         const tracexml::Trace lu = tracexml::Lire(spytest::ReadFile(fichier));
         ASSERT_TRUE(lu.ok) << lu.erreur;
 
