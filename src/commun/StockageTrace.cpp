@@ -147,7 +147,8 @@ std::string Champs(long long p_offset, long long p_longueur, long long p_stable,
 }
 
 // "<offset> <length> <stable> <size before> <crc>\n<bytes>\nFIN-JOURNAL\n"
-// behind the start mark; false when any part is missing or the CRC fails.
+// behind the start mark, and whatever follows; false when any part is
+// missing or the CRC fails.
 bool Lire(std::string_view p_journal, Enregistrement& p_e) {
     if (p_journal.substr(0, kDebutJournal.size()) != kDebutJournal)
         return false;
@@ -175,8 +176,10 @@ bool Lire(std::string_view p_journal, Enregistrement& p_e) {
         return false;
     i = l_finCrc + 1;
     const auto l_longueur = static_cast<std::size_t>(p_e.longueur);
-    if (p_journal.size() != i + l_longueur + kFinJournal.size() ||
-        p_journal.substr(i + l_longueur) != kFinJournal || p_e.stable > p_e.longueur)
+    // What a longer record written before left behind it is not part of it.
+    if (p_journal.size() < i + l_longueur + kFinJournal.size() ||
+        p_journal.substr(i + l_longueur, kFinJournal.size()) != kFinJournal ||
+        p_e.stable > p_e.longueur)
         return false;
     p_e.octets = p_journal.substr(i, l_longueur);
     return os::Crc32c(p_e.octets, os::Crc32c(l_champs)) == l_crc;
@@ -269,14 +272,13 @@ bool Journal::EcrireEnregistrement(const std::string& p_chemin, std::string_view
             return false;
         m_table = &f;
         m_chemin = p_chemin;
-        m_taille = 0;
     }
     // Until the flush is done the record may be torn: pending from here on.
     m_etat = Etat::EnAttente;
+    // Not cut when shorter: a cut costs a metadata write in the flush, and
+    // the reader ignores what follows the record.
     bool ok = f.WriteAt(m_h, p_record.data(), p_record.size(), 0) == static_cast<long>(l_taille) &&
-              (m_taille <= l_taille || f.Truncate(m_h, l_taille)) && f.Sync(m_h);
-    if (ok)
-        m_taille = l_taille;
+              f.Sync(m_h);
     // The file is written over once the journal is there: its name too.
     ok = ok && (!l_nomNouveau || os::SyncParentDirectory(l_nom));
     if (!ok) {

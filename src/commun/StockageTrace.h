@@ -80,8 +80,9 @@ bool EcrireJournal(const std::string& p_chemin, long long p_offset, std::string_
 bool SupprimerJournal(const std::string& p_chemin, bool p_durable);
 
 // The journal of one trace file, one file reused from change to change:
-// its record is written over the previous one (and the file cut to it)
-// with one flush; only a new file's name is flushed with its directory.
+// its record is written over the previous one with one flush (the file is
+// not cut: the reader ignores what a longer record left behind the new
+// one); only a new file's name is flushed with its directory.
 // Once the trace file holds a record, the journal is left as it is until
 // the next change: the repair drops a record the file holds already, and
 // removing or renaming the journal after each change would cost a flush of
@@ -134,8 +135,7 @@ private:
     int m_h = -1;
     const void* m_table = nullptr;
     std::string m_chemin;
-    long long m_taille = 0; // bytes the file holds
-    std::string m_tampon;   // a record built apart, kept from one change to the next
+    std::string m_tampon; // a record built apart, kept from one change to the next
 };
 
 enum class Rejeu {

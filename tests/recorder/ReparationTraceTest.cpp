@@ -327,6 +327,25 @@ TEST_F(ReparationFichier, AJournalIsReplayedWhenCompleteAndDroppedWhenTorn) {
         EXPECT_EQ(spytest::ReadFile(chemin), avant);
         EXPECT_FALSE(spytest::FileExists(journal));
     }
+    // The journal is written over in place, never cut: behind a record may
+    // lie the end of a longer one written before (here one the file holds).
+    // It is ignored; a record torn over it is not taken.
+    spytest::WriteFile(chemin, avant);
+    ASSERT_TRUE(C_ReparationTrace::EcrireJournal(chemin, 0, avant));
+    const std::string ancien = spytest::ReadFile(journal);
+    ASSERT_GT(ancien.size(), complet.size());
+    spytest::WriteFile(chemin, dechire);
+    spytest::WriteFile(journal, complet + ancien.substr(complet.size()));
+    EXPECT_EQ(C_ReparationTrace::ReparerFichier(chemin), C_ReparationTrace::E_REPAREE);
+    EXPECT_EQ(spytest::ReadFile(chemin), apres);
+    for (std::size_t t = 0; t < complet.size(); t += 3) {
+        SCOPED_TRACE("journal over a longer one, cut at " + std::to_string(t));
+        spytest::WriteFile(chemin, avant);
+        spytest::WriteFile(journal, complet.substr(0, t) + ancien.substr(t));
+        EXPECT_EQ(C_ReparationTrace::ReparerFichier(chemin), C_ReparationTrace::E_INTACTE);
+        EXPECT_EQ(spytest::ReadFile(chemin), avant);
+        EXPECT_FALSE(spytest::FileExists(journal));
+    }
     // A journal that points past the end of the file is not replayed.
     spytest::WriteFile(chemin, avant);
     ASSERT_TRUE(
