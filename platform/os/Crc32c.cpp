@@ -45,8 +45,8 @@ std::uint32_t Portable(const unsigned char* p, std::size_t n, std::uint32_t crc)
 }
 
 #if defined(__x86_64__)
-__attribute__((target("sse4.2"))) std::uint32_t Hardware(const unsigned char* p, std::size_t n,
-                                                         std::uint32_t crc) {
+__attribute__((target("sse4.2"))) std::uint32_t UnFlux(const unsigned char* p, std::size_t n,
+                                                       std::uint32_t crc) {
     std::uint64_t c = crc;
     while (n >= 8) {
         std::uint64_t v;
@@ -58,6 +58,57 @@ __attribute__((target("sse4.2"))) std::uint32_t Hardware(const unsigned char* p,
     while (n--)
         c32 = _mm_crc32_u8(c32, *p++);
     return c32;
+}
+
+// The instruction takes three cycles but can start one each cycle, so long
+// inputs run as three streams over three blocks side by side, joined after.
+constexpr std::size_t kBloc = 8192;
+
+// Running a CRC state over kBloc zero bytes is linear in the state: four
+// tables, one per byte of it.
+using Decalage = std::array<std::array<std::uint32_t, 256>, 4>;
+
+Decalage MakeDecalage() {
+    static const unsigned char zeros[kBloc] = {};
+    std::array<std::uint32_t, 32> base{};
+    for (std::size_t b = 0; b < 32; ++b)
+        base[b] = UnFlux(zeros, kBloc, std::uint32_t{1} << b);
+    Decalage d{};
+    for (std::size_t k = 0; k < 4; ++k)
+        for (std::size_t v = 0; v < 256; ++v)
+            for (std::size_t b = 0; b < 8; ++b)
+                if ((v >> b) & 1)
+                    d[k][v] ^= base[8 * k + b];
+    return d;
+}
+
+std::uint32_t Decaler(const Decalage& d, std::uint64_t c) {
+    return d[0][c & 0xFF] ^ d[1][(c >> 8) & 0xFF] ^ d[2][(c >> 16) & 0xFF] ^ d[3][(c >> 24) & 0xFF];
+}
+
+__attribute__((target("sse4.2"))) std::uint32_t Hardware(const unsigned char* p, std::size_t n,
+                                                         std::uint32_t crc) {
+    if (n >= 3 * kBloc) {
+        static const Decalage d = MakeDecalage();
+        std::uint64_t c0 = crc;
+        while (n >= 3 * kBloc) {
+            std::uint64_t c1 = 0, c2 = 0;
+            for (std::size_t i = 0; i < kBloc; i += 8) {
+                std::uint64_t v0, v1, v2;
+                std::memcpy(&v0, p + i, 8);
+                std::memcpy(&v1, p + kBloc + i, 8);
+                std::memcpy(&v2, p + 2 * kBloc + i, 8);
+                c0 = _mm_crc32_u64(c0, v0);
+                c1 = _mm_crc32_u64(c1, v1);
+                c2 = _mm_crc32_u64(c2, v2);
+            }
+            // The state after block 0 runs over block 1, then over block 2.
+            c0 = Decaler(d, Decaler(d, c0) ^ c1) ^ c2;
+            p += 3 * kBloc, n -= 3 * kBloc;
+        }
+        crc = static_cast<std::uint32_t>(c0);
+    }
+    return UnFlux(p, n, crc);
 }
 #endif
 
@@ -72,6 +123,10 @@ std::uint32_t Crc32c(std::string_view data, std::uint32_t previous) {
         return ~Hardware(p, data.size(), crc);
 #endif
     return ~Portable(p, data.size(), crc);
+}
+
+std::uint32_t Crc32cSansInstruction(std::string_view data, std::uint32_t previous) {
+    return ~Portable(reinterpret_cast<const unsigned char*>(data.data()), data.size(), ~previous);
 }
 
 } // namespace os

@@ -131,6 +131,11 @@ public:
         return true;
     }
 
+    void DropCache(int handle, long long offset, long long length) override {
+        ::posix_fadvise(handle, static_cast<off_t>(offset), static_cast<off_t>(length),
+                        POSIX_FADV_DONTNEED);
+    }
+
     bool Truncate(int handle, long long length) override {
         int r;
         do {

@@ -82,6 +82,12 @@ public:
     virtual bool RemoveDir(const std::string& path) = 0;
     // Flushes a directory's entries to the disk.
     virtual bool SyncDir(const std::string& dir) = 0;
+    // A hint: the system's cached copy of the whole pages of [offset,
+    // offset + length) need not stay in memory. Pages not yet written out
+    // stay; what the file holds does not change. By default nothing happens.
+    virtual void DropCache(int handle, long long offset, long long length) {
+        (void)handle, (void)offset, (void)length;
+    }
 };
 
 // The POSIX table.

@@ -78,6 +78,22 @@ void FermerGarde(int& p_h, const void*& p_table) {
 
 void FichierOuvert::Fermer() {
     FermerGarde(m_h, m_table);
+    m_longueDebut = m_longueFin = 0;
+}
+
+void FichierOuvert::ReprendrePages(long long p_debut, long long p_fin) {
+    // Below this the flush costs about the same either way.
+    constexpr long long kLongue = 64 * 1024;
+    if (p_fin - p_debut < kLongue)
+        return;
+    auto lacher = [&](long long a, long long b) {
+        if (b > a)
+            os::Files().DropCache(m_h, a, b - a);
+    };
+    lacher(p_debut, std::min(p_fin, m_longueDebut));
+    lacher(std::max(p_debut, m_longueFin), p_fin);
+    m_longueDebut = p_debut;
+    m_longueFin = p_fin;
 }
 
 bool FichierOuvert::Ouvrir(const std::string& p_chemin) {
@@ -100,6 +116,7 @@ bool FichierOuvert::EcrireA(const std::string& p_chemin, long long p_offset,
         return false;
     os::FileOps& f = os::Files();
     const long long l_fin = p_offset + static_cast<long long>(p_octets.size());
+    ReprendrePages(p_offset, l_fin);
     const bool ok = f.WriteAt(m_h, p_octets.data(), p_octets.size(), p_offset) ==
                         static_cast<long>(p_octets.size()) &&
                     (!p_couper || f.Truncate(m_h, l_fin)) && f.Sync(m_h);

@@ -39,6 +39,13 @@ bool EcrireA(const std::string& p_chemin, long long p_offset, std::string_view p
 // unknown then), when the os file table in use changes, and by Fermer. Each
 // write is one positioned write and one flush (and a cut when the file got
 // shorter). A copy starts closed.
+//
+// Before a long write over pages that appends filled a few bytes at a time,
+// the cached copy of those pages is let go (they are flushed already): the
+// system keeps such pages as small units, and a long write into them costs
+// more than twice as much to flush as one into the large units it makes
+// for a long write into pages it does not hold. Done once per stretch of
+// the file, since the pages of the last long write are large already.
 class FichierOuvert {
 public:
     FichierOuvert() = default;
@@ -58,11 +65,14 @@ public:
 
 private:
     bool Ouvrir(const std::string& p_chemin);
+    void ReprendrePages(long long p_debut, long long p_fin);
 
     int m_h = -1;
     // Compared only: a handle is used with the table that opened it.
     const void* m_table = nullptr;
     std::string m_chemin;
+    // The stretch the last long write covered.
+    long long m_longueDebut = 0, m_longueFin = 0;
 };
 
 // The journal of a write that replaces complete records: the bytes to write
