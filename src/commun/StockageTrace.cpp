@@ -87,13 +87,27 @@ void FichierOuvert::ReprendrePages(long long p_debut, long long p_fin) {
     if (p_fin - p_debut < kLongue)
         return;
     auto lacher = [&](long long a, long long b) {
-        if (b > a)
-            os::Files().DropCache(m_h, a, b - a);
+        if (b - a < kLongue)
+            return false;
+        os::Files().DropCache(m_h, a, b - a);
+        return true;
     };
-    lacher(p_debut, std::min(p_fin, m_longueDebut));
-    lacher(std::max(p_debut, m_longueFin), p_fin);
-    m_longueDebut = p_debut;
-    m_longueFin = p_fin;
+    // The stretches of the write before and after the last long one.
+    const bool l_touche =
+        m_longueFin > m_longueDebut && p_debut <= m_longueFin && p_fin >= m_longueDebut;
+    const bool l_avant = lacher(p_debut, std::min(p_fin, m_longueDebut));
+    const bool l_apres = lacher(std::max(p_debut, m_longueFin), p_fin);
+    if (!l_touche) {
+        m_longueDebut = p_debut;
+        m_longueFin = p_fin;
+        return;
+    }
+    // A stretch too short to let go stays outside, to be let go once appends
+    // made it long enough.
+    if (l_avant)
+        m_longueDebut = p_debut;
+    if (l_apres)
+        m_longueFin = p_fin;
 }
 
 bool FichierOuvert::Ouvrir(const std::string& p_chemin) {

@@ -56,10 +56,18 @@ public:
         ++flushsDir;
         return ForwardingFileOps::SyncDir(d);
     }
-    void Zero() { ecritures = flushs = coupes = ouvertures = noms = flushsDir = 0, octets = 0; }
+    void DropCache(int h, long long o, long long n) override {
+        laches.emplace_back(o, o + n);
+        ForwardingFileOps::DropCache(h, o, n);
+    }
+    void Zero() {
+        ecritures = flushs = coupes = ouvertures = noms = flushsDir = 0, octets = 0;
+        laches.clear();
+    }
 
     int ecritures = 0, flushs = 0, coupes = 0, ouvertures = 0, noms = 0, flushsDir = 0;
     std::size_t octets = 0;
+    std::vector<std::pair<long long, long long>> laches; // cached stretches let go
 };
 
 class EcritureQueue : public spytest::TempDirTest {
@@ -542,6 +550,57 @@ TEST_F(EcritureQueue, AReplacementSurvivesAPowerCutAtEveryPointOfItsWrite) {
 } // namespace
 
 namespace {
+
+// A long tail written again lets go first the cached pages that appends
+// filled, once per stretch: the pages its own write left are not let go.
+TEST_F(EcritureQueue, ALongRewriteLetsGoTheCachedPagesOfAppendsOnce) {
+    const unsigned graine = spytest::Graine(29);
+    SCOPED_TRACE(spytest::MessageGraine(graine));
+    std::mt19937 gen(graine);
+    const std::string chemin = Path("TrcCour.xml");
+    C_XmlTraceFile f(chemin);
+    ASSERT_TRUE(f.InitFile());
+    CTraceChapitre chapitre;
+    Remplir(f, chapitre, gen, 2000);
+    Compteur compteur;
+    os::ScopedFileOps avec(compteur);
+    auto remplacer = [&](const std::string& p_texte) {
+        auto* nouveau = static_cast<CTraceItem*>(chapitre.GetItemIndex(1)->GetCTraceObjet());
+        nouveau->SetPcData(p_texte);
+        chapitre.ModifierItem(nouveau);
+        compteur.Zero();
+        f.WriteChapitre(chapitre, 1);
+        ASSERT_TRUE(f.IsAJour());
+    };
+    remplacer("a");
+    const long long debut = f.GetFinValidee();
+    const long long fin = static_cast<long long>(spytest::ReadFile(chemin).size());
+    ASSERT_EQ(compteur.laches.size(), 1u);
+    EXPECT_GT(compteur.laches[0].first, debut);
+    EXPECT_EQ(compteur.laches[0].second, fin);
+    remplacer("bb");
+    EXPECT_TRUE(compteur.laches.empty());
+    // Appends grow the file behind the stretch: only what they filled goes,
+    // once it is long enough to be worth it.
+    auto ajouter = [&](int p_nb) {
+        for (int i = 0; i < p_nb; ++i) {
+            chapitre.AddItem(Item(gen, chapitre.GetIdChapitre()));
+            f.WriteChapitre(chapitre, chapitre.GetNbrItem() - 1);
+        }
+    };
+    ajouter(5);
+    remplacer("a");
+    EXPECT_TRUE(compteur.laches.empty());
+    ajouter(1000);
+    remplacer("bb");
+    ASSERT_EQ(compteur.laches.size(), 1u);
+    EXPECT_GE(compteur.laches[0].first, fin - 16);
+    EXPECT_LT(compteur.laches[0].first, fin + 5 * 200);
+    EXPECT_EQ(compteur.laches[0].second,
+              static_cast<long long>(spytest::ReadFile(chemin).size()));
+    for (CTraceItem* i : chapitre.RendreItems())
+        delete i;
+}
 
 // Reads that fail: the items the file holds are read back for a tail, and
 // when the file does not give them, they are serialised again instead.
