@@ -359,6 +359,8 @@ void Tas() {
 
 // ModTraceItem at the first, middle and last of n items, against one pwrite
 // and one flush of the same tail at the same offset of a copy of the file.
+// The copy's cached pages come from one long copy, the trace's from appends:
+// the first round holds the recorder's first rewrite over such pages.
 void Modif() {
     std::printf("ModTraceItem vs bare pwrite + fsync of the same tail (%d rounds, us):\n", kTours);
     for (int n : {1000, 10000}) {
