@@ -233,8 +233,9 @@ TEST_F(EcritureQueue, AppendWritesOnlyTheNewItem) {
     EXPECT_EQ(compteur.flushs, 2);
     EXPECT_EQ(compteur.coupes, 1);
     // The next one reuses the journal as it is: no name changes, no open.
-    court->SetPcData("de nouveau");
-    chapitre.ModifierItem(static_cast<CTraceItem*>(court->GetCTraceObjet()));
+    CTraceItem* encore = static_cast<CTraceItem*>(chapitre.GetItemIndex(100)->GetCTraceObjet());
+    encore->SetPcData("de nouveau");
+    chapitre.ModifierItem(encore);
     compteur.Zero();
     f.WriteChapitre(chapitre, 100);
     EXPECT_EQ(compteur.ecritures, 2);
