@@ -155,6 +155,19 @@ std::string Messages(const Operation& op) {
     return m;
 }
 
+// The failure of an operation on the sheet chemin: refused access when the
+// security hooks refused it, defaut otherwise; its text with the reasons.
+void Echec(const Operation& op, const std::string& chemin, std::int32_t defaut,
+           std::int32_t& code, std::string& texte) {
+    code = op.refus ? RETOUR_XML_ACCES_REFUSE : defaut;
+    texte = std::string(WrapperFNCXML::TexteCodeRetour(code)) + " : " + NomSeul(chemin);
+    if (op.refus)
+        texte += " (" + op.refusCible + ")";
+    const std::string m = Messages(op);
+    if (!m.empty())
+        texte += " : " + m;
+}
+
 xsltStylesheetPtr Compiler(const std::string& chemin, Traducteur& traducteur, std::int32_t& code,
                            std::string& texte) {
     const std::string cle = chemin + '\x1f' + traducteur.Iso();
@@ -183,15 +196,8 @@ xsltStylesheetPtr Compiler(const std::string& chemin, Traducteur& traducteur, st
             xsltFreeStylesheet(feuille);
             feuille = nullptr;
         }
-        if (!feuille) {
-            code = op.refus ? RETOUR_XML_ACCES_REFUSE : RETOUR_XML_FEUILLE_INVALIDE;
-            texte = std::string(WrapperFNCXML::TexteCodeRetour(code)) + " : " + NomSeul(chemin);
-            if (op.refus)
-                texte += " (" + op.refusCible + ")";
-            const std::string m = Messages(op);
-            if (!m.empty())
-                texte += " : " + m;
-        }
+        if (!feuille)
+            Echec(op, chemin, RETOUR_XML_FEUILLE_INVALIDE, code, texte);
     } else if (code == RETOUR_XML_FICHIER_ABSENT) {
         code = RETOUR_XML_FEUILLE_ABSENTE;
     } else {
@@ -280,13 +286,7 @@ bool Appliquer(const std::string& chemin, Traducteur& traducteur, xmlDoc* doc,
                        ctxt->state == XSLT_STATE_STOPPED;
     g_operation = avant;
     if (echec) {
-        code = op.refus ? RETOUR_XML_ACCES_REFUSE : RETOUR_XML_TRANSFORMATION;
-        texte = std::string(WrapperFNCXML::TexteCodeRetour(code)) + " : " + NomSeul(chemin);
-        if (op.refus)
-            texte += " (" + op.refusCible + ")";
-        const std::string m = Messages(op);
-        if (!m.empty())
-            texte += " : " + m;
+        Echec(op, chemin, RETOUR_XML_TRANSFORMATION, code, texte);
         SPY_DEBUG << "WrapperFNCXML::ProjectionXML : " << texte;
         return false;
     }

@@ -300,6 +300,14 @@ C_ReparationTrace::E_ETAT C_GestTraceCour::ReparerTraceCourante() {
     return C_ReparationTrace::ReparerFichier(m_FichierTrace.GetNomFichier());
 }
 
+void C_GestTraceCour::LireVehiculeActif(const std::string& p_chemin) {
+    char vehicule[256];
+    std::memset(vehicule, 0, sizeof vehicule);
+    if (m_xmlObj->XPath_GetString(p_chemin.c_str(), "//vehicule/@lcdv", vehicule,
+                                  static_cast<int>(sizeof vehicule - 1)) == 1)
+        m_VehiculActif = vehicule;
+}
+
 void C_GestTraceCour::TesterCrash() {
     std::string libelle = "Trace ";
     libelle += GetDicoMapPhrase(1870, "THESAU");
@@ -311,11 +319,7 @@ void C_GestTraceCour::TesterCrash() {
             SPY_DEBUG << "C_GestTraceCour::TesterCrash : pas de trace lisible a sauvegarder : "
                       << nom;
         } else {
-            char vehicule[256];
-            std::memset(vehicule, 0, sizeof vehicule);
-            if (m_xmlObj->XPath_GetString(nom.c_str(), "//vehicule/@lcdv", vehicule,
-                                          static_cast<int>(sizeof vehicule - 1)) == 1)
-                m_VehiculActif = vehicule;
+            LireVehiculeActif(nom);
             // Without any answer, or when it could not be written, the trace
             // must not wait for the next vehicle to overwrite it.
             const E_SAUVEGARDE r = Sauvegarder(m_FichierTrace, libelle.c_str(), nullptr);

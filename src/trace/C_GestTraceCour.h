@@ -125,6 +125,9 @@ private:
     std::string GarderTraceRecuperee();
     // Offers the kept crashed traces again, but p_sauf.
     void ProposerTracesRecuperees(const std::string& p_sauf, const std::string& p_libelle);
+    // The vehicle of a trace left by a crash becomes the active one, when
+    // the file names it.
+    void LireVehiculeActif(const std::string& p_chemin);
 
     std::string m_VehiculActif;
     std::string m_VehiculActifThesau;

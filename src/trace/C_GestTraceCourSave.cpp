@@ -489,11 +489,7 @@ void C_GestTraceCour::ProposerTracesRecuperees(const std::string& p_sauf,
             return; // nobody to ask: they wait for the next start
         SPY_DEBUG << "C_GestTraceCour::TesterCrash : trace recuperee proposee : " << chemin;
         C_XmlTraceFile recuperee(chemin);
-        char vehicule[256];
-        std::memset(vehicule, 0, sizeof vehicule);
-        if (m_xmlObj->XPath_GetString(chemin.c_str(), "//vehicule/@lcdv", vehicule,
-                                      static_cast<int>(sizeof vehicule - 1)) == 1)
-            m_VehiculActif = vehicule;
+        LireVehiculeActif(chemin);
         const E_SAUVEGARDE r = Sauvegarder(recuperee, p_libelle.c_str(), nullptr);
         if (r == SAUVEE || r == SORTIE_F7 || r == SORTIE_F9) {
             os::DeleteFile(chemin);

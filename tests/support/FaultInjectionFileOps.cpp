@@ -141,7 +141,8 @@ long FaultInjectionFileOps::Read(int handle, void* buffer, std::size_t size) {
     return m_target.Read(handle, buffer, size);
 }
 
-long FaultInjectionFileOps::Write(int handle, const void* data, std::size_t size) {
+template <typename Writer>
+long FaultInjectionFileOps::CountedWrite(std::size_t size, Writer p_write) {
     ++m_writes;
     if (m_write.Hits(m_writes)) {
         SetLastError(m_write.error);
@@ -150,28 +151,21 @@ long FaultInjectionFileOps::Write(int handle, const void* data, std::size_t size
     if (!Mutate(Mutation::Write))
         return -1;
     if (m_writes == m_shortAt && m_shortBytes < size) {
-        long n = m_shortBytes ? m_target.Write(handle, data, m_shortBytes) : 0;
+        long n = m_shortBytes ? p_write(m_shortBytes) : 0;
         SetLastError(m_shortError);
         return n > 0 ? n : -1;
     }
-    return m_target.Write(handle, data, size);
+    return p_write(size);
+}
+
+long FaultInjectionFileOps::Write(int handle, const void* data, std::size_t size) {
+    return CountedWrite(size, [&](std::size_t n) { return m_target.Write(handle, data, n); });
 }
 
 long FaultInjectionFileOps::WriteAt(int handle, const void* data, std::size_t size,
                                     long long offset) {
-    ++m_writes;
-    if (m_write.Hits(m_writes)) {
-        SetLastError(m_write.error);
-        return -1;
-    }
-    if (!Mutate(Mutation::Write))
-        return -1;
-    if (m_writes == m_shortAt && m_shortBytes < size) {
-        long n = m_shortBytes ? m_target.WriteAt(handle, data, m_shortBytes, offset) : 0;
-        SetLastError(m_shortError);
-        return n > 0 ? n : -1;
-    }
-    return m_target.WriteAt(handle, data, size, offset);
+    return CountedWrite(
+        size, [&](std::size_t n) { return m_target.WriteAt(handle, data, n, offset); });
 }
 
 long long FaultInjectionFileOps::Seek(int handle, long long offset, SeekOrigin origin) {
