@@ -1,5 +1,7 @@
 #include "composants/AfficheListeFichiers.h"
 
+#include <algorithm>
+
 #include "debug/DebugStream.h"
 
 CAfficheListeFichiers::CAfficheListeFichiers(TWindow* p_parent, const SetOfKey& p_touches,
@@ -68,6 +70,23 @@ void CAfficheListeFichiers::EvKeyDown(unsigned p_touche, unsigned p_repetition, 
         Invalidate();
         return;
     }
+    const int vk = static_cast<int>(p_touche);
+    if (vk == VK_HOME || vk == VK_END || vk == VK_PRIOR || vk == VK_NEXT) {
+        if (m_selection < 0)
+            return;
+        m_edition = -1; // moving gives the typed title up
+        const int n = GetNbLignes();
+        // A page is what the screen shows, less the row kept in sight (no
+        // limit: the whole list).
+        const int lignes = LignesEcran();
+        const int page = lignes <= 0 ? n : std::max(1, lignes - 1);
+        const int cible = vk == VK_HOME    ? 0
+                          : vk == VK_END   ? n - 1
+                          : vk == VK_PRIOR ? m_selection - page
+                                           : m_selection + page;
+        SelectLine(cible);
+        return;
+    }
     C_RTWndBase::EvKeyDown(p_touche, p_repetition, p_flags);
 }
 
@@ -90,6 +109,11 @@ void CAfficheListeFichiers::EvChar(unsigned p_caractere, unsigned, unsigned) {
 
 void CAfficheListeFichiers::DecrireCorps(ecran::Description& p_description) const {
     p_description.colonnes = m_titres;
+    if (GetNbLignes() == 0 && !m_texteVide.empty()) {
+        p_description.lignes = {m_texteVide};
+        p_description.selection = -1;
+        return;
+    }
     for (int l = 0; l < GetNbLignes(); ++l) {
         std::string ligne;
         for (int c = 0; c < m_nbColonnes; ++c) {

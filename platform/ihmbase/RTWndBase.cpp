@@ -137,6 +137,16 @@ void C_RTWndBase::SetSelection(int p_index) {
 }
 
 ecran::Description C_RTWndBase::Decrire() const {
+    ecran::Description d = Cadre();
+    DecrireCorps(d);
+    return d;
+}
+
+int C_RTWndBase::LignesEcran() const {
+    return ecran::Courant()->LignesCorps(Decrire());
+}
+
+ecran::Description C_RTWndBase::Cadre() const {
     ecran::Description d;
     d.fenetre = m_nom;
     d.entetes = m_entetes;
@@ -146,7 +156,6 @@ ecran::Description C_RTWndBase::Decrire() const {
     if (const int entree = ToucheOfferte(VK_RETURN); entree != Key::NONE && entree != Key::ENTER)
         d.entree = entree;
     d.tropPetit = dictionnaires::Texte("C_RTWndBase", "IHMBASE", "ECRAN_TROP_PETIT");
-    DecrireCorps(d);
     return d;
 }
 

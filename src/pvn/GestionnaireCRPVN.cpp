@@ -10,6 +10,7 @@
 #include "composants/TFrmHTML.h"
 #include "debug/DebugStream.h"
 #include "fichiers/GestionFichier32.h"
+#include "ihmbase/PrintEngine.h"
 #include "notification/Notification.h"
 #include "os/Errors.h"
 #include "os/Files.h"
@@ -302,8 +303,9 @@ int GestionnaireCRPVN::AfficherListeCr(const StringVector& p_lignes) {
 }
 
 int GestionnaireCRPVN::ImprimerTousCr() const {
-    switch (Question(GetDicoMapPhrase(35848, kVelzen), GetDicoMapPhrase(2928, kVelzen),
-                     {Key::NO, Key::YES})) {
+    // Asked as every print is: where the documents go is named.
+    switch (Question(GetDicoMapPhrase(35848, kVelzen) + "\n" + impression::LigneDestination(),
+                     GetDicoMapPhrase(2928, kVelzen), {Key::NO, Key::YES})) {
     case Key::YES:
         ImprimerLesCR();
         return ETAT_RECUPERER;
@@ -512,17 +514,20 @@ int GestionnaireCRPVN::ImprimerLesCR() const {
     l_attente.UpdateWindow();
 
     int l_imprimes = 0;
+    std::vector<std::string> l_destinations;
     for (const NomFichierPVN& l_nom : m_listeCR) {
         const std::string l_source = l_nom.GetRepertoire() + l_nom.GetNomFichierPVN();
         const std::string l_tmp = l_nom.GetRepertoire() + "fictmp.htm";
         if (CreerFichierHTML(l_source, l_tmp, MODE_PVN) &&
             l_cadre.OuvrirFichier(GestionFichier32::GetNomCourt(l_tmp))) {
             l_cadre.SetFocus();
-            if (l_cadre.ImprimerControle())
+            if (l_cadre.ImprimerControle()) {
                 ++l_imprimes;
-            else
+                l_destinations.push_back(impression::DernierResultat().destination);
+            } else {
                 SPY_DEBUG << "GestionnaireCRPVN::ImprimerLesCR, impression impossible de "
                           << l_source;
+            }
             Temporiser(5000);
         } else {
             SPY_DEBUG << "GestionnaireCRPVN::ImprimerLesCR, CR non imprimable : " << l_source;
@@ -535,5 +540,7 @@ int GestionnaireCRPVN::ImprimerLesCR() const {
     l_attente.Fermer();
     SPY_DEBUG << "GestionnaireCRPVN::ImprimerLesCR, " << l_imprimes << " CR imprimés sur "
               << m_listeCR.size();
+    impression::Annoncer(m_parent, {m_texte1, m_texte2, m_texte3, m_texte4}, l_destinations,
+                         static_cast<int>(m_listeCR.size()) - l_imprimes);
     return l_imprimes;
 }

@@ -170,10 +170,13 @@ TEST_F(Archive, TheListStateAndItsWaysOut) {
         C_AtmGestionnaireTrace archive(nullptr, "h1", "h2", "h3", "h4");
         EXPECT_EQ(archive.Lancer(), c.resultat);
         EXPECT_EQ(archive.GetSelection(), -1);
+        // The archive is empty: it says so, and offers nothing to view.
         const std::string ecran = EcranDe("CAfficheListeFichiers");
-        EXPECT_NE(ecran.find("Help: " + GetDicoMapPhrase(5039, "VELZEN")), std::string::npos)
+        EXPECT_NE(ecran.find("\n  " + GetDicoMapPhrase(300, "SPYXML") + "\nHelp: \n"),
+                  std::string::npos)
             << ecran;
-        EXPECT_NE(ecran.find("F4 View"), std::string::npos) << ecran;
+        EXPECT_EQ(ecran.find("F4"), std::string::npos) << ecran;
+        EXPECT_EQ(ecran.find("Enter"), std::string::npos) << ecran;
         EXPECT_NE(EcranDe("Notification").find(GetDicoMapPhrase(2105, "VELZEN")), std::string::npos)
             << script->Journal();
     }
@@ -200,11 +203,11 @@ TEST_F(Archive, TracesAreListedOldestFirstAndATitleIsEditedInPlace) {
                 return true;
         return false;
     };
-    EXPECT_TRUE(trouve("> 0 | 01/01/2026 00:00:00 | Coupe\n  1 | 05/03/2026 14:07:09 | Berline"))
+    EXPECT_TRUE(trouve("> 1 | 01/01/2026 00:00:00 | Coupe\n  2 | 05/03/2026 14:07:09 | Berline"))
         << script->Journal();
-    EXPECT_TRUE(trouve("> 1 | 05/03/2026 14:07:09 | Berline!\n"));
+    EXPECT_TRUE(trouve("> 2 | 05/03/2026 14:07:09 | Berline!\n"));
     EXPECT_TRUE(trouve("Edit: [Berline!|]"));
-    EXPECT_TRUE(trouve("> 1 | 05/03/2026 14:07:09 | Berlinex\n"));
+    EXPECT_TRUE(trouve("> 2 | 05/03/2026 14:07:09 | Berlinex\n"));
     // F9 left without Enter: nothing was renamed.
     EXPECT_NE(spytest::ReadFile(Rep() + "20260305140709&VF3&Berline.xml")
                   .find("<NomFichierSave>Berline</NomFichierSave>"),

@@ -189,7 +189,7 @@ TEST_F(HostTest, ItemsThatNeverReachTheDiskFailTheRun) {
 TEST_F(HostTest, TheCurrentTraceIsViewedAndPrinted) {
     Sortie r = Host("record --base '" + Path("run") + "' -",
                     "langue GB\nvehicule 3008\nvin VF3MCYHZRKS123456\n"
-                    "touches F8 F1 F9\nvoir Trace/Temp/TrcCour.xml\nvoir absent.xml\n");
+                    "touches F8 F1 Enter F9\nvoir Trace/Temp/TrcCour.xml\nvoir absent.xml\n");
     // The view of a missing file fails, and so does the run.
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_THAT(r.err, HasSubstr("<stdin>:5: view of 'Trace/Temp/TrcCour.xml': AFFICHAGE_OK\n"));

@@ -302,7 +302,7 @@ TEST_F(Gestionnaire, PrintAllPrintsEveryReportAsItsPage) {
     spytest::WriteFile(Path("Kortal.ini"), "[OUTIL]\nTypeOutil=OrvexPrepa\n");
     FixerFonctionAttente(Attendre);
     g_attentes.clear();
-    EXPECT_EQ(Lister("F8 F1 F9"), GestionnaireCRPVN::RESULTAT_QUITTER);
+    EXPECT_EQ(Lister("F8 F1 Enter F9"), GestionnaireCRPVN::RESULTAT_QUITTER);
     FixerFonctionAttente(nullptr);
     EXPECT_EQ(g_attentes, (std::vector<unsigned long>{5000, 5000}));
     // The pages went to the print spool, newest first, as HTML.

@@ -297,8 +297,10 @@ namespace {
 
 TEST_F(Saisie, F8PrintsTheFormAndTheWindowGoesOn) {
     InfoClientVehiculeTrace chapitre;
-    // Print confirmed with key 1; typing goes on in the row being edited.
-    EXPECT_EQ(Executer(chapitre, "\"Dupont\" Enter Up \" \" F8 F1 \"et fils\" Enter F2"), Key::F2);
+    // Print confirmed with key 1, the notice of where it went closed with
+    // Enter; typing goes on in the row being edited.
+    EXPECT_EQ(Executer(chapitre, "\"Dupont\" Enter Up \" \" F8 F1 Enter \"et fils\" Enter F2"),
+              Key::F2);
     std::vector<std::string> spool;
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(Path("Impression"), ec))
