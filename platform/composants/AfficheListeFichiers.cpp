@@ -1,7 +1,5 @@
 #include "composants/AfficheListeFichiers.h"
 
-#include <algorithm>
-
 #include "debug/DebugStream.h"
 
 CAfficheListeFichiers::CAfficheListeFichiers(TWindow* p_parent, const SetOfKey& p_touches,
@@ -76,10 +74,7 @@ void CAfficheListeFichiers::EvKeyDown(unsigned p_touche, unsigned p_repetition, 
             return;
         m_edition = -1; // moving gives the typed title up
         const int n = GetNbLignes();
-        // A page is what the screen shows, less the row kept in sight (no
-        // limit: the whole list).
-        const int lignes = LignesEcran();
-        const int page = lignes <= 0 ? n : std::max(1, lignes - 1);
+        const int page = LignesParPage();
         const int cible = vk == VK_HOME    ? 0
                           : vk == VK_END   ? n - 1
                           : vk == VK_PRIOR ? m_selection - page

@@ -7,8 +7,8 @@
 
 // The file list window of the window components: rows of cells (AddItem
 // fills them one after the other, p_nbColonnes a row), one selected row,
-// Up and Down to move by a row, PageUp and PageDown by the rows the screen
-// shows, Home and End to either end. A list without rows shows the text
+// Up and Down to move by a row, PageUp and PageDown by a page
+// (LignesParPage), Home and End to either end. A list without rows shows the text
 // given with SetTexteVide. The last cell of a row is its title, which the user
 // can edit in place: typing on a selected row opens the title in an edit
 // field (Backspace erases, Escape gives up, Enter confirms). After Enter,

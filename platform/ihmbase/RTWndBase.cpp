@@ -1,5 +1,6 @@
 #include "ihmbase/RTWndBase.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "debug/DebugStream.h"
@@ -144,6 +145,11 @@ ecran::Description C_RTWndBase::Decrire() const {
 
 int C_RTWndBase::LignesEcran() const {
     return ecran::Courant()->LignesCorps(Decrire());
+}
+
+int C_RTWndBase::LignesParPage() const {
+    const int lignes = LignesEcran();
+    return lignes <= 0 ? 10 : std::max(1, lignes - 1);
 }
 
 ecran::Description C_RTWndBase::Cadre() const {
