@@ -501,8 +501,9 @@ void TEvSaisieCliVehTrace::EvVKey(int p_id, int p_type) {
             // stays, its notice says why.
             if (DateImpossible()) {
                 SPY_DEBUG << "TEvSaisieCliVehTrace : date impossible refusee " << m_edit->GetText();
-                if (m_edit)
-                    m_edit->SetFocus();
+                // Typing starts again on the day.
+                m_edit->SetCaret(0);
+                m_edit->SetFocus();
                 Invalidate();
                 return;
             }
