@@ -359,6 +359,24 @@ TEST_F(Gestionnaire, PrintAllPrintsEveryReportAsItsPage) {
         EXPECT_TRUE(fs::exists(Path("CrPvn/" + base + "/" + base + ".pvn")));
     }
     EXPECT_NE(script->Journal().find("Veuillez patienter"), std::string::npos) << script->Journal();
+    // Then a notice names where both went.
+    const std::string avis = Ecrans("Notification").back();
+    EXPECT_NE(avis.find("Documents imprim\xE9s : 2\n"), std::string::npos) << avis;
+    for (const auto& e : fs::directory_iterator(Path("Impression")))
+        EXPECT_NE(avis.find("  " + e.path().string() + "\n"), std::string::npos) << avis;
+    EXPECT_NE(avis.find("Keys: F1 OK\n"), std::string::npos) << avis;
+}
+
+TEST_F(Gestionnaire, APrintAllThatFailsSaysHowManyWereNotPrinted) {
+    Sauver(7, 9, "1PA1", kVin7);
+    spytest::WriteFile(Path("Kortal.ini"),
+                       "[OUTIL]\nTypeOutil=OrvexPrepa\n[IMPRESSION]\nCommande=/nonexistent/lp\n");
+    FixerFonctionAttente(Attendre);
+    EXPECT_EQ(Lister("F8 F1 Enter F9"), GestionnaireCRPVN::RESULTAT_QUITTER);
+    FixerFonctionAttente(nullptr);
+    const std::string avis = Ecrans("Notification").back();
+    EXPECT_NE(avis.find("  Documents non imprim\xE9s : 1\n"), std::string::npos) << avis;
+    EXPECT_EQ(avis.find("Documents imprim\xE9s"), std::string::npos) << avis;
 }
 
 TEST_F(Gestionnaire, UnexpectedEndOfKeysEndsWithZero) {
