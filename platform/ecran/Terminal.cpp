@@ -299,7 +299,7 @@ std::array<int, 10> LargeursBarre(const std::array<int, 10>& p_besoins,
     int total = 0;
     for (int v : l)
         total += v;
-    for (std::size_t k = 0; total > W; ++k) {
+    while (total > W) {
         auto plus = std::max_element(l.begin(), l.end());
         const std::size_t i = static_cast<std::size_t>(plus - l.begin());
         if (*plus <= p_minimums[i])
