@@ -11,6 +11,8 @@ function(spyorvex_platform_library name)
     SPYORVEX_INSTALL_DATA_DIR="${SPYORVEX_DATA_DIR_INSTALL}"
     SPYORVEX_DATA_RELATIVE_DIR="${SPYORVEX_DATA_RELATIVE}"
     SPYORVEX_BUILD_DIR="${PROJECT_BINARY_DIR}")
+  # Everything here goes into libSpyOrvex (see SpyOrvexExport.h).
+  target_compile_definitions(spy_${name} PRIVATE SPYORVEX_BUILDING)
   foreach(_dep IN LISTS ARG_DEPS)
     target_link_libraries(spy_${name} PUBLIC spy_${_dep})
   endforeach()

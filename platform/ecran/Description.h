@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "SpyOrvexExport.h"
+
 namespace ecran {
 
 // One key of the key bar: the keyboard key ("F2"), its label, and the
@@ -42,6 +44,6 @@ struct Description {
 //     Edit: [tex|t]     (caret as '|')
 //     Help: text
 //     Keys: F1 Yes | F2 No
-std::string EnTexte(const Description& d);
+SPYORVEX_API std::string EnTexte(const Description& d);
 
 } // namespace ecran
