@@ -6,7 +6,6 @@ install(TARGETS SpyOrvex EXPORT SpyOrvexTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # SpyOrvex.h and the headers it includes, from both trees.
 install(CODE "
-  set(SPYORVEX_CXX \"${CMAKE_CXX_COMPILER}\")
   set(SPYORVEX_SOURCE \"${PROJECT_SOURCE_DIR}\")
   set(SPYORVEX_INCLUDE_DEST \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_INCLUDEDIR}/spyorvex\")
   include(\"${PROJECT_SOURCE_DIR}/cmake/InstallerEntetes.cmake\")")

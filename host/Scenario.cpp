@@ -436,7 +436,10 @@ void Scenario::Progres(const std::string& p_texte) {
 
 void Scenario::Resultat(bool p_reussi, const std::string& p_texte) {
     if (p_reussi) {
-        Progres(p_texte);
+        if (p_texte.rfind("warning: ", 0) == 0 || p_texte.rfind("note: ", 0) == 0)
+            Signaler(p_texte);
+        else
+            Progres(p_texte);
         return;
     }
     ++m_echecs;

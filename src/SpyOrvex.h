@@ -1,6 +1,11 @@
 #pragma once
 
 // Umbrella header: every class a host may use.
+//
+// Texts a host gives the library are Windows-1252 unless the environment
+// holds SPYORVEX_SOURCE_ENCODING=UTF-8 when the library is first used: a
+// host whose string literals are UTF-8 sets it, or they are saved
+// double-encoded ("Ã©" for "é").
 #include "SpyOrvexExport.h"
 #include "commun/ApplicIni.h"
 #include "commun/C_ApplVeh.h"
@@ -28,13 +33,17 @@
 #include "trace/CTraceItem.h"
 #include "trace/CTraceItemArbre.h"
 #include "trace/CTraceItemCalculateur.h"
+#include "trace/CTraceItemCelArbre.h"
 #include "trace/CTraceItemCodeVin.h"
 #include "trace/CTraceItemDefaut.h"
 #include "trace/CTraceItemFamilleCalculo.h"
 #include "trace/CTraceItemGestComp.h"
+#include "trace/CTraceItemListeArbre.h"
+#include "trace/CTraceItemModifOpr.h"
 #include "trace/CTraceItemOpr.h"
 #include "trace/CTraceItemSys.h"
 #include "trace/CTraceItemTlchFSAVE.h"
+#include "trace/CTraceItemTlchFSAVEUlp.h"
 #include "trace/CTraceItemVehicule.h"
 #include "trace/CTraceObjet.h"
 #include "trace/CTraceObjetPhrase.h"
