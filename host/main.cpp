@@ -123,23 +123,28 @@ const Commande kCommandes[] = {
 
 const Option kOptions[] = {
     {"--base", "DIR", "* !demo", [](Options& o, const std::string& v) { o.base = v; },
-     "base and working directory (default: $XDG_DATA_HOME/spyorvex, else\n"
-     "                   ~/.local/share/spyorvex; created when missing); it must\n"
-     "                   be writable"},
+     "base and working directory, writable (default:\n"
+     "                   $XDG_DATA_HOME/spyorvex, else ~/.local/share/spyorvex;\n"
+     "                   created when missing)"},
     {"--base", "DIR", "demo", [](Options& o, const std::string& v) { o.base = v; },
      "directory to work in (default: a new temporary directory)"},
     {"--screen", "NAME", AVEC_FENETRES, [](Options& o, const std::string& v) { o.ecran = v; },
-     "script (windows recorded, keys from the scenario and --keys) or\n"
-     "                   terminal (windows drawn here, real keyboard); default:\n"
-     "                   terminal for archive, reports and view on a terminal,\n"
-     "                   else script"},
+     "script (windows recorded, keys from the scenario and\n"
+     "                   --keys) or terminal (windows drawn here, real keyboard);\n"
+     "                   default: terminal for archive, reports and view on a\n"
+     "                   terminal, else script"},
     {"--keys", "KEYS", AVEC_FENETRES, [](Options& o, const std::string& v) { o.touches = v; },
      "keys queued on the script screen first (\"F2 Enter\")"},
-    {"--lang", "CODE", "* !tool-file", [](Options& o, const std::string& v) { o.langue = v; },
-     "language of the session, of every text shown or written: FR or GB,\n"
-     "                   or another whose dictionaries are installed (default FR);\n"
-     "                   an unknown or missing language is refused (status 2), and\n"
-     "                   it wins over a scenario's langue lines"},
+    {"--lang", "CODE", "record", [](Options& o, const std::string& v) { o.langue = v; },
+     "language of every text shown or written: FR (default) or GB,\n"
+     "                   or another whose dictionaries are installed; any other\n"
+     "                   is refused (status 2); it wins over the scenario's\n"
+     "                   langue lines"},
+    {"--lang", "CODE", "* !tool-file !record",
+     [](Options& o, const std::string& v) { o.langue = v; },
+     "language of every text shown or written: FR (default) or GB,\n"
+     "                   or another whose dictionaries are installed; any other\n"
+     "                   is refused (status 2)"},
     {"--help", nullptr, "*", [](Options& o, const std::string&) { o.aide = true; }, "this help"},
     {"--print", nullptr, "record", [](Options& o, const std::string&) { o.imprimer = true; },
      "prints the current trace at the end"},
