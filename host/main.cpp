@@ -685,20 +685,21 @@ int Demo(Options& p_options) {
     }
     const std::string moi = Cite(g_programme);
     const std::string b_ = " --base " + Cite(base);
+    // The session's language: the demo's own is English.
+    const std::string l_ = " --lang " + (p_options.langue.empty() ? "GB" : p_options.langue);
     const auto chemin = [&](const std::string& f) { return Cite(base + "/" + f); };
     std::cout << "\nto look at them:\n";
     if (!archivee.empty())
-        std::cout << "  " << moi << " show " << chemin(archivee) << " --lang GB" << b_
-                  << " | less\n"
+        std::cout << "  " << moi << " show " << chemin(archivee) << l_ << b_ << " | less\n"
                   << "  " << moi << " show " << chemin(archivee) << " --html -o trace.htm" << b_
                   << "   (then open trace.htm in a browser)\n"
                   << "  " << moi << " archive" << b_ << " --screen terminal\n";
     if (!trace.empty())
         std::cout << "  " << moi << " view " << chemin(trace) << b_ << " --screen terminal\n";
     if (!rapport.empty())
-        std::cout << "  " << moi << " show " << chemin(rapport) << " --lang GB" << b_ << "\n";
+        std::cout << "  " << moi << " show " << chemin(rapport) << l_ << b_ << "\n";
     if (!batterie.empty())
-        std::cout << "  " << moi << " show " << chemin(batterie) << " --lang GB" << b_ << "\n";
+        std::cout << "  " << moi << " show " << chemin(batterie) << l_ << b_ << "\n";
     std::cout << "  " << moi << " reports" << b_ << " --screen terminal\n"
               << "\ndemo directory: " << base << "\n";
     std::cout.flush();

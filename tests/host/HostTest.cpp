@@ -499,6 +499,14 @@ TEST_F(HostTest, DemoLeavesEveryKindOfFileAndSaysWhere) {
     EXPECT_LT(r.out.find("== 4/5 "), r.out.find("report saved: "));
     EXPECT_THAT(r.out, HasSubstr(std::string("to look at them:\n  ") + SPYORVEX_HOST_PROGRAM +
                                  " show '" + base + "/Trace/"));
+
+    // In French when asked, windows and suggested commands alike.
+    r = Host("demo --lang FR --base '" + Path("fr") + "'");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_THAT(r.out, HasSubstr("screen TEvSaisieCliVehTrace \"Client\": typed \"Martin\"\n"));
+    EXPECT_THAT(r.out, Not(HasSubstr("Customer")));
+    EXPECT_THAT(r.out, Not(HasSubstr("--lang GB")));
+    EXPECT_THAT(r.out, HasSubstr("--lang FR"));
 }
 
 // The readable view of what the demo leaves: text or HTML, to standard
