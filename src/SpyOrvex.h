@@ -65,7 +65,8 @@
 // same file table as the library's: read a whole file, create a directory,
 // delete a file.
 #include "os/FichiersHote.h"
-// Windows-1252, the code page of the library's texts in memory, for a
-// host that converts its texts at the border.
+// Windows-1252, the code page of the library's texts in memory, and UTF-8,
+// for a host that converts its texts at the border.
 #include "os/CodePage.h"
+#include "os/Utf8.h"
 #include "phrases/Langue.h"
