@@ -590,6 +590,8 @@ TEST_F(HostTest, UnwritableDirectoriesAreRefusedAtStartWithTheReason) {
         if (std::system("command -v setpriv >/dev/null") != 0)
             GTEST_SKIP() << "running as root without setpriv";
         comme = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        if (Host("--version", "", "", comme).status != 0)
+            GTEST_SKIP() << "the user nobody cannot run " << SPYORVEX_HOST_PROGRAM;
     }
     const std::string trace = TraceSauvee("run");
     std::filesystem::create_directories(Path("lecture"));
