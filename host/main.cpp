@@ -92,7 +92,7 @@ const Commande kCommandes[] = {
     {"record", Record, "[OPTIONS] [SCENARIO | -]", "plays the host actions of a scenario file",
      "Plays the host actions of SCENARIO (standard input when absent or -) and\n"
      "prints where the current trace TrcCour.xml is. The scenario language is\n"
-     "described in spyorvex(1).\n",
+     "described in spyorvex(1); --lang wins over the scenario's langue lines.\n",
      0, 1, false},
     {"archive", Archive, "[OPTIONS]", "browses the traces saved in the archive",
      "Opens the archive dialogue on the saved traces of the base directory: Up and\n"
@@ -119,7 +119,7 @@ const Commande kCommandes[] = {
 };
 
 // The commands that show the library's windows.
-#define AVEC_FENETRES "demo record archive reports view"
+constexpr const char* kAvecFenetres = "demo record archive reports view";
 
 const Option kOptions[] = {
     {"--base", "DIR", "* !demo", [](Options& o, const std::string& v) { o.base = v; },
@@ -128,20 +128,14 @@ const Option kOptions[] = {
      "                   created when missing)"},
     {"--base", "DIR", "demo", [](Options& o, const std::string& v) { o.base = v; },
      "directory to work in (default: a new temporary directory)"},
-    {"--screen", "NAME", AVEC_FENETRES, [](Options& o, const std::string& v) { o.ecran = v; },
+    {"--screen", "NAME", kAvecFenetres, [](Options& o, const std::string& v) { o.ecran = v; },
      "script (windows recorded, keys from the scenario and\n"
      "                   --keys) or terminal (windows drawn here, real keyboard);\n"
      "                   default: terminal for archive, reports and view on a\n"
      "                   terminal, else script"},
-    {"--keys", "KEYS", AVEC_FENETRES, [](Options& o, const std::string& v) { o.touches = v; },
+    {"--keys", "KEYS", kAvecFenetres, [](Options& o, const std::string& v) { o.touches = v; },
      "keys queued on the script screen first (\"F2 Enter\")"},
-    {"--lang", "CODE", "record", [](Options& o, const std::string& v) { o.langue = v; },
-     "language of every text shown or written: FR (default) or GB,\n"
-     "                   or another whose dictionaries are installed; any other\n"
-     "                   is refused (status 2); it wins over the scenario's\n"
-     "                   langue lines"},
-    {"--lang", "CODE", "* !tool-file !record",
-     [](Options& o, const std::string& v) { o.langue = v; },
+    {"--lang", "CODE", "* !tool-file", [](Options& o, const std::string& v) { o.langue = v; },
      "language of every text shown or written: FR (default) or GB,\n"
      "                   or another whose dictionaries are installed; any other\n"
      "                   is refused (status 2)"},

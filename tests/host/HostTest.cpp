@@ -425,8 +425,9 @@ TEST_F(HostTest, HelpForTheProgramAndEachCommand) {
     EXPECT_THAT(Host("demo --help").out, HasSubstr("(default: a new temporary directory)"));
     EXPECT_THAT(Host("demo --help").out, Not(HasSubstr("XDG_DATA_HOME")));
     EXPECT_THAT(Host("record --help").out, HasSubstr("XDG_DATA_HOME"));
-    EXPECT_THAT(Host("record --help").out,
+    EXPECT_THAT(Host("show --help").out,
                 HasSubstr("any other\n                   is refused (status 2)"));
+    EXPECT_THAT(Host("record --help").out, HasSubstr("--lang wins over the scenario's langue"));
     Sortie v = Host("--version");
     EXPECT_EQ(v.status, 0);
     EXPECT_THAT(v.out, testing::MatchesRegex("spyorvex [0-9]+\\.[0-9]+\\.[0-9]+ \\(library "
