@@ -4,10 +4,11 @@ install(TARGETS SpyOrvex EXPORT SpyOrvexTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The public headers include the stand-in headers, so both trees go.
-install(DIRECTORY "${PROJECT_SOURCE_DIR}/src/" "${PROJECT_SOURCE_DIR}/platform/"
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/spyorvex
-  FILES_MATCHING PATTERN "*.h")
+# SpyOrvex.h and the headers it includes, from both trees.
+install(CODE "
+  set(SPYORVEX_SOURCE \"${PROJECT_SOURCE_DIR}\")
+  set(SPYORVEX_INCLUDE_DEST \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_INCLUDEDIR}/spyorvex\")
+  include(\"${PROJECT_SOURCE_DIR}/cmake/InstallerEntetes.cmake\")")
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/data/"
   DESTINATION ${CMAKE_INSTALL_DATADIR}/spyorvex)
 install(EXPORT SpyOrvexTargets NAMESPACE SpyOrvex::

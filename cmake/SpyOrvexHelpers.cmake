@@ -11,6 +11,8 @@ function(spyorvex_platform_library name)
     SPYORVEX_INSTALL_DATA_DIR="${SPYORVEX_DATA_DIR_INSTALL}"
     SPYORVEX_DATA_RELATIVE_DIR="${SPYORVEX_DATA_RELATIVE}"
     SPYORVEX_BUILD_DIR="${PROJECT_BINARY_DIR}")
+  # Everything here goes into libSpyOrvex (see SpyOrvexExport.h).
+  target_compile_definitions(spy_${name} PRIVATE SPYORVEX_BUILDING)
   foreach(_dep IN LISTS ARG_DEPS)
     target_link_libraries(spy_${name} PUBLIC spy_${_dep})
   endforeach()
@@ -34,4 +36,22 @@ function(spyorvex_test_folder dir)
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
     PROPERTIES LABELS "${_name}"
     DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# Compresses p_in into p_out as Debian ships documentation: gzip at its best
+# and without name or time in the header, so a package is the same from build
+# to build.
+function(spyorvex_gzip p_in p_out)
+  find_program(SPYORVEX_GZIP gzip)
+  if(SPYORVEX_GZIP)
+    execute_process(COMMAND "${SPYORVEX_GZIP}" -9nc "${p_in}" OUTPUT_FILE "${p_out}"
+      RESULT_VARIABLE _rc)
+    if(NOT _rc EQUAL 0)
+      message(FATAL_ERROR "gzip of ${p_in} failed (${_rc})")
+    endif()
+  else()
+    file(ARCHIVE_CREATE OUTPUT "${p_out}" PATHS "${p_in}" FORMAT raw COMPRESSION GZip
+      COMPRESSION_LEVEL 9)
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${p_in}")
 endfunction()

@@ -6,6 +6,7 @@
 
 #include <SpyOrvex.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -327,6 +328,21 @@ bool Decouper(const std::string& p_ligne, std::vector<std::string>& p_mots, std:
 Scenario::Scenario(std::ostream& p_messages, bool p_clavier)
     : m_messages(p_messages), m_clavier(p_clavier) {}
 
+bool LangueDisponible(const std::string& p_code, std::string& p_raison) {
+    const std::string iso = MiradoLangue::Trouver(p_code).GetCodeIso();
+    const std::vector<std::string> langues = SM_GlobalExternalData::LanguesDisponibles();
+    if (!iso.empty() && std::find(langues.begin(), langues.end(), iso) != langues.end())
+        return SM_GlobalExternalData::gObj()->SetLangueCourante(iso);
+    p_raison = (iso.empty() ? "unknown language '" + p_code + "'"
+                            : "the language '" + p_code + "' is not installed") +
+               "; the languages available: ";
+    for (std::size_t i = 0; i < langues.size(); ++i)
+        p_raison += (i ? ", " : "") + langues[i];
+    if (langues.empty())
+        p_raison += "none (no dictionary found)";
+    return false;
+}
+
 Scenario::~Scenario() = default;
 
 void Scenario::Lire(std::istream& p_entree, const std::string& p_nom, bool p_invite) {
@@ -412,10 +428,22 @@ void Scenario::Signaler(const std::string& p_texte) {
     m_messages << m_nom << ":" << m_numero << ": " << VersUtf8(p_texte) << "\n";
 }
 
+void Scenario::Progres(const std::string& p_texte) {
+    if (m_lignesNommees)
+        m_messages << "line " << m_numero << ": ";
+    m_messages << VersUtf8(p_texte) << "\n";
+}
+
 void Scenario::Resultat(bool p_reussi, const std::string& p_texte) {
-    if (!p_reussi)
-        ++m_echecs;
-    Signaler((p_reussi ? "" : "error: ") + p_texte);
+    if (p_reussi) {
+        if (p_texte.rfind("warning: ", 0) == 0 || p_texte.rfind("note: ", 0) == 0)
+            Signaler(p_texte);
+        else
+            Progres(p_texte);
+        return;
+    }
+    ++m_echecs;
+    Signaler("error: " + p_texte);
 }
 
 void Scenario::Enregistrer() {
@@ -446,7 +474,12 @@ void Scenario::Enregistrer() {
         // A vehicle item may open a trace (and ask a question); any other
         // item is refused while no trace is open.
         const bool ouvert = CTraceItem::GetActiveStatus();
+        const std::string vehiculeAvant = C_GestTraceCour::GetGestionTrace()->GetVehiculActif();
         const bool fait = bloc->item->AddTraceItem();
+        // A new trace: what the previous one recorded can no longer be named.
+        if (vehicule && CTraceItem::GetActiveStatus() &&
+            (!ouvert || C_GestTraceCour::GetGestionTrace()->GetVehiculActif() != vehiculeAvant))
+            m_faits.clear();
         if (!C_GestTraceCour::GetGestionTrace()->IsTraceAJour()) {
             // Kept in memory and written with the next item that can be.
             ++m_erreurs;
@@ -462,6 +495,10 @@ void Scenario::Enregistrer() {
         }
     }
     bloc->modification = false;
+    // `modif` names the last item of a kind: an earlier one of the same
+    // kind can never be named again (the recorder keeps its own copy).
+    std::erase_if(m_faits,
+                  [&](const std::unique_ptr<Bloc>& f) { return f->commande == bloc->commande; });
     m_faits.push_back(std::move(bloc));
 }
 
@@ -492,9 +529,13 @@ bool Scenario::Action(const Mots& p_mots) {
     if (c == "langue") {
         if (!Analyser(p_mots, {}, {}, a, m_raison) || !Compter(a, 1, 1, m_raison))
             return refus();
-        if (!SM_GlobalExternalData::gObj()->SetLangueCourante(a.pos[0]))
-            Signaler("warning: unknown language '" + a.pos[0] + "': its phrases show as missing");
-        return true;
+        if (!m_langueImposee.empty()) {
+            if (m_direLangue)
+                Signaler("note: the session's language is " + m_langueImposee +
+                         " (--lang); 'langue " + a.pos[0] + "' ignored");
+            return true;
+        }
+        return LangueDisponible(a.pos[0], m_raison);
     }
     if (c == "entete") {
         if (!Analyser(p_mots, {}, {}, a, m_raison) || !Compter(a, 1, 4, m_raison))
@@ -569,7 +610,7 @@ bool Scenario::Action(const Mots& p_mots) {
             else
                 s << g->GetNumOpr();
             s << ", chapter " << g->GetChapitreActif()->GetIdChapitre();
-            Signaler(s.str());
+            Progres(s.str());
         } else {
             m_fini = true;
         }
@@ -585,10 +626,10 @@ bool Scenario::Action(const Mots& p_mots) {
         C_GestTraceCour::GetGestionTrace()->GetHeaders(h[0], h[1], h[2], h[3]);
         C_AtmGestionnaireTrace archive(nullptr, h[0], h[1], h[2], h[3]);
         const int r = archive.Lancer();
-        Signaler("archive dialogue: result " + std::to_string(r) +
-                 (r == 1   ? " (general return)"
-                  : r == 2 ? " (left)"
-                           : " (ended)"));
+        Progres("archive dialogue: result " + std::to_string(r) +
+                (r == 1   ? " (general return)"
+                 : r == 2 ? " (left)"
+                          : " (ended)"));
         return true;
     }
     if (c == "sauver" || c == "copie") {

@@ -18,6 +18,11 @@ namespace hote {
 // for an unterminated quote.
 bool Decouper(const std::string& p_ligne, std::vector<std::string>& p_mots, std::string& p_erreur);
 
+// Makes p_code (an ISO code or a host name) the session's language when its
+// dictionaries are installed; false, with the reason naming the languages
+// available, otherwise.
+bool LangueDisponible(const std::string& p_code, std::string& p_raison);
+
 // Plays host actions, one line at a time, the way the workshop application
 // drives the library. A line that starts with a blank details the item opened
 // by the last item line (an ECU's faults, a measure's lines...); the item is
@@ -39,6 +44,15 @@ public:
     void Terminer();
     // Lire stops before the next line once p_arret says so (an interrupt).
     void FixerArret(std::function<bool()> p_arret) { m_arret = std::move(p_arret); }
+    // Progress lines say "line N:" (a user's scenario); else they stand
+    // alone (the program's own scenarios).
+    void FixerLignesNommees(bool p_oui) { m_lignesNommees = p_oui; }
+    // The session's language, set by the command line: the scenario's
+    // `langue` lines are skipped (with a note when p_dire).
+    void FixerLangueImposee(const std::string& p_code, bool p_dire) {
+        m_langueImposee = p_code;
+        m_direLangue = p_dire;
+    }
 
     int Erreurs() const { return m_erreurs; }
     // Actions that ran and failed (a save, a copy, a view...).
@@ -61,7 +75,10 @@ private:
     void Demarrer();
 
     bool Erreur(const std::string& p_raison);
+    // An error, a warning or a note, as "NAME:LINE: text".
     void Signaler(const std::string& p_texte);
+    // What an action did.
+    void Progres(const std::string& p_texte);
     // The outcome of an action; a failed one is told as an error and counted.
     void Resultat(bool p_reussi, const std::string& p_texte);
 
@@ -69,7 +86,8 @@ private:
     bool m_clavier;
     std::function<bool()> m_arret;
     std::unique_ptr<Bloc> m_ouvert; // item being detailed, not recorded yet
-    // Recorded items, kept for `modif`, which sends one again changed.
+    // Recorded items of the open trace, the last of each kind, kept for
+    // `modif`, which sends one again changed.
     std::vector<std::unique_ptr<Bloc>> m_faits;
     std::string m_nom;
     int m_numero = 0;
@@ -79,6 +97,9 @@ private:
     int m_enregistres = 0;
     bool m_fini = false;
     bool m_demarre = false;
+    bool m_lignesNommees = true;
+    std::string m_langueImposee;
+    bool m_direLangue = false;
     int m_ligneRejetee = 0; // the item line whose details are skipped
 };
 

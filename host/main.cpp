@@ -48,6 +48,11 @@ struct Options {
 
 using Faire = int (*)(Options&);
 
+// --html and --text exclude each other: both given leave "both".
+void Format(Options& p_options, const std::string& p_format) {
+    p_options.format = p_options.format.empty() || p_options.format == p_format ? p_format : "both";
+}
+
 struct Commande {
     const char* nom;
     Faire faire;
@@ -59,8 +64,9 @@ struct Commande {
     bool terminal; // on a terminal, its windows are drawn there by default
 };
 
-// An option: which commands take it ("*" every one), the name of its
-// value (null for a flag) and what it sets.
+// An option: which commands take it ("*" every one, "!name" but that one),
+// the name of its value (null for a flag) and what it sets. An option may
+// have a row per group of commands, each with its own help.
 struct Option {
     const char* nom;
     const char* valeur;
@@ -87,7 +93,7 @@ const Commande kCommandes[] = {
     {"record", Record, "[OPTIONS] [SCENARIO | -]", "plays the host actions of a scenario file",
      "Plays the host actions of SCENARIO (standard input when absent or -) and\n"
      "prints where the current trace TrcCour.xml is. The scenario language is\n"
-     "described in spyorvex(1).\n",
+     "described in spyorvex(1); --lang wins over the scenario's langue lines.\n",
      0, 1, false},
     {"archive", Archive, "[OPTIONS]", "browses the traces saved in the archive",
      "Opens the archive dialogue on the saved traces of the base directory: Up and\n"
@@ -114,26 +120,34 @@ const Commande kCommandes[] = {
      1, 1, false},
 };
 
+// The commands that show the library's windows.
+constexpr const char* kAvecFenetres = "demo record archive reports view";
+
 const Option kOptions[] = {
-    {"--base", "DIR", "*", [](Options& o, const std::string& v) { o.base = v; },
-     "base and working directory (default: $XDG_DATA_HOME/spyorvex, else\n"
-     "                   ~/.local/share/spyorvex; created when missing)"},
-    {"--screen", "NAME", "*", [](Options& o, const std::string& v) { o.ecran = v; },
-     "script (windows recorded, keys from the scenario and --keys) or\n"
-     "                   terminal (windows drawn here, real keyboard); default:\n"
-     "                   terminal for archive, reports and view on a terminal,\n"
-     "                   else script"},
-    {"--keys", "KEYS", "*", [](Options& o, const std::string& v) { o.touches = v; },
+    {"--base", "DIR", "* !demo", [](Options& o, const std::string& v) { o.base = v; },
+     "base and working directory, writable (default:\n"
+     "                   $XDG_DATA_HOME/spyorvex, else ~/.local/share/spyorvex;\n"
+     "                   created when missing)"},
+    {"--base", "DIR", "demo", [](Options& o, const std::string& v) { o.base = v; },
+     "directory to work in (default: a new temporary directory)"},
+    {"--screen", "NAME", kAvecFenetres, [](Options& o, const std::string& v) { o.ecran = v; },
+     "script (windows recorded, keys from the scenario and\n"
+     "                   --keys) or terminal (windows drawn here, real keyboard);\n"
+     "                   default: terminal for archive, reports and view on a\n"
+     "                   terminal, else script"},
+    {"--keys", "KEYS", kAvecFenetres, [](Options& o, const std::string& v) { o.touches = v; },
      "keys queued on the script screen first (\"F2 Enter\")"},
-    {"--lang", "CODE", "*", [](Options& o, const std::string& v) { o.langue = v; },
-     "language of the library's texts (FR, GB...)"},
+    {"--lang", "CODE", "* !tool-file", [](Options& o, const std::string& v) { o.langue = v; },
+     "language of every text shown or written: FR (default) or GB,\n"
+     "                   or another whose dictionaries are installed; any other\n"
+     "                   is refused (status 2)"},
     {"--help", nullptr, "*", [](Options& o, const std::string&) { o.aide = true; }, "this help"},
     {"--print", nullptr, "record", [](Options& o, const std::string&) { o.imprimer = true; },
      "prints the current trace at the end"},
-    {"--html", nullptr, "show", [](Options& o, const std::string&) { o.format = "html"; },
+    {"--html", nullptr, "show", [](Options& o, const std::string&) { Format(o, "html"); },
      "HTML page"},
-    {"--text", nullptr, "show", [](Options& o, const std::string&) { o.format = "text"; },
-     "text page"},
+    {"--text", nullptr, "show", [](Options& o, const std::string&) { Format(o, "text"); },
+     "text page (the default, but with -o OUT.htm or OUT.html)"},
     {"--battery", nullptr, "reports", [](Options& o, const std::string&) { o.batterie = true; },
      "the battery-charge reports (default: the preparation reports)"},
     {"--client", nullptr, "show", [](Options& o, const std::string&) { o.client = true; },
@@ -145,17 +159,18 @@ const Option kOptions[] = {
 const char* const kSortie =
     "Exit status: 0; 1 when lines of a scenario were rejected or an action failed;\n"
     "2 when the command could not start; 130 and 143 when stopped by Ctrl-C or\n"
-    "SIGTERM (the current trace stays on disk and the next start recovers it).\n";
+    "SIGTERM (a current trace stays on disk and the next start recovers it).\n";
 
 bool Prend(const Option& p_option, const std::string& p_commande) {
-    if (std::string(p_option.commandes) == "*")
-        return true;
     std::istringstream noms(p_option.commandes);
     std::string n;
-    while (noms >> n)
-        if (n == p_commande)
-            return true;
-    return false;
+    bool prend = false;
+    while (noms >> n) {
+        if (n == "!" + p_commande)
+            return false;
+        prend = prend || n == "*" || n == p_commande;
+    }
+    return prend;
 }
 
 const Commande* Trouver(const std::string& p_nom) {
@@ -175,8 +190,9 @@ void AideProgramme(std::ostream& p_sortie) {
         nom.resize(12, ' ');
         p_sortie << "  " << nom << c.resume << "\n";
     }
-    p_sortie << "\nOptions of every command: --base DIR, --screen script|terminal, --keys KEYS,\n"
-                "--lang CODE, --help (--opt VALUE and --opt=VALUE both work).\n"
+    p_sortie << "\nOptions: --base DIR, --lang CODE (a language with installed dictionaries:\n"
+                "any other is refused), --help; where windows are shown, --screen\n"
+                "script|terminal and --keys KEYS (--opt VALUE and --opt=VALUE both work).\n"
                 "'spyorvex COMMAND --help' tells more; 'man spyorvex' tells all.\n"
                 "'spyorvex --version' gives the version of the program and of the library.\n\n"
              << kSortie;
@@ -246,6 +262,8 @@ int Analyser(const Commande& p_commande, const std::vector<std::string>& p_args,
     }
     if (p_options.aide)
         return 0;
+    if (p_options.format == "both")
+        return Mauvais("--html and --text exclude each other: give one", nomCommande);
     if (p_options.ecran.empty())
         p_options.ecran = p_commande.terminal && ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)
                               ? "terminal"
@@ -270,6 +288,9 @@ volatile std::sig_atomic_t g_signal = 0;
 // How the user named this program: "spyorvex" from the PATH, else its path,
 // for the commands the demo suggests.
 std::string g_programme = "spyorvex";
+
+// The script screen's keys ran out: a window was left without an answer.
+bool g_plusDeTouche = false;
 
 void SurSignal(int p_signal) {
     g_signal = p_signal;
@@ -298,7 +319,10 @@ int Interruption() {
     ecran::Terminer();
     std::cout.flush();
     std::cerr << "spyorvex: stopped by " << (p_signal == SIGINT ? "Ctrl-C (SIGINT)" : "SIGTERM")
-              << "; the current trace stays on disk and the next start recovers it\n";
+              << (C_GestTraceCour::GetActiveStatus()
+                      ? "; the current trace stays on disk and the next start recovers it"
+                      : "")
+              << "\n";
     std::cerr.flush();
     std::_Exit(128 + p_signal);
 }
@@ -348,6 +372,12 @@ std::string PreparerBase(const Options& p_options, bool p_temporaire) {
         std::cerr << "spyorvex: " << chemin.string() << ": " << ec.message() << "\n";
         return "";
     }
+    // Every command writes there (traces, settings, temporary pages).
+    if (::access(absolu.c_str(), W_OK | X_OK) != 0) {
+        std::cerr << "spyorvex: cannot use the base directory " << chemin.string() << ": "
+                  << Raison(errno) << "\n";
+        return "";
+    }
     return absolu.string();
 }
 
@@ -390,6 +420,16 @@ std::string Resume(const std::string& p_texte) {
     return r;
 }
 
+// The session's language (--lang, else French), set when its dictionaries
+// are installed. False with a message naming the languages available.
+bool Langue(const Options& p_options) {
+    std::string raison;
+    if (p_options.langue.empty() || hote::LangueDisponible(p_options.langue, raison))
+        return true;
+    std::cerr << "spyorvex: " << raison << "\n";
+    return false;
+}
+
 // Starts the screen, the language and the host's main window. False with a
 // message.
 bool Ouvrir(const Options& p_options, const std::string& p_titre) {
@@ -399,11 +439,8 @@ bool Ouvrir(const Options& p_options, const std::string& p_titre) {
                   << (script ? "" : " (no terminal?)") << "\n";
         return false;
     }
-    if (!p_options.langue.empty() &&
-        !SM_GlobalExternalData::gObj()->SetLangueCourante(p_options.langue)) {
-        std::cerr << "spyorvex: unknown language '" << p_options.langue << "'\n";
+    if (!Langue(p_options))
         return false;
-    }
     if (script) {
         // Every window shown and the key that answered it, one line each;
         // typed characters are gathered into one line.
@@ -422,6 +459,7 @@ bool Ouvrir(const Options& p_options, const std::string& p_titre) {
                 tape->clear();
             }
             if (k.empty()) {
+                g_plusDeTouche = true;
                 // A window reads the end of the queue once or more.
                 if (*fin != fenetre)
                     std::cout << fenetre << ": no key left, the window is left\n";
@@ -482,7 +520,7 @@ struct Bilan {
 // Plays a scenario (file text, or standard input when p_entree is set),
 // then stops the recorder. Messages wait while the terminal shows windows.
 Bilan Jouer(const Options& p_options, const std::string& p_nom, std::istream& p_entree,
-            bool p_invite, std::ostream& p_messages = std::cerr) {
+            bool p_invite, bool p_interne, std::ostream& p_messages = std::cerr) {
     const bool clavier = p_options.ecran == "script";
     std::ostringstream enAttente;
     std::ostream& messages = clavier ? p_messages : enAttente;
@@ -490,6 +528,9 @@ Bilan Jouer(const Options& p_options, const std::string& p_nom, std::istream& p_
     {
         hote::Scenario scenario(messages, clavier);
         scenario.FixerArret([] { return Interruption() != 0; });
+        scenario.FixerLignesNommees(!p_interne);
+        if (!p_options.langue.empty())
+            scenario.FixerLangueImposee(p_options.langue, !p_interne);
         scenario.Lire(p_entree, p_nom, p_invite);
         if (const int s = Interruption()) {
             p_messages << enAttente.str();
@@ -529,7 +570,7 @@ int JouerAction(const Options& p_options, const std::string& p_nom, const std::s
     std::istringstream in("entete " + entete + "\n" + p_action +
                           (p_action == "rapports" ? " " + entete : "") +
                           (p_options.batterie ? " mode=batterie" : "") + "\n");
-    const Bilan b = Jouer(p_options, p_nom, in, false);
+    const Bilan b = Jouer(p_options, p_nom, in, false, true);
     return b.rejetees || b.echecs ? 1 : 0;
 }
 
@@ -561,8 +602,8 @@ int Record(Options& p_options) {
     const std::string nomScenario = entreeStandard ? "<stdin>" : nom;
     if (!Ouvrir(p_options, fs::path(nomScenario).filename().string()))
         return 2;
-    std::istringstream in(texte);
-    const Bilan b = Jouer(p_options, nomScenario, invite ? std::cin : in, invite);
+    std::istringstream in(std::move(texte)); // the text is held once
+    const Bilan b = Jouer(p_options, nomScenario, invite ? std::cin : in, invite, false);
 
     std::error_code ec;
     std::cout << "base directory: " << base << "\n"
@@ -612,12 +653,18 @@ int Demo(Options& p_options) {
     const std::string base = PreparerBase(p_options, true);
     if (base.empty() || !Entrer(base))
         return 2;
+    if (!Langue(p_options)) {
+        std::error_code ec;
+        if (p_options.base.empty())
+            fs::remove(base, ec); // the new directory, still empty
+        return 2;
+    }
     std::cout << "demo directory: " << base << "\n\n" << std::flush;
     if (!Ouvrir(p_options, "demo"))
         return 2;
     std::istringstream in(kScenarioDemo);
     // One stream keeps the steps, the windows and the host's messages in order.
-    const Bilan b = Jouer(p_options, "demo", in, false, std::cout);
+    const Bilan b = Jouer(p_options, "demo", in, false, true, std::cout);
 
     std::cout << "\nitems recorded: " << b.enregistres << ", lines rejected: " << b.rejetees
               << (b.echecs ? ", actions failed: " + std::to_string(b.echecs) : "")
@@ -637,20 +684,21 @@ int Demo(Options& p_options) {
     }
     const std::string moi = Cite(g_programme);
     const std::string b_ = " --base " + Cite(base);
+    // The session's language: the demo's own is English.
+    const std::string l_ = " --lang " + (p_options.langue.empty() ? "GB" : p_options.langue);
     const auto chemin = [&](const std::string& f) { return Cite(base + "/" + f); };
     std::cout << "\nto look at them:\n";
     if (!archivee.empty())
-        std::cout << "  " << moi << " show " << chemin(archivee) << " --lang GB" << b_
-                  << " | less\n"
+        std::cout << "  " << moi << " show " << chemin(archivee) << l_ << b_ << " | less\n"
                   << "  " << moi << " show " << chemin(archivee) << " --html -o trace.htm" << b_
                   << "   (then open trace.htm in a browser)\n"
                   << "  " << moi << " archive" << b_ << " --screen terminal\n";
     if (!trace.empty())
         std::cout << "  " << moi << " view " << chemin(trace) << b_ << " --screen terminal\n";
     if (!rapport.empty())
-        std::cout << "  " << moi << " show " << chemin(rapport) << " --lang GB" << b_ << "\n";
+        std::cout << "  " << moi << " show " << chemin(rapport) << l_ << b_ << "\n";
     if (!batterie.empty())
-        std::cout << "  " << moi << " show " << chemin(batterie) << " --lang GB" << b_ << "\n";
+        std::cout << "  " << moi << " show " << chemin(batterie) << l_ << b_ << "\n";
     std::cout << "  " << moi << " reports" << b_ << " --screen terminal\n"
               << "\ndemo directory: " << base << "\n";
     std::cout.flush();
@@ -700,6 +748,13 @@ int View(Options& p_options) {
     const std::string fichier = Absolu(p_options.args[0]);
     if (!Lisible(fichier))
         return 2;
+    // The viewer writes its page beside the file.
+    const std::string dossier = fs::path(fichier).parent_path().string();
+    if (::access(dossier.c_str(), W_OK | X_OK) != 0) {
+        std::cerr << "spyorvex: cannot view " << fichier << ": the viewer writes its page beside "
+                  << "the file, and " << dossier << " is not writable: " << Raison(errno) << "\n";
+        return 2;
+    }
     const std::string base = PreparerBase(p_options, false);
     if (base.empty() || !Entrer(base) || !Ouvrir(p_options, fs::path(fichier).filename()))
         return 2;
@@ -711,6 +766,12 @@ int View(Options& p_options) {
     ecran::Terminer();
     if (const int s = Interruption())
         Arreter(s);
+    // The page shown, then the keys ran out: the viewer's status is left as
+    // it started (FICXML_ABSENT) although the file was there.
+    if (r == XMLViewer::FICXML_ABSENT && g_plusDeTouche) {
+        std::cout << "viewer: shown, left when the keys ran out\n";
+        return 0;
+    }
     static const char* const kNoms[] = {"shown, left with F9", "shown, general return (F7)",
                                         "no such file", "the file could not be projected",
                                         "the page could not be shown"};
@@ -727,7 +788,7 @@ int Show(Options& p_options) {
     if (format.empty())
         format = Termine(sortie, ".htm") || Termine(sortie, ".html") ? "html" : "text";
     const std::string base = PreparerBase(p_options, false);
-    if (base.empty() || !Entrer(base))
+    if (base.empty() || !Entrer(base) || !Langue(p_options))
         return 2;
     const std::string langue = p_options.langue.empty() ? "FR" : p_options.langue;
     // Without -o the page goes to standard output through a file of the base

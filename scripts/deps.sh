@@ -7,9 +7,11 @@ spyorvex_paquets_construction=(build-essential cmake ninja-build pkg-config
   libxml2-dev libxslt1-dev libsqlite3-dev libncurses-dev zlib1g-dev)
 # What the tests, the benchmarks and the fuzz targets add: clang and its
 # runtime (fuzz), tmux (terminal tests), chromium (the HTML rendering test),
-# dpkg-dev (the package's dependencies).
+# dpkg-dev (the package's dependencies), lintian (the package's check),
+# python3-clang-14 (reads the installed headers: every declared function is
+# exported).
 spyorvex_paquets_tests=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-  tmux chromium dpkg-dev)
+  tmux chromium dpkg-dev lintian python3-clang-14)
 
 spyorvex_installer() {
   command -v dpkg-query >/dev/null 2>&1 || return 0 # not Debian: the README lists them

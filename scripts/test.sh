@@ -6,7 +6,9 @@ cd "$(dirname "$0")/.."
 . scripts/deps.sh
 spyorvex_installer "${spyorvex_paquets_construction[@]}" "${spyorvex_paquets_tests[@]}"
 
-jobs=$(nproc)
+# SPYORVEX_JOBS: parallel build and test jobs (default: every core), as in
+# demo.sh.
+jobs=${SPYORVEX_JOBS:-$(nproc)}
 summary=$(mktemp)
 trap 'rm -f "$summary"' EXIT
 passed=0 failed=0

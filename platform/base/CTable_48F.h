@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "SpyOrvexExport.h"
+
 // The result table of a query: the records it found, held in memory, with a
 // cursor on the current record.
-class CTable_48F {
+class SPYORVEX_API CTable_48F {
 public:
     CTable_48F() = default;
     CTable_48F(std::vector<std::string> colonnes, std::vector<std::vector<std::string>> lignes);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "SpyOrvexExport.h"
 #include "base/CTable_48F.h"
 
 struct sqlite3;
@@ -11,7 +12,7 @@ struct sqlite3;
 // the file "SpyOrvex.db" of the base directory; a table missing from it is
 // created on first use from the table of the same name shipped with the
 // library (share/spyorvex/base/NAME.csv), when there is one.
-class InterrogationTable {
+class SPYORVEX_API InterrogationTable {
 public:
     InterrogationTable() = default;
     explicit InterrogationTable(const std::string& nomTable) : m_nomTable(nomTable) {}

@@ -2,11 +2,12 @@
 
 #include <string>
 
+#include "SpyOrvexExport.h"
 #include "base/InterrogationTable.h"
 
 // Queries on the table of ECU families: family name, parent family name,
 // family code and the phrase that names the family.
-class InterrogationTableFamCode : public InterrogationTable {
+class SPYORVEX_API InterrogationTableFamCode : public InterrogationTable {
 public:
     static constexpr const char* COL_NOMFAMILLE = "Nomfamille";
     static constexpr const char* COL_SURFAMILLE = "Surfamille";

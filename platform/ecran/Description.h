@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "SpyOrvexExport.h"
+
 namespace ecran {
 
 // One key of the key bar: the keyboard key ("F2"), its label, and the
@@ -45,6 +47,6 @@ struct Description {
 //                        the notice after the field)
 //     Help: text
 //     Keys: F1 Yes | F2 No
-std::string EnTexte(const Description& d);
+SPYORVEX_API std::string EnTexte(const Description& d);
 
 } // namespace ecran

@@ -20,19 +20,19 @@
 // names it; otherwise the terminal when the process has one, else script.
 namespace ecran {
 
-class Vue {
+class SPYORVEX_API Vue {
 public:
     virtual ~Vue();
     virtual Description Decrire() const = 0;
 };
 
 // The view comes on top (again).
-void Montrer(Vue* p_vue);
+SPYORVEX_API void Montrer(Vue* p_vue);
 // The view leaves the screen (hidden or destroyed).
-void Cacher(Vue* p_vue);
-Vue* VueDuDessus();
+SPYORVEX_API void Cacher(Vue* p_vue);
+SPYORVEX_API Vue* VueDuDessus();
 // Draws the view on top now.
-void Rafraichir();
+SPYORVEX_API void Rafraichir();
 
 // One back-end.
 class Pilote {
@@ -59,7 +59,7 @@ public:
 // name is unknown or the back-end cannot start (the current one stays).
 SPYORVEX_API bool Choisir(const std::string& p_nom);
 // The current back-end, chosen on first use as described above.
-Pilote* Courant();
+SPYORVEX_API Pilote* Courant();
 // Closes the current back-end (the terminal gets its state back).
 SPYORVEX_API void Terminer();
 // The signal that ended the terminal's input (SIGINT for Ctrl-C typed on
@@ -70,12 +70,12 @@ SPYORVEX_API int SignalDeFin();
 // "Return", "Escape" or "Esc", "Tab", "Up", "Down", "Left", "Right",
 // "Backspace", "Space", "Home", "End", "Delete", "PageUp", "PageDown", any
 // case); 0 for an unknown name.
-int CodeTouche(const std::string& p_nom);
+SPYORVEX_API int CodeTouche(const std::string& p_nom);
 // The key event of a typed character (letters and digits get their key's
 // virtual-key code).
-os::InputEvent EvenementCaractere(char p_caractere);
+SPYORVEX_API os::InputEvent EvenementCaractere(char p_caractere);
 // The character a key types by itself (Enter, Tab, Backspace, Escape,
 // Space), 0 for none.
-char CaractereDeTouche(int p_vk);
+SPYORVEX_API char CaractereDeTouche(int p_vk);
 
 } // namespace ecran

@@ -6,6 +6,7 @@
 #include "debug/DebugStream.h"
 #include "os/Errors.h"
 #include "os/Files.h"
+#include "os/WinMessages.h"
 
 namespace ecran {
 
@@ -63,11 +64,10 @@ namespace {
 
 // The name of a queued key, as Touche takes it, or the typed character.
 std::string NomTouche(const os::InputEvent& p_e) {
-    static const char* const kNoms[] = {"F1",    "F2",     "F3",     "F4",       "F5",
-                                        "F6",    "F7",     "F8",     "F9",       "F10",
-                                        "Enter", "Escape", "Tab",    "Up",       "Down",
-                                        "Left",  "Right",  "Backspace", "Space", "Home",
-                                        "End",   "Delete", "PageUp", "PageDown"};
+    static const char* const kNoms[] = {"F1",    "F2",   "F3",   "F4",     "F5",     "F6",
+                                        "F7",    "F8",   "F9",   "F10",    "Enter",  "Escape",
+                                        "Tab",   "Up",   "Down", "Left",   "Right",  "Backspace",
+                                        "Space", "Home", "End",  "Delete", "PageUp", "PageDown"};
     if (static_cast<unsigned char>(p_e.ch) > ' ' && p_e.ch != 127)
         return std::string("'") + p_e.ch + "'";
     for (const char* n : kNoms)

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "SpyOrvexExport.h"
 #include "outils/StringVector.h"
 #include "owl/TPrintDC.h"
 #include "owl/Window.h"
@@ -28,7 +27,7 @@
 // Paint that prints by other means (a page painter printing itself) leaves
 // the device context empty: Process then takes the outcome of the job that
 // painter sent.
-class SPYORVEX_API CPrintEngine {
+class CPrintEngine {
 public:
     CPrintEngine(TWindow* p_parent, const std::string& p_texte1, const std::string& p_texte2,
                  const std::string& p_texte3, const std::string& p_texte4);
@@ -119,7 +118,7 @@ void Annoncer(TWindow* p_parent, const std::array<std::string, 4>& p_entetes,
 
 // Prints a list of lines (a screen's rows) under the header band; the help
 // text, when given, heads the first page.
-class SPYORVEX_API CGenericPrintEngine : public CPrintEngine {
+class CGenericPrintEngine : public CPrintEngine {
 public:
     CGenericPrintEngine(TWindow* p_parent, const std::string& p_texte1, const std::string& p_texte2,
                         const std::string& p_texte3, const std::string& p_texte4,

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "SpyOrvexExport.h"
+#include "os/FichiersHote.h"
 
 // File access of the operating system. Every call of the library that reads
 // or changes the disk (open, read, write, seek, flush, truncate, rename,
@@ -115,15 +115,12 @@ bool FileExists(const std::string& path);      // a regular file
 bool DirectoryExists(const std::string& path); // a directory
 bool PathExists(const std::string& path);      // anything
 long long FileSize(const std::string& path);   // -1 when absent
-SPYORVEX_API bool DeleteFile(const std::string& path);
+// DeleteFile, CreateDirectory and ReadWholeFile: os/FichiersHote.h.
 // Renames; with replace false it fails with ERROR_ALREADY_EXISTS when the
 // target exists (checked atomically where the file system allows).
 bool MoveFile(const std::string& from, const std::string& to, bool replace);
 // Copies contents through the seam, then syncs the copy.
 bool CopyFile(const std::string& from, const std::string& to, bool failIfExists);
-// Creates the directory and its missing parents, flushing the parent of
-// each one it creates; true when it exists after.
-SPYORVEX_API bool CreateDirectory(const std::string& path);
 // Removes an empty directory.
 bool RemoveDirectory(const std::string& path);
 
@@ -140,9 +137,6 @@ std::size_t LastSeparator(const std::string& path);
 // The directory part of path, separator included ("" for a bare name).
 std::string DirectoryPart(const std::string& path);
 
-// Reads the whole file; false (last error set) when it cannot be opened or
-// read, and content is then empty.
-SPYORVEX_API bool ReadWholeFile(const std::string& path, std::string& content);
 // Replaces path by content in one step: written under a temporary name
 // beside it that is unique to the call, flushed, renamed over path, then the
 // directory is flushed. The new file keeps the permission of the one it

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "debug/DebugStream.h"
+#include "os/WinMessages.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "SpyOrvexExport.h"
-#include "os/WinMessages.h"
+#include "os/WinTypes.h"
 
 // Message the host's main window answers with one line of its header band:
 // wParam = line index (0 to 3), lParam = address of a buffer of

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "os/WinMessages.h"
+#include "SpyOrvexExport.h"
+#include "os/WinTypes.h"
 
 namespace os {
 
@@ -25,7 +26,7 @@ public:
 // Installs the source (not owned; null removes it). Without a source the
 // queue alone feeds the loops, and an empty queue reads as the end of the
 // stream for that call only.
-void SetInputSource(InputSource* p_source);
-InputSource* GetInputSource();
+SPYORVEX_API void SetInputSource(InputSource* p_source);
+SPYORVEX_API InputSource* GetInputSource();
 
 } // namespace os

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "SpyOrvexExport.h"
+
 // UTF-8: the one decoder and encoder of the library. Every file, dictionary
 // and screen that reads UTF-8 decodes it here, so all agree on what is a
 // character and what is not.
@@ -51,7 +53,7 @@ inline int DecoderUtf8(std::string_view p_octets, char32_t& p_caractere) {
 
 // True when p_octets is the beginning of a well-formed sequence that more
 // bytes could complete (a reader of a byte stream then waits for them).
-bool Utf8Inacheve(std::string_view p_octets);
+SPYORVEX_API bool Utf8Inacheve(std::string_view p_octets);
 
 // Writes the UTF-8 bytes of a character (at most 4); returns their count.
 inline int EncoderUtf8(char32_t c, char* p_sortie) {

@@ -4,6 +4,7 @@
 
 #include "debug/DebugStream.h"
 #include "os/Majuscules.h"
+#include "phrases/Dictionnaires.h"
 
 namespace {
 
@@ -83,4 +84,12 @@ unsigned SM_GlobalExternalData::GetAlignement() const {
 
 std::string SM_GlobalExternalData::GetIsoDictionnaires() const {
     return m_aLangue ? m_langue.GetCodeIso() : std::string("FR");
+}
+
+std::vector<std::string> SM_GlobalExternalData::LanguesDisponibles() {
+    std::vector<std::string> r;
+    for (const LangueConnue& l : kLangues)
+        if (dictionnaires::Disponible(l.iso, "VELZEN"))
+            r.push_back(l.iso);
+    return r;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "SpyOrvexExport.h"
 
@@ -56,6 +57,11 @@ public:
     // ISO code of the dictionaries in use: the current language's, French
     // when there is none.
     std::string GetIsoDictionnaires() const;
+
+    // The ISO codes of the known languages whose main dictionary is
+    // installed (the shipped data or the base directory's dico/), in the
+    // order of the language table: "FR", "GB" as shipped.
+    static std::vector<std::string> LanguesDisponibles();
 
 private:
     SM_GlobalExternalData();

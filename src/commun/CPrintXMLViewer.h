@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "SpyOrvexExport.h"
 #include "ihmbase/PrintEngine.h"
 
 class ChargeurHTML;
@@ -11,7 +10,7 @@ class ChargeurHTML;
 // own print of the page it shows; the device context is not drawn on, so
 // Process reports the outcome of the loader's print. Without a loader
 // nothing is printed and Process fails.
-class SPYORVEX_API CPrintXMLViewer : public CPrintEngine {
+class CPrintXMLViewer : public CPrintEngine {
 public:
     CPrintXMLViewer(TWindow* p_parent, const std::string& p_texte1, const std::string& p_texte2,
                     const std::string& p_texte3, const std::string& p_texte4,

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "SpyOrvexExport.h"
+
 // The bytes of a trace file on disk, in one place: the frame (header line,
 // chapter tags, closing line), the in-place writes that keep the file a
 // complete document, the journal that makes a write over complete records
@@ -24,15 +26,15 @@ inline constexpr std::string_view kCloture = "</Trace>\n";
 // The line that ends a chapter.
 inline constexpr std::string_view kFinChapitre = "</chapitre>\r\n";
 // The line that starts a chapter: its id on at least three digits.
-std::string DebutChapitre(unsigned p_id);
+SPYORVEX_API std::string DebutChapitre(unsigned p_id);
 
 // Creates the file, or cuts an existing one, holding p_octets; flushes the
 // file and then its directory, so the name survives as well as the bytes.
-bool Creer(const std::string& p_chemin, std::string_view p_octets);
+SPYORVEX_API bool Creer(const std::string& p_chemin, std::string_view p_octets);
 // Writes p_octets at p_offset of the existing file, cuts the file behind
 // them when p_couper is set, and flushes it to disk.
-bool EcrireA(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
-             bool p_couper);
+SPYORVEX_API bool EcrireA(const std::string& p_chemin, long long p_offset,
+                          std::string_view p_octets, bool p_couper);
 
 // A trace file kept open from one write to the next: opened by the first
 // write or read, closed after a write that failed (its state on disk is
@@ -46,7 +48,7 @@ bool EcrireA(const std::string& p_chemin, long long p_offset, std::string_view p
 // more than twice as much to flush as one into the large units it makes
 // for a long write into pages it does not hold. Done once per stretch of
 // the file, since the pages of the last long write are large already.
-class FichierOuvert {
+class SPYORVEX_API FichierOuvert {
 public:
     FichierOuvert() = default;
     FichierOuvert(const FichierOuvert&) {}
@@ -81,13 +83,14 @@ private:
 // write replaces without a journal of its own (p_stable: the records, not
 // the closing lines that the next append writes over). Flushed, its name
 // too, before the file itself may be touched.
-std::string NomJournal(const std::string& p_chemin);
-bool EcrireJournal(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
-                   long long p_stable, long long p_tailleAvant);
+SPYORVEX_API std::string NomJournal(const std::string& p_chemin);
+SPYORVEX_API bool EcrireJournal(const std::string& p_chemin, long long p_offset,
+                                std::string_view p_octets, long long p_stable,
+                                long long p_tailleAvant);
 // Removes the journal; p_durable flushes the directory after it, for a
 // removal that the next write relies on. A journal that is not there is no
 // failure.
-bool SupprimerJournal(const std::string& p_chemin, bool p_durable);
+SPYORVEX_API bool SupprimerJournal(const std::string& p_chemin, bool p_durable);
 
 // The journal of one trace file, one file reused from change to change:
 // its record is written over the previous one with one flush (the file is
@@ -99,7 +102,7 @@ bool SupprimerJournal(const std::string& p_chemin, bool p_durable);
 // the directory's metadata, as much as the write itself. The journal goes
 // when the trace ends (Liberer). The handle stays open, with the rules of
 // FichierOuvert. A copy starts knowing nothing of the file.
-class Journal {
+class SPYORVEX_API Journal {
 public:
     Journal() = default;
     Journal(const Journal&) {}
@@ -157,6 +160,6 @@ enum class Rejeu {
 };
 // Replays the journal when the file is in a state its write could have left
 // (before it, torn by it); the journal is then removed.
-Rejeu RejouerJournal(const std::string& p_chemin);
+SPYORVEX_API Rejeu RejouerJournal(const std::string& p_chemin);
 
 } // namespace stockage

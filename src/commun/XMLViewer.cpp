@@ -5,6 +5,7 @@
 
 #include "commun/CPrintXMLViewer.h"
 #include "commun/FichierUtf8.h"
+#include "commun/WrapperFNCXMLOrvex.h"
 #include "composants/ChargeurHTML.h"
 #include "debug/DebugStream.h"
 #include "ihmbase/ExisteFichier.h"

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "SpyOrvexExport.h"
-#include "commun/WrapperFNCXMLOrvex.h"
+
+class TWindow;
+class WrapperFNCXMLOrvex;
 
 class TWindow;
 

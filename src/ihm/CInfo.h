@@ -51,7 +51,7 @@ private:
 };
 
 // "CInfo Nbr element = N" and one "Libelle = ... ; Valeur =  ..." line per element.
-DebugStream& operator<<(DebugStream& p_flux, const CInfo& p_info);
+SPYORVEX_API DebugStream& operator<<(DebugStream& p_flux, const CInfo& p_info);
 inline DebugStream& operator<<(DebugStream&& p_flux, const CInfo& p_info) {
     return p_flux << p_info;
 }

@@ -13,6 +13,12 @@ class WrapperFNCXML;
 // Every record, chapter and report section is a tree of these. A node never
 // owns the children linked to it with SetFils; the copies Cloner makes are
 // owned by the copying node.
+//
+// Texts given to the library (here, in phrases and in every item) are read
+// as Windows-1252, the code page of its texts, and written to disk as UTF-8.
+// A host whose strings are UTF-8 (a UTF-8 source file, a u8"" literal) sets
+// SPYORVEX_SOURCE_ENCODING=UTF-8 in the environment before its first call;
+// without it "é" given as UTF-8 is saved double-encoded, as "Ã©".
 class SPYORVEX_API CTraceObjet {
 public:
     // A node holds at most this many attributes.

@@ -11,7 +11,8 @@
 // A label shown in the reader's language: a "phrase" element holding one
 // typed element that references a dictionary phrase, a thesaurus phrase, or
 // carries a free text with its language. Variables are "var" children of the
-// typed element. The phrase owns the nodes it creates.
+// typed element. The phrase owns the nodes it creates. A free text is read
+// as Windows-1252 unless SPYORVEX_SOURCE_ENCODING=UTF-8 (see CTraceObjet.h).
 class SPYORVEX_API CTraceObjetPhrase : public CTraceObjet {
 public:
     // Whose dictionary the phrase comes from; any value but ZENTA is the maker's.

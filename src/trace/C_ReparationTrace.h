@@ -3,13 +3,15 @@
 #include <string>
 #include <string_view>
 
+#include "SpyOrvexExport.h"
+
 // Mends a trace file that a crash left half written. The recorder writes the
 // open chapter in place, so a kill in the middle of a write leaves the bytes
 // of complete items, then the start of the item being written, possibly
 // followed by leftovers of the previous closing lines. The repair keeps
 // everything up to the last complete item (or the last complete chapter) and
 // closes the elements still open, with the line ends the writer uses.
-class C_ReparationTrace {
+class SPYORVEX_API C_ReparationTrace {
 public:
     enum E_ETAT {
         E_INTACTE,     // a complete document: nothing to do

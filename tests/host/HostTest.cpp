@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,10 +19,10 @@
 
 namespace {
 
+using spytest::Lancer;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
-using spytest::Lancer;
 
 struct Sortie {
     int status = -1;
@@ -34,19 +35,31 @@ protected:
     // Runs the program in the test's directory with the given arguments
     // (already quoted for the shell) and optional standard input.
     // p_env: assignments put before the program ("XDG_DATA_HOME=...").
+    // p_comme: a command the program runs under ("setpriv ...").
     Sortie Host(const std::string& p_args, const std::string& p_entree = "",
-                const std::string& p_env = "") {
+                const std::string& p_env = "", const std::string& p_comme = "") {
         spytest::WriteFile(Path("stdin.txt"), p_entree);
-        const std::string cmd = (p_env.empty() ? "" : "env " + p_env + " ") + "'" +
-                                SPYORVEX_HOST_PROGRAM + "' " + p_args + " <'" +
-                                Path("stdin.txt") + "' >'" + Path("out.txt") + "' 2>'" +
-                                Path("err.txt") + "'";
+        const std::string cmd = p_comme + (p_env.empty() ? "" : "env " + p_env + " ") + "'" +
+                                SPYORVEX_HOST_PROGRAM + "' " + p_args + " <'" + Path("stdin.txt") +
+                                "' >'" + Path("out.txt") + "' 2>'" + Path("err.txt") + "'";
         Sortie r;
         const int s = std::system(cmd.c_str());
         r.status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
         r.out = spytest::ReadFile(Path("out.txt"));
         r.err = spytest::ReadFile(Path("err.txt"));
         return r;
+    }
+
+    // Records a vehicle in the base directory p_base and saves it into the
+    // archive; the saved file.
+    std::string TraceSauvee(const std::string& p_base) {
+        Sortie r = Host("record --keys F2 --base '" + Path(p_base) + "' -", "vehicule A\nsauver\n");
+        EXPECT_EQ(r.status, 0) << r.err;
+        for (const auto& e : std::filesystem::directory_iterator(Path(p_base + "/Trace")))
+            if (e.path().extension() == ".xml")
+                return e.path().string();
+        ADD_FAILURE() << "no saved trace in " << p_base;
+        return "";
     }
 
     static std::vector<std::string> Tags(const tracexml::Trace& p_trace) {
@@ -192,7 +205,7 @@ TEST_F(HostTest, TheCurrentTraceIsViewedAndPrinted) {
                     "touches F8 F1 Enter F9\nvoir Trace/Temp/TrcCour.xml\nvoir absent.xml\n");
     // The view of a missing file fails, and so does the run.
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_THAT(r.err, HasSubstr("<stdin>:5: view of 'Trace/Temp/TrcCour.xml': AFFICHAGE_OK\n"));
+    EXPECT_THAT(r.err, HasSubstr("line 5: view of 'Trace/Temp/TrcCour.xml': AFFICHAGE_OK\n"));
     EXPECT_THAT(r.err, HasSubstr("<stdin>:6: error: view of 'absent.xml': FICXML_ABSENT\n"));
     EXPECT_THAT(r.out, HasSubstr("lines rejected: 0, actions failed: 1\n"));
     std::vector<std::string> spool;
@@ -256,7 +269,17 @@ TEST_F(HostTest, BadInputIsRefusedWithItsReasonAndStatus) {
         {"view dossier", 2, "cannot read " + Path("dossier") + ": Is a directory"},
         {"record --base=fichier -", 2, "cannot use the base directory fichier: Not a directory"},
         {"record --base=run --keys=Nope -", 2, "spyorvex: --keys: unknown key 'Nope'"},
-        {"record --base=run --lang=XX -", 2, "spyorvex: unknown language 'XX'"},
+        {"record --base=run --lang=XX -", 2,
+         "spyorvex: unknown language 'XX'; the languages available: FR, GB\n"},
+        // Known, without dictionaries: refused the same way by every command.
+        {"record --base=run --lang=DE -", 2,
+         "spyorvex: the language 'DE' is not installed; the languages available: FR, GB\n"},
+        {"show --base=run --lang=DE pasxml.xml", 2, "the language 'DE' is not installed"},
+        {"demo --base=run --lang=DE", 2, "the language 'DE' is not installed"},
+        {"archive --base=run --screen=script --lang=XX", 2, "unknown language 'XX'"},
+        {"show pasxml.xml --html --text", 2, "spyorvex: --html and --text exclude each other"},
+        {"show --screen=script pasxml.xml", 2, "unknown option '--screen' for 'show'"},
+        {"tool-file --keys=F2 o.xml", 2, "unknown option '--keys' for 'tool-file'"},
         {"show --base=run pasxml.xml", 1, "spyorvex: cannot show " + Path("pasxml.xml") + ": "},
         {"tool-file --base=run absent/outil.xml", 1,
          "cannot write " + Path("absent/outil.xml") + ": No such file or directory"},
@@ -332,7 +355,8 @@ TEST_F(HostTest, BatteryChargeReportsAreBrowsedWithReportsBattery) {
 // refused with its line.
 TEST_F(HostTest, TextsCrossIntoTheLibrarysCodePageIntact) {
     Sortie r = Host("record --base '" + Path("run") + "' -",
-                    "langue GB\nvehicule \"Clio \xC3\xA9" "b\xC3\xA8ne\"\n"
+                    "langue GB\nvehicule \"Clio \xC3\xA9"
+                    "b\xC3\xA8ne\"\n"
                     "texte \"H\xC3\xA9l\xC3\xA8ne\"\ntouches Enter F2\nsauver\n"
                     "vin \"\xE2\x98\x83\"\nopr 3 # \xE2\x98\x83 in a comment\n");
     EXPECT_EQ(r.status, 1) << r.err;
@@ -345,7 +369,8 @@ TEST_F(HostTest, TextsCrossIntoTheLibrarysCodePageIntact) {
         if (e.path().extension() == ".xml")
             sauvee = spytest::ReadFile(e.path().string());
     EXPECT_THAT(sauvee, HasSubstr("<textlibre lang=\"GB\">H\xC3\xA9l\xC3\xA8ne</textlibre>"));
-    EXPECT_THAT(sauvee, HasSubstr("lcdv=\"Clio \xC3\xA9" "b\xC3\xA8ne\""));
+    EXPECT_THAT(sauvee, HasSubstr("lcdv=\"Clio \xC3\xA9"
+                                  "b\xC3\xA8ne\""));
 
     // Typed on the terminal.
     if (!spytest::TmuxPresent())
@@ -358,7 +383,8 @@ TEST_F(HostTest, TextsCrossIntoTheLibrarysCodePageIntact) {
     ASSERT_TRUE(tmux.Attendre("Customer")) << tmux.Ecran();
     Lancer(tmux.Cmd("send-keys -t accents -l 'H\xC3\xA9l\xC3\xA8ne'"));
     Lancer(tmux.Cmd("send-keys -t accents Enter"));
-    ASSERT_TRUE(tmux.Attendre("Customer                      H\xC3\xA9l\xC3\xA8ne")) << tmux.Ecran();
+    ASSERT_TRUE(tmux.Attendre("Customer                      H\xC3\xA9l\xC3\xA8ne"))
+        << tmux.Ecran();
     Lancer(tmux.Cmd("send-keys -t accents F2"));
     ASSERT_TRUE(tmux.Attendre("current trace: ")) << tmux.Ecran();
     sauvee.clear();
@@ -373,9 +399,9 @@ TEST_F(HostTest, TextsCrossIntoTheLibrarysCodePageIntact) {
 TEST_F(HostTest, TheStateSaysWhenNoOperatorWasSet) {
     Sortie r = Host("record --base '" + Path("run") + "' -", "vehicule A\netat\n");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_THAT(r.err, HasSubstr("<stdin>:2: recording yes, vehicle 'A', VIN '', operator none,"));
+    EXPECT_THAT(r.err, HasSubstr("line 2: recording yes, vehicle 'A', VIN '', operator none,"));
     r = Host("record --base '" + Path("run2") + "' -", "vehicule A opr=7\netat\n");
-    EXPECT_THAT(r.err, HasSubstr("<stdin>:2: recording yes, vehicle 'A', VIN '', operator 7,"));
+    EXPECT_THAT(r.err, HasSubstr("line 2: recording yes, vehicle 'A', VIN '', operator 7,"));
 }
 
 TEST_F(HostTest, AnEmptyScenarioLeavesNoCurrentTrace) {
@@ -385,22 +411,43 @@ TEST_F(HostTest, AnEmptyScenarioLeavesNoCurrentTrace) {
     EXPECT_THAT(r.out, Not(HasSubstr("current trace: /")));
 }
 
+// Each command's help lists the options it takes, and only those.
 TEST_F(HostTest, HelpForTheProgramAndEachCommand) {
     Sortie aide = Host("--help");
     EXPECT_EQ(aide.status, 0);
-    for (const char* c : {"demo", "record", "archive", "reports", "view", "show", "tool-file"}) {
-        SCOPED_TRACE(c);
-        EXPECT_THAT(aide.out, HasSubstr(std::string("\n  ") + c + " "));
-        Sortie r = Host(std::string(c) + " --help");
+    const std::string tous[] = {"--base DIR",  "--screen NAME", "--keys KEYS",
+                                "--lang CODE", "--html",        "--print"};
+    struct Cas {
+        const char* commande;
+        std::vector<std::string> options;
+    } cas[] = {
+        {"demo", {"--base DIR", "--screen NAME", "--keys KEYS", "--lang CODE"}},
+        {"record", {"--base DIR", "--screen NAME", "--keys KEYS", "--lang CODE", "--print"}},
+        {"archive", {"--base DIR", "--screen NAME", "--keys KEYS", "--lang CODE"}},
+        {"reports", {"--base DIR", "--screen NAME", "--keys KEYS", "--lang CODE"}},
+        {"view", {"--base DIR", "--screen NAME", "--keys KEYS", "--lang CODE"}},
+        {"show", {"--base DIR", "--lang CODE", "--html"}},
+        {"tool-file", {"--base DIR"}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.commande);
+        EXPECT_THAT(aide.out, HasSubstr(std::string("\n  ") + c.commande + " "));
+        Sortie r = Host(std::string(c.commande) + " --help");
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_THAT(r.out, HasSubstr(std::string("usage: spyorvex ") + c + " "));
-        // The options of every command, each in both spellings.
-        for (const char* o : {"--base DIR", "--screen NAME", "--keys KEYS", "--lang CODE"})
-            EXPECT_THAT(r.out, HasSubstr(o));
+        EXPECT_THAT(r.out, HasSubstr(std::string("usage: spyorvex ") + c.commande + " "));
+        for (const std::string& o : tous) {
+            const bool prend = std::find(c.options.begin(), c.options.end(), o) != c.options.end();
+            EXPECT_EQ(r.out.find("\n  " + o) != std::string::npos, prend) << o << "\n" << r.out;
+        }
         EXPECT_TRUE(r.err.empty()) << r.err;
     }
-    EXPECT_THAT(Host("show --help").out, HasSubstr("--html"));
-    EXPECT_THAT(Host("record --help").out, Not(HasSubstr("--html")));
+    // The demo works in a new temporary directory unless told otherwise.
+    EXPECT_THAT(Host("demo --help").out, HasSubstr("(default: a new temporary directory)"));
+    EXPECT_THAT(Host("demo --help").out, Not(HasSubstr("XDG_DATA_HOME")));
+    EXPECT_THAT(Host("record --help").out, HasSubstr("XDG_DATA_HOME"));
+    EXPECT_THAT(Host("show --help").out,
+                HasSubstr("any other\n                   is refused (status 2)"));
+    EXPECT_THAT(Host("record --help").out, HasSubstr("--lang wins over the scenario's langue"));
     Sortie v = Host("--version");
     EXPECT_EQ(v.status, 0);
     EXPECT_THAT(v.out, testing::MatchesRegex("spyorvex [0-9]+\\.[0-9]+\\.[0-9]+ \\(library "
@@ -415,7 +462,8 @@ TEST_F(HostTest, OptionValuesWithOrWithoutEquals) {
         EXPECT_EQ(r.status, 0) << forme << r.err;
         EXPECT_THAT(r.out, HasSubstr("base directory: " + Path("run") + "\n")) << forme;
         // English entry window, answered with F2 (save).
-        EXPECT_THAT(r.out, HasSubstr("screen TEvSaisieCliVehTrace \"Customer\": key F2\n")) << forme;
+        EXPECT_THAT(r.out, HasSubstr("screen TEvSaisieCliVehTrace \"Customer\": key F2\n"))
+            << forme;
         EXPECT_THAT(r.err, HasSubstr("save into the archive: result 1")) << forme;
     }
 }
@@ -472,6 +520,14 @@ TEST_F(HostTest, DemoLeavesEveryKindOfFileAndSaysWhere) {
     EXPECT_LT(r.out.find("== 4/5 "), r.out.find("report saved: "));
     EXPECT_THAT(r.out, HasSubstr(std::string("to look at them:\n  ") + SPYORVEX_HOST_PROGRAM +
                                  " show '" + base + "/Trace/"));
+
+    // In French when asked, windows and suggested commands alike.
+    r = Host("demo --lang FR --base '" + Path("fr") + "'");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_THAT(r.out, HasSubstr("screen TEvSaisieCliVehTrace \"Client\": typed \"Martin\"\n"));
+    EXPECT_THAT(r.out, Not(HasSubstr("Customer")));
+    EXPECT_THAT(r.out, Not(HasSubstr("--lang GB")));
+    EXPECT_THAT(r.out, HasSubstr("--lang FR"));
 }
 
 // The readable view of what the demo leaves: text or HTML, to standard
@@ -507,7 +563,6 @@ TEST_F(HostTest, ShowProjectsTracesAndReports) {
     EXPECT_THAT(spytest::ReadFile(Path("outil.xml")), HasSubstr("<?xml"));
 }
 
-
 TEST_F(HostTest, TerminalScreenAsksTheUserAndGivesTheTerminalBack) {
     if (!spytest::TmuxPresent())
         GTEST_SKIP() << "tmux is not installed";
@@ -531,6 +586,140 @@ TEST_F(HostTest, TerminalScreenAsksTheUserAndGivesTheTerminalBack) {
     ASSERT_TRUE(t.ok) << t.erreur;
     EXPECT_THAT(Tags(t), ElementsAre("vehicule", "opr"));
     EXPECT_EQ(t.Items()[0]->attributs.at("lcdv"), "B");
+}
+
+// `modif` names the last recorded item of a kind in the open trace; the
+// items of a trace that ended are let go.
+TEST_F(HostTest, ModifNamesTheItemsOfTheOpenTraceOnly) {
+    Sortie r = Host("record --keys F2 --base '" + Path("run") + "' -",
+                    "vehicule A\ndefaut 6 P0001\ndefaut 6 P0002\nmodif defaut\n"
+                    "vehicule B\nmodif defaut\nmodif\n");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_THAT(r.err, Not(HasSubstr("<stdin>:4:")));
+    EXPECT_THAT(r.err, HasSubstr("<stdin>:6: error: no recorded 'defaut' to modify"));
+    // The new trace's vehicle is the one item left to name.
+    EXPECT_THAT(r.err, Not(HasSubstr("<stdin>:7:")));
+}
+
+// A base directory the user cannot write is refused before anything runs,
+// with the reason; so is a file to view in a directory the user cannot
+// write, since the viewer writes its page beside the file. Root writes
+// everywhere: the cases then run as the unprivileged user nobody.
+TEST_F(HostTest, UnwritableDirectoriesAreRefusedAtStartWithTheReason) {
+    std::string comme;
+    if (::geteuid() == 0) {
+        if (std::system("command -v setpriv >/dev/null") != 0)
+            GTEST_SKIP() << "running as root without setpriv";
+        comme = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        if (Host("--version", "", "", comme).status != 0)
+            GTEST_SKIP() << "the user nobody cannot run " << SPYORVEX_HOST_PROGRAM;
+    }
+    const std::string trace = TraceSauvee("run");
+    std::filesystem::create_directories(Path("lecture"));
+    std::filesystem::create_directories(Path("base"));
+    std::filesystem::copy_file(trace, Path("lecture/trace.xml"));
+    Lancer("chmod a+rx '" + Dir() + "' && chmod -R a+rwX '" + Path("run") + "' && chmod 0555 '" +
+           Path("lecture") + "' '" + Path("base") + "' && chmod a+r '" + Path("lecture/trace.xml") +
+           "'");
+    struct Cas {
+        std::string args;
+        std::string message;
+    } cas[] = {
+        {"record --base '" + Path("base") + "' -",
+         "spyorvex: cannot use the base directory " + Path("base") + ": Permission denied\n"},
+        {"archive --screen script --base '" + Path("base") + "'", "Permission denied\n"},
+        {"show --base '" + Path("base") + "' '" + Path("lecture/trace.xml") + "'",
+         "Permission denied\n"},
+        {"view --screen script --keys F9 --base '" + Path("run") + "' '" +
+             Path("lecture/trace.xml") + "'",
+         "spyorvex: cannot view " + Path("lecture/trace.xml") +
+             ": the viewer writes its page beside the file, and " + Path("lecture") +
+             " is not writable: Permission denied\n"},
+    };
+    for (const Cas& c : cas) {
+        Sortie r = Host(c.args, "vehicule A\n", "", comme);
+        EXPECT_EQ(r.status, 2) << c.args << "\n" << r.err;
+        EXPECT_THAT(r.err, HasSubstr(c.message)) << c.args;
+        EXPECT_EQ(r.out, "") << c.args;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(Path("base")));
+}
+
+// The viewer on the script screen: the page is recorded and left with F9,
+// or when the keys run out; neither reads as a missing file.
+TEST_F(HostTest, ViewShowsAFileWithOrWithoutKeys) {
+    const std::string trace = TraceSauvee("run");
+    struct Cas {
+        std::string touches;
+        std::string resultat;
+    } cas[] = {{"--keys F9 ", "viewer: shown, left with F9\n"},
+               {"", "viewer: shown, left when the keys ran out\n"}};
+    for (const Cas& c : cas) {
+        Sortie r = Host("view --screen script " + c.touches + "--base '" + Path("run") + "' '" +
+                        trace + "'");
+        EXPECT_EQ(r.status, 0) << c.touches << r.err;
+        EXPECT_THAT(r.out, HasSubstr(c.resultat)) << c.touches;
+        EXPECT_THAT(r.out, Not(HasSubstr("no such file")));
+    }
+}
+
+// One language per session: --lang wins over a scenario's langue lines
+// (a note says so); without it, a langue line naming a language whose
+// dictionaries are missing is refused like any faulty line.
+TEST_F(HostTest, OneLanguageRuleForTheCommandLineAndTheScenario) {
+    struct Cas {
+        std::string option;
+        std::string lignes;
+        int status;
+        std::string message;
+        std::string fenetre; // the entry window's first row, in the session's language
+    } cas[] = {
+        {"--lang GB ", "langue FR\n", 0,
+         "<stdin>:1: note: the session's language is GB (--lang); 'langue FR' ignored\n",
+         "\"Customer\""},
+        {"--lang FR ", "langue GB\n", 0, "'langue GB' ignored\n", "\"Client\""},
+        {"", "langue GB\n", 0, "", "\"Customer\""},
+        {"", "langue DE\n", 1,
+         "<stdin>:1: error: the language 'DE' is not installed; the languages available: FR, "
+         "GB; line skipped\n",
+         "\"Client\""},
+        {"", "langue XX\n", 1, "<stdin>:1: error: unknown language 'XX'", "\"Client\""},
+    };
+    for (const Cas& c : cas) {
+        std::filesystem::remove_all(Path("run"));
+        Sortie r = Host("record " + c.option + "--keys F9 --base '" + Path("run") + "' -",
+                        c.lignes + "vehicule A\nsauver\n");
+        EXPECT_EQ(r.status, c.status) << c.option << c.lignes << r.err;
+        EXPECT_THAT(r.err, HasSubstr(c.message)) << c.option << c.lignes;
+        EXPECT_THAT(r.out, HasSubstr("screen TEvSaisieCliVehTrace " + c.fenetre))
+            << c.option << c.lignes << r.out;
+    }
+}
+
+// Progress lines are not worded as errors: the program's own scenarios
+// print them alone, a user's scenario names the line.
+TEST_F(HostTest, ProgressLinesDoNotLookLikeErrors) {
+    Sortie r = Host("archive --screen script --keys F9 --base '" + Path("run") + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "archive dialogue: result 2 (left)\n");
+    r = Host("record --keys F9 --base '" + Path("run") + "' -", "vehicule A\narchive\n");
+    EXPECT_THAT(r.err, HasSubstr("line 2: archive dialogue: result "));
+    EXPECT_THAT(r.err, Not(HasSubstr("<stdin>:2:")));
+}
+
+// Stopped with no trace recorded, the program does not speak of one.
+TEST_F(HostTest, AStopWithoutATraceSaysNothingOfATrace) {
+    // Standard input stays open (a FIFO the shell holds); SIGTERM goes once
+    // the program catches it.
+    const std::string cmd =
+        "mkfifo '" + Path("fifo") + "'; exec 3<>'" + Path("fifo") + "'; '" + SPYORVEX_HOST_PROGRAM +
+        "' record --base '" + Path("run") + "' - <'" + Path("fifo") + "' 2>'" + Path("err.txt") +
+        "' & p=$!; until [ $(( 0x$(awk '/^SigCgt/ {print $2}' /proc/$p/status) & 0x4000 )) -ne 0 "
+        "]; do sleep 0.01; done; kill -TERM $p; wait $p; echo $? >'" +
+        Path("rc.txt") + "'";
+    Lancer(cmd);
+    EXPECT_EQ(spytest::ReadFile(Path("rc.txt")), "143\n");
+    EXPECT_EQ(spytest::ReadFile(Path("err.txt")), "spyorvex: stopped by SIGTERM\n");
 }
 
 // Ctrl-C typed on the terminal and SIGTERM stop the run at once with their
@@ -570,6 +759,9 @@ TEST_F(HostTest, InterruptsStopTheRunAndTheNextStartRecoversTheTrace) {
             Lancer("kill -TERM " + spytest::ReadFile(Path("pid")));
         ASSERT_TRUE(tmux.Attendre("HOST-EXIT " + std::to_string(c.status))) << tmux.Ecran();
         EXPECT_NE(tmux.Ecran().find(c.message), std::string::npos) << tmux.Ecran();
+        EXPECT_NE(tmux.Ecran().find("; the current trace stays on disk and the next start"),
+                  std::string::npos)
+            << tmux.Ecran();
         EXPECT_THAT(spytest::ReadFile(run + "/SpyDll.ini"), HasSubstr("CrashFlag=1"));
 
         // The next start finds the crash and saves the trace (F2 in the

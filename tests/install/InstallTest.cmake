@@ -14,6 +14,13 @@ foreach(f include/spyorvex/SpyOrvex.h include/spyorvex/trace/CTraceObjet.h
     message(FATAL_ERROR "not installed: ${f}")
   endif()
 endforeach()
+# Only what SpyOrvex.h includes: none of the library's inside.
+foreach(f fncxml/Interne.h fncxml/WrapperFNCXML.h commun/WrapperFNCXMLOrvex.h owl/Window.h
+          ihmbase/PrintEngine.h os/WinMessages.h os/Files.h commun/CPrintXMLViewer.h)
+  if(EXISTS "${prefix}/include/spyorvex/${f}")
+    message(FATAL_ERROR "installed, but no host includes it: ${f}")
+  endif()
+endforeach()
 file(GLOB libdirs "${prefix}/lib*")
 file(GLOB_RECURSE libs "${prefix}/lib*/libSpyOrvex.so")
 file(GLOB_RECURSE pcs "${prefix}/lib*/pkgconfig/spyorvex.pc")
@@ -49,7 +56,36 @@ run(${CXX_COMPILER} ${sflags} "${HOST_SOURCE}/main.cpp" ${pcflags} "-Wl,-rpath,$
     -o "${WORK_DIR}/host-pkgconfig")
 run("${WORK_DIR}/host-pkgconfig" "${WORK_DIR}/trace-pkgconfig.xml")
 
-# 3. Only the exported classes leave the library.
+# A host on Windows imports what the library exports.
+file(WRITE "${WORK_DIR}/api.cpp" "#include <SpyOrvexExport.h>\nSPYORVEX_API\n")
+foreach(cote "" -DSPYORVEX_BUILDING)
+  run(${CXX_COMPILER} -E -P -D_WIN32 ${cote} "-I${prefix}/include/spyorvex" "${WORK_DIR}/api.cpp")
+  string(STRIP "${RUN_OUTPUT}" api)
+  set(attendu "__declspec(dllimport)")
+  if(cote)
+    set(attendu "__declspec(dllexport)")
+  endif()
+  if(NOT api STREQUAL attendu)
+    message(FATAL_ERROR "SPYORVEX_API is '${api}' with '${cote}', not ${attendu}")
+  endif()
+endforeach()
+
+# 3. Every function and variable the installed headers declare and leave to
+# the library is exported: a program that takes the address of each links.
+if(PYTHON_CLANG)
+  run(${PYTHON_CLANG} "${CMAKE_CURRENT_LIST_DIR}/Declarees.py" "${prefix}/include/spyorvex"
+      "${WORK_DIR}/declarees.cpp")
+  message(STATUS "declared by the installed headers: ${RUN_OUTPUT}")
+  run(${CXX_COMPILER} ${sflags} -std=c++20 "${WORK_DIR}/declarees.cpp" "-L${libdir}" -lSpyOrvex
+      "-Wl,-rpath,${libdir}" -o "${WORK_DIR}/declarees")
+  run("${WORK_DIR}/declarees")
+elseif(DEFINED ENV{CI})
+  message(FATAL_ERROR "python3 with the clang module (Debian python3-clang-14) is missing")
+else()
+  message(WARNING "python3 with the clang module is missing: the declarations are not checked")
+endif()
+
+# 4. Only the exported classes leave the library.
 if(NM)
   run(${NM} -D --defined-only -C "${lib}")
   string(REPLACE "\n" ";" symbols "${RUN_OUTPUT}")
@@ -78,6 +114,8 @@ if(NM)
         list(APPEND classes "${ns}${CMAKE_MATCH_2}")
       elseif(d MATCHES "^ *SPYORVEX_API [^(;]*[ *&]([A-Za-z_0-9]+)\\(")
         list(APPEND classes "${ns}${CMAKE_MATCH_1}")
+      elseif(d MATCHES "^ *SPYORVEX_API [^(;]*[ *&](operator<<)\\(")
+        list(APPEND classes "${ns}${CMAKE_MATCH_1}")
       endif()
     endforeach()
   endforeach()
@@ -95,7 +133,7 @@ if(NM)
   # The version entry point is a plain C function.
   list(APPEND classes SpyOrvexVersion)
   list(JOIN classes "|" alternatives)
-  set(allowed "^(vtable for |typeinfo for |typeinfo name for |VTT for |non-virtual thunk to |virtual thunk to |guard variable for )?(${alternatives})(::|$| |\\()")
+  set(allowed "^(vtable for |typeinfo for |typeinfo name for |VTT for |non-virtual thunk to |virtual thunk to |guard variable for )?(${alternatives})(\\[abi:cxx11\\])?(::|$| |\\()")
   set(leaks "")
   foreach(line IN LISTS symbols)
     # "address type name"; weak and unique template instances of the

@@ -26,7 +26,8 @@ endif()
 set(root "${WORK_DIR}/root")
 run(${DPKG_DEB} -x "${debs}" "${root}")
 foreach(f usr/bin/spyorvex usr/share/man/man1/spyorvex.1.gz usr/include/spyorvex/SpyOrvex.h
-          usr/share/spyorvex/dico/GB/VELZEN.txt usr/share/spyorvex/XML/trace_html_expert.xsl)
+          usr/share/spyorvex/dico/GB/VELZEN.txt usr/share/spyorvex/XML/trace_html_expert.xsl
+          usr/share/doc/spyorvex/copyright usr/share/doc/spyorvex/changelog.gz)
   if(NOT EXISTS "${root}/${f}")
     message(FATAL_ERROR "not in the package: ${f}")
   endif()
@@ -36,6 +37,26 @@ file(GLOB_RECURSE configs "${root}/usr/lib*/cmake/SpyOrvex/SpyOrvexConfig.cmake"
 file(GLOB_RECURSE pcs "${root}/usr/lib*/pkgconfig/spyorvex.pc")
 if(NOT libs OR NOT configs OR NOT pcs)
   message(FATAL_ERROR "library, CMake package or pkg-config file missing under ${root}/usr")
+endif()
+
+# Debian's checks find no error.
+if(LINTIAN)
+  execute_process(COMMAND ${LINTIAN} --fail-on error "${debs}" RESULT_VARIABLE rc
+    OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "lintian finds errors (${rc}):\n${out}\n${err}")
+  endif()
+  message(STATUS "lintian:\n${out}")
+elseif(DEFINED ENV{CI})
+  message(FATAL_ERROR "lintian is missing")
+else()
+  message(WARNING "lintian is missing: the package is not checked")
+endif()
+# The changelog names this version.
+run(gzip -dc "${root}/usr/share/doc/spyorvex/changelog.gz")
+set(texte "${RUN_OUTPUT}")
+if(NOT texte MATCHES "^spyorvex \\(${VERSION}\\) ")
+  message(FATAL_ERROR "the changelog does not start with version ${VERSION}:\n${texte}")
 endif()
 
 # The installed program reads the installed data: a phrase changed in the

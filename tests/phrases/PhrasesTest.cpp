@@ -162,6 +162,16 @@ TEST_F(Phrases, BaseDirectoryDictionariesComeFirst) {
     EXPECT_EQ(GetDicoMapPhrase(3180, "VELZEN"), "Aye");
 }
 
+// The languages offered are those whose main dictionary is where the
+// dictionaries are read: the shipped ones, or the base directory's alone.
+TEST_F(Phrases, TheLanguagesAvailableAreThoseWithAMainDictionary) {
+    EXPECT_EQ(SM_GlobalExternalData::LanguesDisponibles(), (std::vector<std::string>{"FR", "GB"}));
+    spytest::WriteFile(Path("dico/DE/VELZEN.txt"), "3180: Ja\n");
+    spytest::WriteFile(Path("dico/IT/THESAU.txt"), "1: Si\n"); // no main dictionary
+    dictionnaires::SetRepertoire("");                          // forgets the files read so far
+    EXPECT_EQ(SM_GlobalExternalData::LanguesDisponibles(), (std::vector<std::string>{"DE"}));
+}
+
 // Every phrase the library names has a text in French and in English.
 TEST_F(Phrases, EveryNamedPhraseExistsInBothLanguages) {
     const std::pair<const char*, std::vector<int>> named[] = {

@@ -55,7 +55,7 @@ TEST_F(RapportsHote, ANameTheListCannotShowIsSaidAndOneOutsideTheTreeIsNotSaved)
                                       "rapport 1PA1 ../../VF7AAAAAAAA01\n"
                                       "enregistrer\n");
     const std::string sortie = Lancer("{ " + Hote("'" + Path("t.txt") + "'") + " 2>&1; }");
-    EXPECT_THAT(sortie, HasSubstr("t.txt:2: report saved: "));
+    EXPECT_THAT(sortie, HasSubstr("line 2: report saved: "));
     EXPECT_THAT(sortie, HasSubstr("t.txt:2: warning: the report list will not show this report"));
     EXPECT_THAT(sortie,
                 HasSubstr("t.txt:4: error: report not saved: its vehicle code or VIN cannot make "

@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "commun/CPrintXMLViewer.h"
 #include "commun/FichierUtf8.h"
+#include "commun/WrapperFNCXMLOrvex.h"
 #include "commun/XMLViewer.h"
 #include "ecran/Script.h"
 #include "os/Errors.h"

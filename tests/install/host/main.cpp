@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
     }
     C_GestTraceCour::InitGestionnaireCourante();
     C_GestTraceCour::GetGestionTrace()->TesterCrash(); // saves what a crash left
-    CTraceItemVehicule voiture("3008");
+    // The saved trace's name ends with the vehicle's name: its thesaurus label.
+    CTraceItemVehicule voiture("3008", CTraceObjetPhrase("@P1234-THESAU"));
     voiture.AddTraceItem(); // opens the trace
     CTraceItemCodeVin vin("VF3MCYHZRKS123456");
     const bool surDisque = vin.AddTraceItem();
