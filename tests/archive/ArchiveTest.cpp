@@ -19,6 +19,7 @@
 #include "fncxml/WrapperFNCXML.h"
 #include "ihmbase/Key.h"
 #include "phrases/DicoMap.h"
+#include "phrases/Langue.h"
 #include "trace/C_AtmGestionnaireTrace.h"
 #include "trace/C_GestTraceCour.h"
 #include "trace/C_InfosFichierTrace.h"
@@ -101,7 +102,8 @@ TEST_F(Archive, ListingTakesSavedTracesOnly) {
         ASSERT_NE(t, nullptr);
         vu[t->GetNom()] = {t->GetTitre(), t->GetDateInterv()};
     }
-    EXPECT_EQ(vu["20260305140709&VF3&Berline.xml"].first, "Berline & caf\xE9 \x80" "A");
+    EXPECT_EQ(vu["20260305140709&VF3&Berline.xml"].first, "Berline & caf\xE9 \x80"
+                                                          "A");
     EXPECT_EQ(vu["20260305140709&VF3&Berline.xml"].second, "05/03/2026 14:07:09");
     EXPECT_EQ(vu["7.xml"].first, "Sans date");
     EXPECT_EQ(vu["7.xml"].second, "24/12/2025 10:00:00"); // the file's own date
@@ -265,20 +267,47 @@ TEST_F(Dialogue, TheProjectionTakesTheModeAndTheExportLanguageOfTheSettings) {
     spytest::WriteFile(Path("Trace/Temp/result.htm"), "stale page");
     EXPECT_EQ(Lancer("F4 F9 F9"), 2);
     EXPECT_TRUE(log.Contains(" EXPORT en Mode CLIENT "));
-    EXPECT_TRUE(log.Contains(" Projection : OuvertureTraductionXML : " + xml + " : FR"));
+    EXPECT_TRUE(log.Contains(" Projection : OuvertureTraductionXML : " + xml + " : GB"));
     const std::string client = spytest::ReadFile(Path("Trace/Temp/result.htm"));
     EXPECT_EQ(client.find("stale page"), std::string::npos);
     EXPECT_NE(client.find("Martin"), std::string::npos);
 
     SpyIni ini;
     ini.VisuExpert(true);
-    ini.LangueExport("GB");
+    ini.LangueExport("FR");
     log.Clear();
     EXPECT_EQ(Lancer("F4 F9 F9"), 2);
     EXPECT_TRUE(log.Contains(" EXPORT en Mode EXPERT "));
-    EXPECT_TRUE(log.Contains(" Projection : OuvertureTraductionXML : " + xml + " : GB"));
+    EXPECT_TRUE(log.Contains(" Projection : OuvertureTraductionXML : " + xml + " : FR"));
     EXPECT_NE(spytest::ReadFile(Path("Trace/Temp/result.htm")), client);
     EXPECT_NE(EcranDe("ChargeurHTML").find("Berline du 5"), std::string::npos) << script->Journal();
+}
+
+TEST_F(Dialogue, WithoutAnExportLanguageThePageSpeaksTheSessionsLanguage) {
+    SauverUne();
+    struct Cas {
+        const char* session;
+        const char* reglage; // null: no LangueExport line
+        const char* langue;
+        const char* titre; // the page's heading in that language
+    } const cas[] = {
+        {"GB", nullptr, "GB", "Service report"},
+        {"FR", nullptr, "FR", "Rapport d'intervention"},
+        {"GB", "FR", "FR", "Rapport d'intervention"},
+    };
+    for (const Cas& c : cas) {
+        spytest::WriteFile(Path("SpyDll.ini"),
+                           c.reglage ? std::string("[TRACE]\nLangueExport=") + c.reglage + "\n"
+                                     : std::string("[TRACE]\n"));
+        SM_GlobalExternalData::gObj()->SetLangueCourante(c.session);
+        log.Clear();
+        EXPECT_EQ(Lancer("F4 F9 F9"), 2);
+        EXPECT_TRUE(
+            log.Contains(" Projection : OuvertureTraductionXML : " + xml + " : " + c.langue))
+            << c.session << " " << log.Text();
+        EXPECT_NE(spytest::ReadFile(Path("Trace/Temp/result.htm")).find(c.titre), std::string::npos)
+            << c.session;
+    }
 }
 
 TEST_F(Dialogue, DeletingAsksFirstAndKey2ShowsTheTraceAgain) {
