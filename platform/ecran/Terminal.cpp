@@ -334,16 +334,40 @@ void Terminal::Dessin(const Description& d) {
     attron(m_couleurs ? COLOR_PAIR(3) : A_BOLD);
     Ecrire(H - 3, 1, d.aide, W - 2);
     attroff(m_couleurs ? COLOR_PAIR(3) : A_BOLD);
-    std::string autres;
+    // The other keys: their name in the session's language, arrows drawn as
+    // arrows, then their label, said once when it only repeats the name.
+    struct Fleche {
+        const char* touche;
+        const char* glyphe;
+        const char* ascii;
+    };
+    static const Fleche kFleches[] = {{"Up", "\u2191", "^"},
+                                      {"Down", "\u2193", "v"},
+                                      {"Left", "\u2190", "<"},
+                                      {"Right", "\u2192", ">"}};
+    int x = 1;
     for (const ToucheBarre& t : d.touches) {
         if (t.touche.size() >= 2 && t.touche[0] == 'F' &&
             std::isdigit(static_cast<unsigned char>(t.touche[1])))
             continue;
-        // A label that only repeats the key's name is shown once.
-        const bool memeNom = t.libelle.empty() || EgalSansCasse(t.libelle, t.touche);
-        autres += (autres.empty() ? "" : "  ") + t.touche + (memeNom ? "" : " " + t.libelle);
+        const Fleche* fleche = nullptr;
+        for (const Fleche& f : kFleches)
+            if (t.touche == f.touche)
+                fleche = &f;
+        const std::string nom = fleche ? "" : t.nom.empty() ? t.touche : t.nom;
+        const bool memeNom = t.libelle.empty() || EgalSansCasse(t.libelle, nom);
+        const std::string texte = memeNom ? nom : nom + (nom.empty() ? "" : " ") + t.libelle;
+        if (x > 1)
+            x += 2;
+        if (x >= W - 1)
+            break;
+        if (fleche) {
+            mvaddstr(H - 2, x, m_utf8 ? fleche->glyphe : fleche->ascii);
+            x += texte.empty() ? 1 : 2;
+        }
+        Ecrire(H - 2, x, texte, W - 1 - x);
+        x += static_cast<int>(texte.size());
     }
-    Ecrire(H - 2, 1, autres, W - 2);
     const int slot = W / 10;
     for (int k = 1; k <= 10; ++k) {
         const std::string num = std::to_string(k);

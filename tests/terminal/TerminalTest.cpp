@@ -111,8 +111,8 @@ TEST_F(TerminalEcran, ArrowsAndTypedTextReachTheWindow) {
     ASSERT_TRUE(tmux.Attendre("> Ab \xC3\xA9")) << tmux.Ecran();
     const std::string ecran = tmux.Ecran();
     EXPECT_EQ(ecran.find("Ligne 0"), std::string::npos) << ecran;
-    // A label that repeats its key's name is not said twice.
-    EXPECT_NE(ecran.find("Enter Confirm  Up  Down\n"), std::string::npos) << ecran;
+    // Arrows are drawn as arrows before their label.
+    EXPECT_NE(ecran.find("Enter Confirm  \u2191 Up  \u2193 Down\n"), std::string::npos) << ecran;
     EXPECT_NE(ecran.find("9Leave"), std::string::npos) << ecran;
     Lancer(tmux.Cmd("send-keys -t demo Enter"));
     ASSERT_TRUE(tmux.Attendre("DEMO-EXIT 0")) << tmux.Ecran();
