@@ -740,7 +740,8 @@ int Show(Options& p_options) {
         os::DeleteFile(cible);
     }
     if (!ok) {
-        std::cerr << "spyorvex: cannot show " << fichier << ": " << erreur << "\n";
+        // The library's reason is Windows-1252 text, as all its texts.
+        std::cerr << "spyorvex: cannot show " << fichier << ": " << VersUtf8(erreur) << "\n";
         return 1;
     }
     if (!sortie.empty())

@@ -21,9 +21,8 @@ bool ProjectionFichier::Projeter(const std::string& p_source, const std::string&
     if (xml.OuvertureTraductionXML(p_source.c_str(), &infos, &retour) != 1 ||
         xml.ProjectionXML(p_cible.c_str(), p_html ? FORMAT_XML_HTML : FORMAT_XML_TEXTE,
                           p_client ? MODE_XML_CLIENT : MODE_XML_EXPERT, &retour) != 1) {
-        p_erreur = retour.TexteCorrespondant[0]
-                       ? std::string(retour.TexteCorrespondant)
-                       : std::string(WrapperFNCXML::TexteCodeRetour(retour.codeErreur));
+        p_erreur = retour.TexteCorrespondant[0] ? std::string(retour.TexteCorrespondant)
+                                                : WrapperFNCXML::TexteCodeRetour(retour.codeErreur);
         SPY_DEBUG << "ProjectionFichier::Projeter : " << p_source << " code " << retour.codeErreur
                   << " " << p_erreur;
         return false;
