@@ -18,10 +18,10 @@
 
 namespace {
 
+using spytest::Lancer;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
-using spytest::Lancer;
 
 struct Sortie {
     int status = -1;
@@ -38,9 +38,8 @@ protected:
                 const std::string& p_env = "") {
         spytest::WriteFile(Path("stdin.txt"), p_entree);
         const std::string cmd = (p_env.empty() ? "" : "env " + p_env + " ") + "'" +
-                                SPYORVEX_HOST_PROGRAM + "' " + p_args + " <'" +
-                                Path("stdin.txt") + "' >'" + Path("out.txt") + "' 2>'" +
-                                Path("err.txt") + "'";
+                                SPYORVEX_HOST_PROGRAM + "' " + p_args + " <'" + Path("stdin.txt") +
+                                "' >'" + Path("out.txt") + "' 2>'" + Path("err.txt") + "'";
         Sortie r;
         const int s = std::system(cmd.c_str());
         r.status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
@@ -274,6 +273,36 @@ TEST_F(HostTest, BadInputIsRefusedWithItsReasonAndStatus) {
     EXPECT_THAT(r.err, HasSubstr("<stdin>:2: error: not UTF-8 text; scenario refused"));
 }
 
+// One language per session: the headers of the host's windows and the
+// reasons of a failed projection speak the language asked for.
+TEST_F(HostTest, HeadersAndReasonsSpeakTheSessionsLanguage) {
+    spytest::WriteFile(Path("pasxml.xml"), "<a>");
+    struct Cas {
+        std::string args;
+        std::string journal; // in the screen log (Windows-1252), or empty
+        std::string err;
+    } cas[] = {
+        {"archive --lang GB --keys F9", "Header: SpyOrvex | Trace archive |", ""},
+        {"archive --lang FR --keys F9", "Header: SpyOrvex | Archives des traces |", ""},
+        {"reports --lang GB --keys F9", "Header: SpyOrvex | Preparation reports |", ""},
+        {"reports --lang FR --keys F9", "Header: SpyOrvex | Rapports de pr\xE9paration |", ""},
+        {"show --lang GB pasxml.xml", "", ": the file is not well-formed XML (line 1)\n"},
+        {"show --lang FR pasxml.xml", "",
+         ": le fichier n'est pas du XML bien form\xC3\xA9 (ligne 1)\n"},
+    };
+    for (const Cas& c : cas) {
+        std::remove(Path("ecrans.txt").c_str());
+        Sortie r = Host(c.args + " --base '" + Path("run") + "'", "",
+                        "SPYORVEX_SCREEN_LOG='" + Path("ecrans.txt") + "'");
+        if (!c.journal.empty()) {
+            EXPECT_THAT(spytest::ReadFile(Path("ecrans.txt")), HasSubstr(c.journal)) << c.args;
+        }
+        if (!c.err.empty()) {
+            EXPECT_THAT(r.err, HasSubstr(c.err)) << c.args;
+        }
+    }
+}
+
 // An action that runs and fails tells why and makes the run fail; the
 // lines after it still run.
 TEST_F(HostTest, FailedActionsMakeTheRunFail) {
@@ -312,7 +341,8 @@ TEST_F(HostTest, FailedActionsMakeTheRunFail) {
 // refused with its line.
 TEST_F(HostTest, TextsCrossIntoTheLibrarysCodePageIntact) {
     Sortie r = Host("record --base '" + Path("run") + "' -",
-                    "langue GB\nvehicule \"Clio \xC3\xA9" "b\xC3\xA8ne\"\n"
+                    "langue GB\nvehicule \"Clio \xC3\xA9"
+                    "b\xC3\xA8ne\"\n"
                     "texte \"H\xC3\xA9l\xC3\xA8ne\"\ntouches Enter F2\nsauver\n"
                     "vin \"\xE2\x98\x83\"\nopr 3 # \xE2\x98\x83 in a comment\n");
     EXPECT_EQ(r.status, 1) << r.err;
@@ -325,7 +355,8 @@ TEST_F(HostTest, TextsCrossIntoTheLibrarysCodePageIntact) {
         if (e.path().extension() == ".xml")
             sauvee = spytest::ReadFile(e.path().string());
     EXPECT_THAT(sauvee, HasSubstr("<textlibre lang=\"GB\">H\xC3\xA9l\xC3\xA8ne</textlibre>"));
-    EXPECT_THAT(sauvee, HasSubstr("lcdv=\"Clio \xC3\xA9" "b\xC3\xA8ne\""));
+    EXPECT_THAT(sauvee, HasSubstr("lcdv=\"Clio \xC3\xA9"
+                                  "b\xC3\xA8ne\""));
 
     // Typed on the terminal.
     if (!spytest::TmuxPresent())
@@ -338,7 +369,8 @@ TEST_F(HostTest, TextsCrossIntoTheLibrarysCodePageIntact) {
     ASSERT_TRUE(tmux.Attendre("Customer")) << tmux.Ecran();
     Lancer(tmux.Cmd("send-keys -t accents -l 'H\xC3\xA9l\xC3\xA8ne'"));
     Lancer(tmux.Cmd("send-keys -t accents Enter"));
-    ASSERT_TRUE(tmux.Attendre("Customer                      H\xC3\xA9l\xC3\xA8ne")) << tmux.Ecran();
+    ASSERT_TRUE(tmux.Attendre("Customer                      H\xC3\xA9l\xC3\xA8ne"))
+        << tmux.Ecran();
     Lancer(tmux.Cmd("send-keys -t accents F2"));
     ASSERT_TRUE(tmux.Attendre("current trace: ")) << tmux.Ecran();
     sauvee.clear();
@@ -395,7 +427,8 @@ TEST_F(HostTest, OptionValuesWithOrWithoutEquals) {
         EXPECT_EQ(r.status, 0) << forme << r.err;
         EXPECT_THAT(r.out, HasSubstr("base directory: " + Path("run") + "\n")) << forme;
         // English entry window, answered with F2 (save).
-        EXPECT_THAT(r.out, HasSubstr("screen TEvSaisieCliVehTrace \"Customer\": key F2\n")) << forme;
+        EXPECT_THAT(r.out, HasSubstr("screen TEvSaisieCliVehTrace \"Customer\": key F2\n"))
+            << forme;
         EXPECT_THAT(r.err, HasSubstr("save into the archive: result 1")) << forme;
     }
 }
@@ -486,7 +519,6 @@ TEST_F(HostTest, ShowProjectsTracesAndReports) {
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_THAT(spytest::ReadFile(Path("outil.xml")), HasSubstr("<?xml"));
 }
-
 
 TEST_F(HostTest, TerminalScreenAsksTheUserAndGivesTheTerminalBack) {
     if (!spytest::TmuxPresent())
