@@ -203,3 +203,58 @@ TEST_F(Pages, ARightToLeftLanguageGivesARightToLeftPage) {
     EXPECT_EQ(l_page.lang, "ar");
     EXPECT_NE(l_page.texte.find("Faults read"), std::string::npos);
 }
+
+namespace {
+
+// A report as the report writer leaves it, of the given typeFichier.
+std::string Rapport(int p_type) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CR_PVN><XML_InfosGenerales>"
+           "<application>Orvex</application><formatSortie>11</formatSortie><typeFichier>" +
+           std::to_string(p_type) +
+           "</typeFichier><version>1.0</version></XML_InfosGenerales><IDENTIFICATION>"
+           "<VersionCD>Indefini</VersionCD><TypeOutil>ORVEX 3</TypeOutil><Vehicule>@TBerline"
+           "</Vehicule><CodeVIN>VF7ABCDEF12345678</CodeVIN><Km>42</Km><Date>07/03/2024</Date>"
+           "<Heure>09:05</Heure></IDENTIFICATION><ETAT_CHARGE_BATTERIE><ECB_Synthese>@TOK"
+           "</ECB_Synthese><ECB_B_RSLT>0</ECB_B_RSLT><ECB_T_CODE></ECB_T_CODE>"
+           "</ETAT_CHARGE_BATTERIE>" +
+           (p_type == 15 ? "<CAMPAGNE_MODERNISATION><CM_Synthese>@TOK</CM_Synthese>"
+                           "</CAMPAGNE_MODERNISATION><TELECODAGE/>"
+                         : "") +
+           "</CR_PVN>";
+}
+
+} // namespace
+
+// What the outside checkers ask of every page (scripts/check-pages.sh runs
+// them): one main landmark, no text outside the landmarks, a language and a
+// title; and a client reads no tester code.
+TEST_F(Pages, EveryPageHasOneMainLandmarkAndNothingOutsideTheLandmarks) {
+    spytest::WriteFile(Path("rapport.pvn"), Rapport(15));
+    spytest::WriteFile(Path("rapport.chb"), Rapport(16));
+    struct Cas {
+        std::string fichier;
+        long mode;
+    } const cas[] = {{m_trace, MODE_XML_EXPERT},
+                     {m_trace, MODE_XML_CLIENT},
+                     {Path("rapport.pvn"), MODE_XML_EXPERT},
+                     {Path("rapport.pvn"), MODE_XML_CLIENT},
+                     {Path("rapport.chb"), MODE_XML_CLIENT}};
+    for (const Langue& l_l : kLangues) {
+        for (const Cas& c : cas) {
+            const std::string nom =
+                std::string(l_l.hote) + " " + c.fichier + " " + std::to_string(c.mode);
+            const std::string l_html = Projeter(c.fichier, l_l.hote, FORMAT_XML_HTML, c.mode);
+            ASSERT_FALSE(l_html.empty()) << nom << ": " << m_retour.TexteCorrespondant;
+            const Page l_page = LirePage(l_html);
+            ASSERT_TRUE(l_page.lue) << nom;
+            EXPECT_EQ(l_page.principaux, 1) << nom;
+            EXPECT_EQ(l_page.horsReperes, "") << nom;
+            EXPECT_EQ(l_page.lang, l_l.lang) << nom;
+            EXPECT_FALSE(l_page.titre.empty()) << nom;
+            if (c.mode == MODE_XML_CLIENT) {
+                EXPECT_FALSE(l_page.elements.count("ECB_B_RSLT")) << nom;
+                EXPECT_EQ(l_html.find("formatSortie"), std::string::npos) << nom;
+            }
+        }
+    }
+}
