@@ -14,13 +14,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 
-manquants=()
-command -v java >/dev/null 2>&1 || manquants+=(default-jre-headless)
-command -v node >/dev/null 2>&1 || manquants+=(nodejs)
-command -v npm >/dev/null 2>&1 || manquants+=(npm)
-chromium=${CHROMIUM:-$(command -v chromium || true)}
-[ -n "$chromium" ] || { manquants+=(chromium); chromium=/usr/bin/chromium; }
-[ ${#manquants[@]} -eq 0 ] || spyorvex_installer "${manquants[@]}"
+# The Debian packages only when one of their commands is missing: a node
+# and npm from elsewhere serve as well.
+for c in java node npm chromium; do
+  command -v "$c" >/dev/null 2>&1 || { spyorvex_installer "${spyorvex_paquets_pages[@]}"; break; }
+done
+chromium=${CHROMIUM:-$(command -v chromium)}
 
 programme=${1:-build/default/host/spyorvex}
 if [ ! -x "$programme" ]; then
