@@ -10,7 +10,9 @@ bool ProjectionFichier::Projeter(const std::string& p_source, const std::string&
                                  std::string& p_erreur) {
     WrapperFNCXMLOrvex xml;
     if (xml.InitModule(p_langue) != 1) {
-        p_erreur = "the XML library cannot start in language " + p_langue;
+        // In the session's words, as every failure text of the XML library.
+        p_erreur =
+            WrapperFNCXML::TexteCodeRetour(RETOUR_XML_LANGUE_INCONNUE) + " (" + p_langue + ")";
         SPY_DEBUG << "ProjectionFichier::Projeter : " << p_erreur;
         return false;
     }
