@@ -561,12 +561,20 @@ std::string Mot(const std::string& p_texte) {
 // A one-action scenario of our own (archive, rapports), headed by the
 // program's name, p_titre and the base directory; the report list takes its
 // header lines as arguments.
-int JouerAction(const Options& p_options, const std::string& p_nom, const std::string& p_titre,
+// A title of the host's own windows, in English and in French (UTF-8).
+struct Titre {
+    const char* gb;
+    const char* fr;
+};
+
+int JouerAction(const Options& p_options, const std::string& p_nom, const Titre& p_titre,
                 const std::string& p_action) {
     const std::string base = PreparerBase(p_options, false);
     if (base.empty() || !Entrer(base) || !Ouvrir(p_options, p_nom))
         return 2;
-    const std::string entete = "SpyOrvex " + Mot(p_titre) + " " + Mot(base);
+    // The header speaks the session's language, as the library's windows do.
+    const bool fr = SM_GlobalExternalData::gObj()->GetIsoDictionnaires() == "FR";
+    const std::string entete = "SpyOrvex " + Mot(fr ? p_titre.fr : p_titre.gb) + " " + Mot(base);
     std::istringstream in("entete " + entete + "\n" + p_action +
                           (p_action == "rapports" ? " " + entete : "") +
                           (p_options.batterie ? " mode=batterie" : "") + "\n");
@@ -714,12 +722,14 @@ int Demo(Options& p_options) {
 }
 
 int Archive(Options& p_options) {
-    return JouerAction(p_options, "archive", "Trace archive", "archive");
+    return JouerAction(p_options, "archive", {"Trace archive", "Archives des traces"}, "archive");
 }
 
 int Reports(Options& p_options) {
     return JouerAction(p_options, "reports",
-                       p_options.batterie ? "Battery-charge reports" : "Preparation reports",
+                       p_options.batterie
+                           ? Titre{"Battery-charge reports", "Rapports de charge batterie"}
+                           : Titre{"Preparation reports", "Rapports de pr\u00e9paration"},
                        "rapports");
 }
 
@@ -808,7 +818,8 @@ int Show(Options& p_options) {
         os::DeleteFile(cible);
     }
     if (!ok) {
-        std::cerr << "spyorvex: cannot show " << fichier << ": " << erreur << "\n";
+        // The library's reason is Windows-1252 text, as all its texts.
+        std::cerr << "spyorvex: cannot show " << fichier << ": " << VersUtf8(erreur) << "\n";
         return 1;
     }
     if (!sortie.empty())

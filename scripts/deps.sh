@@ -13,6 +13,10 @@ spyorvex_paquets_construction=(build-essential cmake ninja-build pkg-config
 spyorvex_paquets_tests=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
   tmux chromium dpkg-dev lintian python3-clang-14)
 
+# What scripts/check-pages.sh adds: java for the W3C Nu checker, node and npm
+# for axe-core and the browser driver, chromium.
+spyorvex_paquets_pages=(default-jre-headless nodejs npm chromium)
+
 spyorvex_installer() {
   command -v dpkg-query >/dev/null 2>&1 || return 0 # not Debian: the README lists them
   local need=() pkg

@@ -109,6 +109,39 @@
     </xsl:choose>
   </xsl:template>
 
+  <!-- A mileage with its unit. -->
+  <xsl:template name="kilometrage">
+    <xsl:param name="v"/>
+    <xsl:variable name="n" select="normalize-space($v)"/>
+    <xsl:value-of select="$n"/>
+    <xsl:if test="$n != '' and not(contains($n, 'km'))"><xsl:text> km</xsl:text></xsl:if>
+  </xsl:template>
+
+  <!-- A value of a fault context (the attribute in hand) with its unit. -->
+  <xsl:template name="valeur-contexte">
+    <xsl:variable name="n" select="local-name()"/>
+    <xsl:value-of select="."/>
+    <xsl:choose>
+      <xsl:when test="$n = 'km'"><xsl:text> km</xsl:text></xsl:when>
+      <xsl:when test="$n = 'batterie'"><xsl:text> V</xsl:text></xsl:when>
+      <xsl:when test="$n = 'vitesse'"><xsl:text> km/h</xsl:text></xsl:when>
+      <xsl:when test="$n = 'regime'"><xsl:text> </xsl:text>@P295-SPYXML</xsl:when>
+      <xsl:when test="$n = 'Teau' or $n = 'Text'"><xsl:text> °C</xsl:text></xsl:when>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- The label of a value of XML_InfosGenerales. -->
+  <xsl:template name="nom-info-generale">
+    <xsl:variable name="n" select="local-name()"/>
+    <xsl:choose>
+      <xsl:when test="$n = 'application'">@P296-SPYXML</xsl:when>
+      <xsl:when test="$n = 'formatSortie'">@P297-SPYXML</xsl:when>
+      <xsl:when test="$n = 'typeFichier'">@P298-SPYXML</xsl:when>
+      <xsl:when test="$n = 'version'">@P54-SPYXML</xsl:when>
+      <xsl:otherwise><xsl:value-of select="$n"/></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
   <!-- What a record of a chapter is, for the chapter index; a record the
        sheets do not know keeps its element name. -->
   <xsl:template name="nom-enregistrement">

@@ -35,7 +35,7 @@
               </p>
             </xsl:for-each>
           </header>
-          <xsl:apply-templates select="/CR_PVN/*[not(self::XML_InfosGenerales)]"/>
+          <main><xsl:apply-templates select="/CR_PVN/*[not(self::XML_InfosGenerales)]"/></main>
           <xsl:call-template name="pied-cr"/>
         </div>
       </body>
@@ -94,12 +94,12 @@
         </xsl:call-template>
         <xsl:call-template name="champ">
           <xsl:with-param name="libelle">@P5-PVNXML</xsl:with-param>
-          <xsl:with-param name="valeur" select="TypeOutil"/>
+          <xsl:with-param name="valeur"><xsl:call-template name="valeur-outil"><xsl:with-param name="v" select="TypeOutil"/></xsl:call-template></xsl:with-param>
           <xsl:with-param name="el" select="'TypeOutil'"/>
         </xsl:call-template>
         <xsl:call-template name="champ">
           <xsl:with-param name="libelle">@P4-PVNXML</xsl:with-param>
-          <xsl:with-param name="valeur" select="VersionCD"/>
+          <xsl:with-param name="valeur"><xsl:call-template name="valeur-outil"><xsl:with-param name="v" select="VersionCD"/></xsl:call-template></xsl:with-param>
           <xsl:with-param name="el" select="'VersionCD'"/>
         </xsl:call-template>
       </dl>
@@ -142,11 +142,15 @@
             <xsl:with-param name="el" select="'ECB_Tension_Batterie'"/>
           </xsl:call-template>
         </xsl:if>
-        <xsl:call-template name="champ">
-          <xsl:with-param name="libelle">@P18-PVNXML</xsl:with-param>
-          <xsl:with-param name="valeur" select="ECB_B_RSLT"/>
-          <xsl:with-param name="el" select="'ECB_B_RSLT'"/>
-        </xsl:call-template>
+        <!-- The tester's numeric result is for the technician; -1 is the
+             writer's mark of no result. -->
+        <xsl:if test="$mode = 1 and normalize-space(ECB_B_RSLT) != '-1'">
+          <xsl:call-template name="champ">
+            <xsl:with-param name="libelle">@P18-PVNXML</xsl:with-param>
+            <xsl:with-param name="valeur" select="ECB_B_RSLT"/>
+            <xsl:with-param name="el" select="'ECB_B_RSLT'"/>
+          </xsl:call-template>
+        </xsl:if>
         <xsl:call-template name="champ">
           <xsl:with-param name="libelle">@P19-PVNXML</xsl:with-param>
           <xsl:with-param name="valeur" select="ECB_T_CODE"/>

@@ -60,11 +60,11 @@
     </xsl:call-template>
     <xsl:call-template name="champ">
       <xsl:with-param name="libelle">@P5-PVNXML</xsl:with-param>
-      <xsl:with-param name="valeur" select="TypeOutil"/>
+      <xsl:with-param name="valeur"><xsl:call-template name="valeur-outil"><xsl:with-param name="v" select="TypeOutil"/></xsl:call-template></xsl:with-param>
     </xsl:call-template>
     <xsl:call-template name="champ">
       <xsl:with-param name="libelle">@P4-PVNXML</xsl:with-param>
-      <xsl:with-param name="valeur" select="VersionCD"/>
+      <xsl:with-param name="valeur"><xsl:call-template name="valeur-outil"><xsl:with-param name="v" select="VersionCD"/></xsl:call-template></xsl:with-param>
     </xsl:call-template>
     <xsl:call-template name="autres">
       <xsl:with-param name="enfants" select="'|VersionCD|TypeOutil|Vehicule|CodeVIN|Km|Date|Heure|NomPreparateur|PrenomPreparateur|Site|Pays|'"/>
@@ -98,10 +98,7 @@
         <xsl:with-param name="valeur"><xsl:value-of select="format-number(number(ECB_Tension_Batterie), '0.00')"/><xsl:text> </xsl:text>@P29-PVNXML</xsl:with-param>
       </xsl:call-template>
     </xsl:if>
-    <xsl:call-template name="champ">
-      <xsl:with-param name="libelle">@P18-PVNXML</xsl:with-param>
-      <xsl:with-param name="valeur" select="ECB_B_RSLT"/>
-    </xsl:call-template>
+    <!-- The tester's numeric result stays on the technician's page. -->
     <xsl:call-template name="champ">
       <xsl:with-param name="libelle">@P19-PVNXML</xsl:with-param>
       <xsl:with-param name="valeur" select="ECB_T_CODE"/>

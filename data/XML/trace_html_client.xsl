@@ -32,6 +32,7 @@
             </p>
           </header>
 
+          <main>
           <section>
             <h2>@P113-SPYXML</h2>
             <dl class="grille">
@@ -64,7 +65,7 @@
               </xsl:call-template>
               <xsl:call-template name="champ">
                 <xsl:with-param name="libelle">@P29-SPYXML</xsl:with-param>
-                <xsl:with-param name="valeur" select="$outil/@kilometrage"/>
+                <xsl:with-param name="valeur"><xsl:call-template name="kilometrage"><xsl:with-param name="v" select="$outil/@kilometrage"/></xsl:call-template></xsl:with-param>
               </xsl:call-template>
               <xsl:call-template name="champ">
                 <xsl:with-param name="libelle">@P66-SPYXML</xsl:with-param>
@@ -161,6 +162,7 @@
               </p>
             </section>
           </xsl:if>
+          </main>
 
           <xsl:call-template name="pied"/>
         </div>

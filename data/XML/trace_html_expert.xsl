@@ -48,7 +48,7 @@
   <xsl:template match="*" mode="page">
     <xsl:param name="titre"/>
     <header class="entete"><h1><xsl:value-of select="$titre"/></h1></header>
-    <xsl:apply-templates select="." mode="generique"/>
+    <main><xsl:apply-templates select="." mode="generique"/></main>
     <xsl:call-template name="pied"/>
   </xsl:template>
 
@@ -67,6 +67,7 @@
       </p>
     </header>
 
+    <main>
     <xsl:apply-templates select="$client"/>
 
     <xsl:call-template name="section">
@@ -163,15 +164,19 @@
         </tbody>
       </table>
     </section>
+    </main>
 
+    <!-- The expert page names the file's format, each value labelled. -->
     <footer>
       <span>@P106-SPYXML</span>
       <xsl:for-each select="XML_InfosGenerales">
         <span data-el="XML_InfosGenerales">
           <xsl:for-each select="*">
             <xsl:text> · </xsl:text>
-            <span data-el="{local-name()}"><xsl:value-of select="local-name()"/>
-            <xsl:text> </xsl:text><xsl:value-of select="normalize-space(text())"/></span>
+            <span data-el="{local-name()}">
+              <xsl:call-template name="nom-info-generale"/>
+              <xsl:text> : </xsl:text><xsl:value-of select="normalize-space(text())"/>
+            </span>
           </xsl:for-each>
         </span>
       </xsl:for-each>
@@ -240,6 +245,8 @@
     <xsl:call-template name="autres"><xsl:with-param name="enfants" select="'|client|'"/></xsl:call-template>
   </xsl:template>
 
+  <!-- The tool, then the vehicle and the work that the entry window
+       filled in (the chapter keeps them all on infoOutil). -->
   <xsl:template match="infoOutil">
     <h3>@P72-SPYXML</h3>
     <dl class="grille" data-el="infoOutil">
@@ -247,9 +254,12 @@
       <xsl:call-template name="champ"><xsl:with-param name="libelle">@P74-SPYXML</xsl:with-param><xsl:with-param name="valeur"><xsl:call-template name="valeur-outil"><xsl:with-param name="v" select="@NumMiseJrCd"/></xsl:call-template></xsl:with-param></xsl:call-template>
       <xsl:call-template name="champ"><xsl:with-param name="libelle">@P75-SPYXML</xsl:with-param><xsl:with-param name="valeur"><xsl:call-template name="valeur-outil"><xsl:with-param name="v" select="@NumMiseJrTele"/></xsl:call-template></xsl:with-param></xsl:call-template>
       <xsl:call-template name="champ"><xsl:with-param name="libelle">@P76-SPYXML</xsl:with-param><xsl:with-param name="valeur" select="@NumDAM"/></xsl:call-template>
+    </dl>
+    <h3>@P294-SPYXML</h3>
+    <dl class="grille">
       <xsl:call-template name="champ"><xsl:with-param name="libelle">@P77-SPYXML</xsl:with-param><xsl:with-param name="valeur" select="@VinSaisieClient"/></xsl:call-template>
       <xsl:call-template name="champ"><xsl:with-param name="libelle">@P78-SPYXML</xsl:with-param><xsl:with-param name="valeur" select="@immatriculation"/></xsl:call-template>
-      <xsl:call-template name="champ"><xsl:with-param name="libelle">@P29-SPYXML</xsl:with-param><xsl:with-param name="valeur" select="@kilometrage"/></xsl:call-template>
+      <xsl:call-template name="champ"><xsl:with-param name="libelle">@P29-SPYXML</xsl:with-param><xsl:with-param name="valeur"><xsl:call-template name="kilometrage"><xsl:with-param name="v" select="@kilometrage"/></xsl:call-template></xsl:with-param></xsl:call-template>
       <xsl:call-template name="champ"><xsl:with-param name="libelle">@P79-SPYXML</xsl:with-param><xsl:with-param name="valeur"><xsl:call-template name="oui-non"><xsl:with-param name="v" select="@securite"/></xsl:call-template></xsl:with-param></xsl:call-template>
       <xsl:call-template name="champ"><xsl:with-param name="libelle">@P80-SPYXML</xsl:with-param><xsl:with-param name="valeur"><xsl:call-template name="oui-non"><xsl:with-param name="v" select="@Panne"/></xsl:call-template></xsl:with-param></xsl:call-template>
       <xsl:call-template name="champ"><xsl:with-param name="libelle">@P81-SPYXML</xsl:with-param><xsl:with-param name="valeur" select="@DesignationPiece"/></xsl:call-template>
@@ -432,7 +442,7 @@
             <xsl:when test="local-name() = 'Teau'">@P34-SPYXML</xsl:when>
             <xsl:otherwise>@P35-SPYXML</xsl:otherwise>
           </xsl:choose>
-          <xsl:text> </xsl:text><xsl:value-of select="."/>
+          <xsl:text> </xsl:text><xsl:call-template name="valeur-contexte"/>
         </span>
       </xsl:for-each>
       <xsl:if test="jddva">

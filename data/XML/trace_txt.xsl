@@ -85,18 +85,9 @@
       <xsl:apply-templates select="$inconnus" mode="generique"/>
     </xsl:if>
 
-    <xsl:call-template name="titre"><xsl:with-param name="titre">@P116-SPYXML</xsl:with-param></xsl:call-template>
-    <xsl:for-each select="chapitre">
-      <xsl:call-template name="champ">
-        <xsl:with-param name="libelle" select="@code"/>
-        <xsl:with-param name="valeur"><xsl:call-template name="enregistrements"/></xsl:with-param>
-      </xsl:call-template>
-    </xsl:for-each>
+    <!-- A workshop document: the chapter codes and the file's format stay on
+         the expert page. -->
     <xsl:call-template name="pied"/>
-    <xsl:for-each select="XML_InfosGenerales">
-      <xsl:for-each select="*"><xsl:if test="position() &gt; 1"> - </xsl:if><xsl:value-of select="local-name()"/><xsl:text> </xsl:text><xsl:value-of select="normalize-space(text())"/></xsl:for-each>
-      <xsl:value-of select="$nl"/>
-    </xsl:for-each>
   </xsl:template>
 
   <!-- Client and vehicle information chapter -->
@@ -127,9 +118,10 @@
       <xsl:call-template name="champ"><xsl:with-param name="libelle">@P74-SPYXML</xsl:with-param><xsl:with-param name="valeur"><xsl:call-template name="valeur-outil"><xsl:with-param name="v" select="@NumMiseJrCd"/></xsl:call-template></xsl:with-param></xsl:call-template>
       <xsl:call-template name="champ"><xsl:with-param name="libelle">@P75-SPYXML</xsl:with-param><xsl:with-param name="valeur"><xsl:call-template name="valeur-outil"><xsl:with-param name="v" select="@NumMiseJrTele"/></xsl:call-template></xsl:with-param></xsl:call-template>
       <xsl:call-template name="champ"><xsl:with-param name="libelle">@P76-SPYXML</xsl:with-param><xsl:with-param name="valeur" select="@NumDAM"/></xsl:call-template>
+      <xsl:call-template name="titre"><xsl:with-param name="titre">@P294-SPYXML</xsl:with-param><xsl:with-param name="retrait" select="2"/></xsl:call-template>
       <xsl:call-template name="champ"><xsl:with-param name="libelle">@P77-SPYXML</xsl:with-param><xsl:with-param name="valeur" select="@VinSaisieClient"/></xsl:call-template>
       <xsl:call-template name="champ"><xsl:with-param name="libelle">@P78-SPYXML</xsl:with-param><xsl:with-param name="valeur" select="@immatriculation"/></xsl:call-template>
-      <xsl:call-template name="champ"><xsl:with-param name="libelle">@P29-SPYXML</xsl:with-param><xsl:with-param name="valeur" select="@kilometrage"/></xsl:call-template>
+      <xsl:call-template name="champ"><xsl:with-param name="libelle">@P29-SPYXML</xsl:with-param><xsl:with-param name="valeur"><xsl:call-template name="kilometrage"><xsl:with-param name="v" select="@kilometrage"/></xsl:call-template></xsl:with-param></xsl:call-template>
       <xsl:call-template name="champ"><xsl:with-param name="libelle">@P79-SPYXML</xsl:with-param><xsl:with-param name="valeur"><xsl:call-template name="oui-non"><xsl:with-param name="v" select="@securite"/></xsl:call-template></xsl:with-param></xsl:call-template>
       <xsl:call-template name="champ"><xsl:with-param name="libelle">@P80-SPYXML</xsl:with-param><xsl:with-param name="valeur"><xsl:call-template name="oui-non"><xsl:with-param name="v" select="@Panne"/></xsl:call-template></xsl:with-param></xsl:call-template>
       <xsl:call-template name="champ"><xsl:with-param name="libelle">@P81-SPYXML</xsl:with-param><xsl:with-param name="valeur" select="@DesignationPiece"/></xsl:call-template>
@@ -269,14 +261,20 @@
         </xsl:choose>
       </xsl:with-param>
       <xsl:with-param name="valeur">
-        <xsl:if test="@groupe">@P28-SPYXML <xsl:value-of select="@groupe"/>, </xsl:if>
-        <xsl:if test="@km">@P29-SPYXML <xsl:value-of select="@km"/></xsl:if>
-        <xsl:if test="@batterie">, @P30-SPYXML <xsl:value-of select="@batterie"/></xsl:if>
-        <xsl:if test="@donneeSEV">, @P31-SPYXML <xsl:value-of select="@donneeSEV"/></xsl:if>
-        <xsl:if test="@vitesse">, @P32-SPYXML <xsl:value-of select="@vitesse"/></xsl:if>
-        <xsl:if test="@regime">, @P33-SPYXML <xsl:value-of select="@regime"/></xsl:if>
-        <xsl:if test="@Teau">, @P34-SPYXML <xsl:value-of select="@Teau"/></xsl:if>
-        <xsl:if test="@Text">, @P35-SPYXML <xsl:value-of select="@Text"/></xsl:if>
+        <!-- The group only says which values the recorder took. -->
+        <xsl:for-each select="@km | @batterie | @donneeSEV | @vitesse | @regime | @Teau | @Text">
+          <xsl:if test="position() &gt; 1">, </xsl:if>
+          <xsl:choose>
+            <xsl:when test="local-name() = 'km'">@P29-SPYXML</xsl:when>
+            <xsl:when test="local-name() = 'batterie'">@P30-SPYXML</xsl:when>
+            <xsl:when test="local-name() = 'donneeSEV'">@P31-SPYXML</xsl:when>
+            <xsl:when test="local-name() = 'vitesse'">@P32-SPYXML</xsl:when>
+            <xsl:when test="local-name() = 'regime'">@P33-SPYXML</xsl:when>
+            <xsl:when test="local-name() = 'Teau'">@P34-SPYXML</xsl:when>
+            <xsl:otherwise>@P35-SPYXML</xsl:otherwise>
+          </xsl:choose>
+          <xsl:text> </xsl:text><xsl:call-template name="valeur-contexte"/>
+        </xsl:for-each>
       </xsl:with-param>
       <xsl:with-param name="retrait" select="$retrait"/>
     </xsl:call-template>

@@ -8,12 +8,14 @@
 
 namespace ecran {
 
-// One key of the key bar: the keyboard key ("F2"), its label, and the
-// framework identifier it reports.
+// One key of the key bar: the keyboard key ("F2"), its label, the
+// framework identifier it reports, and the key's name as the session's
+// language calls it ("Entr\xE9""e"; empty for a function key).
 struct ToucheBarre {
     std::string touche;
     std::string libelle;
     int id = 0;
+    std::string nom;
 
     bool operator==(const ToucheBarre&) const = default;
 };

@@ -84,6 +84,7 @@ private:
     std::string Affichable(const std::string& p_ansi, int p_largeur) const;
     void Ecrire(int y, int x, const std::string& p_ansi, int p_largeur);
     void Dessin(const Description& d);
+    void Autres(const Description& d, int y, int W);
     void Barre(const Description& d, int y, int W);
     void Edition(const Description& d, int y, int W);
     bool Traduire(int c, os::InputEvent& e);
@@ -237,18 +238,18 @@ std::vector<std::pair<std::string, int>> Deplier(const std::vector<std::string>&
     return r;
 }
 
-// Keys other than the function keys (Enter, arrows, Tab...), for their row.
-std::string AutresTouches(const Description& d) {
-    std::string autres;
-    for (const ToucheBarre& t : d.touches) {
-        if (t.touche.size() >= 2 && t.touche[0] == 'F' &&
-            std::isdigit(static_cast<unsigned char>(t.touche[1])))
-            continue;
-        // A label that only repeats the key's name is shown once.
-        const bool memeNom = t.libelle.empty() || EgalSansCasse(t.libelle, t.touche);
-        autres += (autres.empty() ? "" : "  ") + t.touche + (memeNom ? "" : " " + t.libelle);
-    }
-    return autres;
+bool ToucheDeFonction(const ToucheBarre& t) {
+    return t.touche.size() >= 2 && t.touche[0] == 'F' &&
+           std::isdigit(static_cast<unsigned char>(t.touche[1]));
+}
+
+// Whether the window has keys other than the function keys (Enter, arrows,
+// Tab...), which get a row of their own.
+bool AutresTouches(const Description& d) {
+    for (const ToucheBarre& t : d.touches)
+        if (!ToucheDeFonction(t))
+            return true;
+    return false;
 }
 
 // Where each part of a window goes. Rows 0-1 are the header band and the
@@ -265,7 +266,7 @@ struct Disposition {
 Disposition Disposer(const Description& d, int H, int W) {
     Disposition p;
     int y = H - 1;
-    if (!AutresTouches(d).empty())
+    if (AutresTouches(d))
         p.autres = --y;
     if (!d.aide.empty())
         p.aide = --y;
@@ -424,7 +425,7 @@ void Terminal::Dessin(const Description& d) {
         attroff(m_couleurs ? COLOR_PAIR(3) : A_BOLD);
     }
     if (p.autres >= 0)
-        Ecrire(p.autres, 1, AutresTouches(d), W - 2);
+        Autres(d, p.autres, W);
     Barre(d, H - 1, W);
 
     // Edit field last: the caret stays there.
@@ -433,6 +434,42 @@ void Terminal::Dessin(const Description& d) {
     else
         curs_set(0);
     refresh();
+}
+
+void Terminal::Autres(const Description& d, int y, int W) {
+    // The other keys: their name in the session's language, arrows drawn as
+    // arrows, then their label, said once when it only repeats the name.
+    struct Fleche {
+        const char* touche;
+        const char* glyphe;
+        const char* ascii;
+    };
+    static const Fleche kFleches[] = {{"Up", "\u2191", "^"},
+                                      {"Down", "\u2193", "v"},
+                                      {"Left", "\u2190", "<"},
+                                      {"Right", "\u2192", ">"}};
+    int x = 1;
+    for (const ToucheBarre& t : d.touches) {
+        if (ToucheDeFonction(t))
+            continue;
+        const Fleche* fleche = nullptr;
+        for (const Fleche& f : kFleches)
+            if (t.touche == f.touche)
+                fleche = &f;
+        const std::string nom = fleche ? "" : t.nom.empty() ? t.touche : t.nom;
+        const bool memeNom = t.libelle.empty() || EgalSansCasse(t.libelle, nom);
+        const std::string texte = memeNom ? nom : nom + (nom.empty() ? "" : " ") + t.libelle;
+        if (x > 1)
+            x += 2;
+        if (x >= W - 1)
+            break;
+        if (fleche) {
+            mvaddstr(y, x, m_utf8 ? fleche->glyphe : fleche->ascii);
+            x += texte.empty() ? 1 : 2;
+        }
+        Ecrire(y, x, texte, W - 1 - x);
+        x += static_cast<int>(texte.size());
+    }
 }
 
 void Terminal::Barre(const Description& d, int y, int W) {

@@ -40,6 +40,33 @@ Doc LireXml(const std::string& fichier, const char* operation, std::int32_t& cod
 // Checks an already parsed document the same way (entities, external DTD).
 bool DocumentSur(xmlDoc* doc, std::int32_t& code, std::string& texte);
 
+// Failure texts: phrases of SPYXML in the library's working language (the
+// session's until one is set), Windows-1252 like every text in memory. The
+// texts of the return codes are phrases 250 + code.
+enum E_TEXTE_ECHEC : int {
+    TEXTE_ERREUR_INCONNUE = 279,
+    TEXTE_MEMOIRE = 280,
+    TEXTE_FICHIER_TROP_GRAND = 281,
+    TEXTE_OCTETS = 282,
+    TEXTE_LIGNE = 283,
+    TEXTE_NOM_FICHIER_VIDE = 284,
+    TEXTE_NOM_SORTIE_VIDE = 285,
+    TEXTE_CHEMIN_VIDE = 286,
+    TEXTE_SANS_ELEMENT = 287,
+    TEXTE_NE_SE_RELIT_PAS = 288,
+    TEXTE_CARACTERE_INTERDIT = 289,
+    TEXTE_ENCODAGE = 290,
+    TEXTE_ERREUR = 291,
+    TEXTE_DOCUMENT_NON_ECRIT = 292,
+    TEXTE_RESULTAT_NON_ECRIT = 293,
+};
+std::string TexteEchec(int numero);
+// p_texte followed by a detail (a path, a value), punctuated as the working
+// language does it.
+std::string AvecDetail(const std::string& p_texte, const std::string& p_detail);
+// The text of a return code followed by a detail.
+std::string TexteCode(std::int32_t code, const std::string& p_detail);
+
 // Windows-1252 text (the dictionaries' code page) in UTF-8.
 std::string Cp1252VersUtf8(const std::string& texte);
 

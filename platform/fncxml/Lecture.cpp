@@ -105,20 +105,22 @@ Doc LireXml(const std::string& fichier, const char* operation, std::int32_t& cod
     const long long taille = os::FileSize(fichier);
     if (taille < 0) {
         code = RETOUR_XML_FICHIER_ABSENT;
-        texte = std::string(WrapperFNCXML::TexteCodeRetour(code)) + " : " + fichier;
+        texte = TexteCode(code, fichier);
         SPY_DEBUG << "WrapperFNCXML::" << operation << " : " << texte;
         return nullptr;
     }
     if (taille > kTailleMaxFichier) {
         code = RETOUR_XML_LIMITE_DEPASSEE;
-        texte = "fichier trop grand (" + std::to_string(taille) + " octets) : " + fichier;
+        texte = AvecDetail(TexteEchec(TEXTE_FICHIER_TROP_GRAND) + " (" + std::to_string(taille) +
+                               " " + TexteEchec(TEXTE_OCTETS) + ")",
+                           fichier);
         SPY_DEBUG << "WrapperFNCXML::" << operation << " : " << texte;
         return nullptr;
     }
     std::unique_ptr<xmlParserCtxt, CtxtFree> ctxt(xmlNewParserCtxt());
     if (!ctxt) {
         code = RETOUR_XML_LIMITE_DEPASSEE;
-        texte = "memoire insuffisante";
+        texte = TexteEchec(TEXTE_MEMOIRE);
         return nullptr;
     }
     if (dict) {
@@ -147,11 +149,13 @@ Doc LireXml(const std::string& fichier, const char* operation, std::int32_t& cod
             code = RETOUR_XML_FICHIER_ILLISIBLE;
         else
             code = RETOUR_XML_NON_XML;
-        texte = std::string(WrapperFNCXML::TexteCodeRetour(code)) + " : " +
-                SansFinDeLigne(erreurs.vue ? erreurs.message.c_str() : nullptr) + " (ligne " +
+        // The parser's own words stay in the debug stream: they are English
+        // whatever the session speaks.
+        texte = WrapperFNCXML::TexteCodeRetour(code) + " (" + TexteEchec(TEXTE_LIGNE) + " " +
                 std::to_string(erreurs.ligne) + ")";
         SPY_DEBUG << "WrapperFNCXML::" << operation << " : fichier refuse " << fichier << " : "
-                  << texte;
+                  << texte << " : "
+                  << SansFinDeLigne(erreurs.vue ? erreurs.message.c_str() : nullptr);
         return nullptr;
     }
     if (!DocumentSur(doc.get(), code, texte)) {

@@ -174,7 +174,7 @@ int WrapperFNCXML::FileModifications(const char* fichier, const char* sortie, co
         return 0;
     };
     if (!fichier || !*fichier || nombre <= 0 || !modifs || (sortie && !*sortie))
-        return echec(RETOUR_XML_ARGUMENT_INVALIDE, "argument invalide");
+        return echec(RETOUR_XML_ARGUMENT_INVALIDE, TexteCodeRetour(RETOUR_XML_ARGUMENT_INVALIDE));
     std::int32_t code = 0;
     std::string texte;
     {
@@ -183,13 +183,13 @@ int WrapperFNCXML::FileModifications(const char* fichier, const char* sortie, co
             return echec(code, texte);
         if (doc->encoding && xmlStrcasecmp(doc->encoding, BAD_CAST "UTF-8") != 0)
             return echec(RETOUR_XML_ARGUMENT_INVALIDE,
-                         std::string("encodage non pris en charge : ") +
-                             reinterpret_cast<const char*>(doc->encoding));
+                         fncxml::AvecDetail(fncxml::TexteEchec(fncxml::TEXTE_ENCODAGE),
+                                            reinterpret_cast<const char*>(doc->encoding)));
     }
     std::string octets;
     if (!os::ReadWholeFile(fichier, octets))
         return echec(RETOUR_XML_FICHIER_ILLISIBLE,
-                     std::string(TexteCodeRetour(RETOUR_XML_FICHIER_ILLISIBLE)) + " : " + fichier);
+                     fncxml::TexteCode(RETOUR_XML_FICHIER_ILLISIBLE, fichier));
 
     for (long m = 0; m < nombre; ++m) {
         const ModifChampsXML& modif = modifs[m];
@@ -198,14 +198,16 @@ int WrapperFNCXML::FileModifications(const char* fichier, const char* sortie, co
             SourceVersUtf8(std::string(modif.Valeur, strnlen(modif.Valeur, sizeof modif.Valeur)));
         const std::vector<std::string> parts = Decouper(chemin);
         if (parts.empty())
-            return echec(RETOUR_XML_ARGUMENT_INVALIDE, "chemin vide");
-        if (!TexteValide(valeur))
             return echec(RETOUR_XML_ARGUMENT_INVALIDE,
-                         "caractere interdit dans la valeur de " + chemin);
+                         fncxml::TexteEchec(fncxml::TEXTE_CHEMIN_VIDE));
+        if (!TexteValide(valeur))
+            return echec(
+                RETOUR_XML_ARGUMENT_INVALIDE,
+                fncxml::AvecDetail(fncxml::TexteEchec(fncxml::TEXTE_CARACTERE_INTERDIT), chemin));
         Place place;
         if (!Trouver(octets, parts, place))
             return echec(RETOUR_XML_CHEMIN_ABSENT,
-                         std::string(TexteCodeRetour(RETOUR_XML_CHEMIN_ABSENT)) + " : " + chemin);
+                         fncxml::TexteCode(RETOUR_XML_CHEMIN_ABSENT, chemin));
         if (place.vide)
             octets.replace(place.debutTexte, place.finTexte - place.debutTexte,
                            "<" + place.nom + ">" + Echapper(valeur) + "</" + place.nom + ">");
@@ -220,13 +222,14 @@ int WrapperFNCXML::FileModifications(const char* fichier, const char* sortie, co
                                         nullptr,
                                         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
         if (!verif)
-            return echec(RETOUR_XML_NON_XML, "le document modifie ne se relit pas");
+            return echec(RETOUR_XML_NON_XML, fncxml::TexteEchec(fncxml::TEXTE_NE_SE_RELIT_PAS));
     }
     const std::string cible = sortie ? sortie : fichier;
     if (!os::ReplaceFileAtomically(cible, octets))
         return echec(RETOUR_XML_ECRITURE_IMPOSSIBLE,
-                     std::string(TexteCodeRetour(RETOUR_XML_ECRITURE_IMPOSSIBLE)) + " : " + cible +
-                         " (erreur " + std::to_string(::GetLastError()) + ")");
+                     fncxml::TexteCode(RETOUR_XML_ECRITURE_IMPOSSIBLE, cible) + " (" +
+                         fncxml::TexteEchec(fncxml::TEXTE_ERREUR) + " " +
+                         std::to_string(::GetLastError()) + ")");
     Remplir(retour, RETOUR_XML_OK, "");
     return 1;
 }

@@ -157,10 +157,10 @@ std::string Messages(const Operation& op) {
 
 // The failure of an operation on the sheet chemin: refused access when the
 // security hooks refused it, defaut otherwise; its text with the reasons.
-void Echec(const Operation& op, const std::string& chemin, std::int32_t defaut,
-           std::int32_t& code, std::string& texte) {
+void Echec(const Operation& op, const std::string& chemin, std::int32_t defaut, std::int32_t& code,
+           std::string& texte) {
     code = op.refus ? RETOUR_XML_ACCES_REFUSE : defaut;
-    texte = std::string(WrapperFNCXML::TexteCodeRetour(code)) + " : " + NomSeul(chemin);
+    texte = TexteCode(code, NomSeul(chemin));
     if (op.refus)
         texte += " (" + op.refusCible + ")";
     const std::string m = Messages(op);
@@ -202,7 +202,7 @@ xsltStylesheetPtr Compiler(const std::string& chemin, Traducteur& traducteur, st
         code = RETOUR_XML_FEUILLE_ABSENTE;
     } else {
         code = RETOUR_XML_FEUILLE_INVALIDE;
-        texte = std::string(WrapperFNCXML::TexteCodeRetour(code)) + " : " + texte;
+        texte = TexteCode(code, texte);
     }
     g_operation = avant;
     if (!feuille) {
@@ -265,7 +265,7 @@ bool Appliquer(const std::string& chemin, Traducteur& traducteur, xmlDoc* doc,
         xsltNewTransformContext(feuille, doc));
     if (!sec || !ctxt) {
         code = RETOUR_XML_TRANSFORMATION;
-        texte = "memoire insuffisante";
+        texte = TexteEchec(TEXTE_MEMOIRE);
         return false;
     }
     for (xsltSecurityOption o :
@@ -294,7 +294,7 @@ bool Appliquer(const std::string& chemin, Traducteur& traducteur, xmlDoc* doc,
     int longueur = 0;
     if (xsltSaveResultToString(&octets, &longueur, resultat.get(), feuille) != 0) {
         code = RETOUR_XML_TRANSFORMATION;
-        texte = "resultat impossible a ecrire";
+        texte = TexteEchec(TEXTE_RESULTAT_NON_ECRIT);
         return false;
     }
     resultat.reset(); // the result tree goes before its text is copied

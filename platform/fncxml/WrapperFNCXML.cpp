@@ -136,7 +136,8 @@ int WrapperFNCXML::SetLanguage(const char* iso, const char* code, long, Retour_X
     bool valide = l_iso.size() == 2 && std::isalpha(static_cast<unsigned char>(l_iso[0])) &&
                   std::isalpha(static_cast<unsigned char>(l_iso[1]));
     if (!valide) {
-        Fill(retour, RETOUR_XML_LANGUE_INCONNUE, "langue inconnue : " + l_iso);
+        Fill(retour, RETOUR_XML_LANGUE_INCONNUE,
+             fncxml::TexteCode(RETOUR_XML_LANGUE_INCONNUE, l_iso));
         return 0;
     }
     for (char& c : l_iso)
@@ -167,7 +168,7 @@ int WrapperFNCXML::InitialisationXML(long, Retour_XML* retour) {
         SPY_DEBUG << "WrapperFNCXML::InitialisationXML : dictionnaires introuvables pour "
                   << Lib().langueIso;
         Fill(retour, RETOUR_XML_DONNEES_LANGUE,
-             std::string(TexteCodeRetour(RETOUR_XML_DONNEES_LANGUE)) + " : " + Lib().langueIso);
+             fncxml::TexteCode(RETOUR_XML_DONNEES_LANGUE, Lib().langueIso));
         return 0;
     }
     Lib().donneesChargees = true;
@@ -254,7 +255,8 @@ void Echec(const char* operation, Retour_XML* retour, std::int32_t code, const s
 // Reads and translates a file into the library's language.
 Doc LireTraduit(const char* fichier, const char* operation, Retour_XML* retour, bool sansBlancs) {
     if (!fichier || !*fichier) {
-        Echec(operation, retour, RETOUR_XML_ARGUMENT_INVALIDE, "nom de fichier vide");
+        Echec(operation, retour, RETOUR_XML_ARGUMENT_INVALIDE,
+              fncxml::TexteEchec(fncxml::TEXTE_NOM_FICHIER_VIDE));
         return nullptr;
     }
     std::int32_t code = 0;
@@ -265,7 +267,8 @@ Doc LireTraduit(const char* fichier, const char* operation, Retour_XML* retour, 
         return nullptr;
     }
     if (!xmlDocGetRootElement(doc.get())) {
-        Echec(operation, retour, RETOUR_XML_NON_XML, "document sans element");
+        Echec(operation, retour, RETOUR_XML_NON_XML,
+              fncxml::TexteEchec(fncxml::TEXTE_SANS_ELEMENT));
         return nullptr;
     }
     fncxml::Traducteur traducteur(Lib().langueIso, operation);
@@ -302,8 +305,8 @@ bool Ecrire(const char* operation, const char* sortie, const std::string& conten
         return true;
     const unsigned long err = ::GetLastError();
     Echec(operation, retour, RETOUR_XML_ECRITURE_IMPOSSIBLE,
-          std::string(WrapperFNCXML::TexteCodeRetour(RETOUR_XML_ECRITURE_IMPOSSIBLE)) + " : " +
-              sortie + " (erreur " + std::to_string(err) + ")");
+          fncxml::TexteCode(RETOUR_XML_ECRITURE_IMPOSSIBLE, sortie) + " (" +
+              fncxml::TexteEchec(fncxml::TEXTE_ERREUR) + " " + std::to_string(err) + ")");
     return false;
 }
 
@@ -346,7 +349,8 @@ int WrapperFNCXML::ProjectionXML(const char* sortie, const long format, const lo
               << " mode " << mode;
     const char* op = "ProjectionXML";
     if (!sortie || !*sortie) {
-        Echec(op, retour, RETOUR_XML_ARGUMENT_INVALIDE, "nom du fichier de sortie vide");
+        Echec(op, retour, RETOUR_XML_ARGUMENT_INVALIDE,
+              fncxml::TexteEchec(fncxml::TEXTE_NOM_SORTIE_VIDE));
         return 0;
     }
     if (!m_document) {
@@ -355,12 +359,12 @@ int WrapperFNCXML::ProjectionXML(const char* sortie, const long format, const lo
     }
     if (format != FORMAT_XML_HTML && format != FORMAT_XML_TEXTE) {
         Echec(op, retour, RETOUR_XML_FORMAT_INCONNU,
-              "format de sortie inconnu : " + std::to_string(format));
+              fncxml::TexteCode(RETOUR_XML_FORMAT_INCONNU, std::to_string(format)));
         return 0;
     }
     if (mode != MODE_XML_EXPERT && mode != MODE_XML_CLIENT) {
         Echec(op, retour, RETOUR_XML_MODE_INCONNU,
-              "mode de presentation inconnu : " + std::to_string(mode));
+              fncxml::TexteCode(RETOUR_XML_MODE_INCONNU, std::to_string(mode)));
         return 0;
     }
     long type = 0;
@@ -370,13 +374,13 @@ int WrapperFNCXML::ProjectionXML(const char* sortie, const long format, const lo
     const char* nom = NomFeuilleStyle(type, format, mode);
     if (!nom) {
         Echec(op, retour, RETOUR_XML_TYPE_INCONNU,
-              "type de fichier sans feuille de style : " + std::to_string(type));
+              fncxml::TexteCode(RETOUR_XML_TYPE_INCONNU, std::to_string(type)));
         return 0;
     }
     const std::string feuille = TrouverFichier(nom);
     if (feuille.empty()) {
         Echec(op, retour, RETOUR_XML_FEUILLE_ABSENTE,
-              std::string(TexteCodeRetour(RETOUR_XML_FEUILLE_ABSENTE)) + " : " + nom);
+              fncxml::TexteCode(RETOUR_XML_FEUILLE_ABSENTE, nom));
         return 0;
     }
     const MiradoLangue langue = MiradoLangue::Trouver(m_isoDocument);
@@ -406,7 +410,8 @@ int WrapperFNCXML::ParseAndTranslate(const char* entree, const char* sortie, Ret
               << (sortie ? sortie : "");
     const char* op = "ParseAndTranslate";
     if (!sortie || !*sortie) {
-        Echec(op, retour, RETOUR_XML_ARGUMENT_INVALIDE, "nom du fichier de sortie vide");
+        Echec(op, retour, RETOUR_XML_ARGUMENT_INVALIDE,
+              fncxml::TexteEchec(fncxml::TEXTE_NOM_SORTIE_VIDE));
         return 0;
     }
     if (!Pret(op, retour))
@@ -418,7 +423,8 @@ int WrapperFNCXML::ParseAndTranslate(const char* entree, const char* sortie, Ret
     int longueur = 0;
     xmlDocDumpMemoryEnc(doc.get(), &octets, &longueur, "UTF-8");
     if (!octets) {
-        Echec(op, retour, RETOUR_XML_ECRITURE_IMPOSSIBLE, "document impossible a ecrire");
+        Echec(op, retour, RETOUR_XML_ECRITURE_IMPOSSIBLE,
+              fncxml::TexteEchec(fncxml::TEXTE_DOCUMENT_NON_ECRIT));
         return 0;
     }
     const std::string contenu(reinterpret_cast<const char*>(octets),
@@ -450,55 +456,80 @@ const char* WrapperFNCXML::NomFeuilleStyle(long typeFichier, long format, long m
     return nullptr;
 }
 
-const char* WrapperFNCXML::TexteCodeRetour(std::int32_t code) {
-    switch (code) {
-    case RETOUR_XML_OK:
-        return "";
-    case RETOUR_XML_LANGUE_INCONNUE:
-        return "langue inconnue";
-    case RETOUR_XML_NON_INITIALISE:
-        return "bibliotheque non initialisee";
-    case RETOUR_XML_AUCUNE_LANGUE:
-        return "aucune langue definie";
-    case RETOUR_XML_NON_DISPONIBLE:
-        return "operation non disponible";
-    case RETOUR_XML_ARGUMENT_INVALIDE:
-        return "argument invalide";
-    case RETOUR_XML_FICHIER_ABSENT:
-        return "fichier absent";
-    case RETOUR_XML_FICHIER_ILLISIBLE:
-        return "fichier illisible";
-    case RETOUR_XML_NON_XML:
-        return "le fichier n'est pas du XML bien forme";
-    case RETOUR_XML_ENTITES_REFUSEES:
-        return "declarations d'entites refusees";
-    case RETOUR_XML_DTD_REFUSEE:
-        return "DTD externe refusee";
-    case RETOUR_XML_LIMITE_DEPASSEE:
-        return "document trop profond ou trop grand";
-    case RETOUR_XML_AUCUN_DOCUMENT:
-        return "aucun document ouvert";
-    case RETOUR_XML_TYPE_INCONNU:
-        return "type de fichier sans feuille de style";
-    case RETOUR_XML_FORMAT_INCONNU:
-        return "format de sortie inconnu";
-    case RETOUR_XML_MODE_INCONNU:
-        return "mode de presentation inconnu";
-    case RETOUR_XML_FEUILLE_ABSENTE:
-        return "feuille de style absente";
-    case RETOUR_XML_FEUILLE_INVALIDE:
-        return "feuille de style invalide";
-    case RETOUR_XML_TRANSFORMATION:
-        return "echec de la transformation";
-    case RETOUR_XML_ACCES_REFUSE:
-        return "acces a un fichier ou au reseau refuse";
-    case RETOUR_XML_ECRITURE_IMPOSSIBLE:
-        return "ecriture du fichier de sortie impossible";
-    case RETOUR_XML_CHEMIN_ABSENT:
-        return "aucun noeud au chemin donne";
-    case RETOUR_XML_DONNEES_LANGUE:
-        return "dictionnaires de la langue introuvables";
-    default:
-        return "erreur inconnue";
-    }
+namespace {
+
+// Phrase of a known return code, with the text a missing dictionary leaves.
+struct TexteRetour {
+    std::int32_t code;
+    const char* secours;
+};
+const TexteRetour kTextesRetour[] = {
+    {RETOUR_XML_LANGUE_INCONNUE, "unknown language"},
+    {RETOUR_XML_NON_INITIALISE, "library not initialised"},
+    {RETOUR_XML_AUCUNE_LANGUE, "no language set"},
+    {RETOUR_XML_NON_DISPONIBLE, "operation not available"},
+    {RETOUR_XML_ARGUMENT_INVALIDE, "invalid argument"},
+    {RETOUR_XML_FICHIER_ABSENT, "file not found"},
+    {RETOUR_XML_FICHIER_ILLISIBLE, "file cannot be read"},
+    {RETOUR_XML_NON_XML, "the file is not well-formed XML"},
+    {RETOUR_XML_ENTITES_REFUSEES, "entity declarations refused"},
+    {RETOUR_XML_DTD_REFUSEE, "external DTD refused"},
+    {RETOUR_XML_LIMITE_DEPASSEE, "document too deep or too large"},
+    {RETOUR_XML_AUCUN_DOCUMENT, "no document open"},
+    {RETOUR_XML_TYPE_INCONNU, "file type without a style sheet"},
+    {RETOUR_XML_FORMAT_INCONNU, "unknown output format"},
+    {RETOUR_XML_MODE_INCONNU, "unknown presentation mode"},
+    {RETOUR_XML_FEUILLE_ABSENTE, "style sheet not found"},
+    {RETOUR_XML_FEUILLE_INVALIDE, "invalid style sheet"},
+    {RETOUR_XML_TRANSFORMATION, "the transformation failed"},
+    {RETOUR_XML_ACCES_REFUSE, "access to a file or to the network refused"},
+    {RETOUR_XML_ECRITURE_IMPOSSIBLE, "the output file cannot be written"},
+    {RETOUR_XML_CHEMIN_ABSENT, "no node at the given path"},
+    {RETOUR_XML_DONNEES_LANGUE, "the dictionaries of the language cannot be found"},
+};
+
+// The language the failure texts speak.
+std::string IsoEchecs() {
+    return Lib().langueIso.empty() ? SM_GlobalExternalData::gObj()->GetIsoDictionnaires()
+                                   : Lib().langueIso;
 }
+
+// Phrase numero of SPYXML in the working language, else in English, else
+// p_secours (the dictionaries are missing).
+std::string Phrase(int p_numero, const char* p_secours) {
+    std::string texte;
+    const std::string cle = std::to_string(p_numero);
+    if (dictionnaires::Chercher(IsoEchecs(), "SPYXML", cle, texte) ||
+        dictionnaires::Chercher("GB", "SPYXML", cle, texte))
+        return texte;
+    SPY_DEBUG << "WrapperFNCXML : phrase absente SPYXML " << p_numero << " langue " << IsoEchecs();
+    return p_secours ? p_secours : dictionnaires::Absente("SPYXML", cle);
+}
+
+} // namespace
+
+std::string WrapperFNCXML::TexteCodeRetour(std::int32_t code) {
+    if (code == RETOUR_XML_OK)
+        return "";
+    for (const TexteRetour& t : kTextesRetour)
+        if (t.code == code)
+            return Phrase(250 + code, t.secours);
+    return Phrase(fncxml::TEXTE_ERREUR_INCONNUE, "unknown error");
+}
+
+namespace fncxml {
+
+std::string TexteEchec(int numero) {
+    return Phrase(numero, nullptr);
+}
+
+std::string AvecDetail(const std::string& p_texte, const std::string& p_detail) {
+    // French sets a blank before the colon.
+    return p_texte + (IsoEchecs() == "FR" ? " : " : ": ") + p_detail;
+}
+
+std::string TexteCode(std::int32_t code, const std::string& p_detail) {
+    return AvecDetail(WrapperFNCXML::TexteCodeRetour(code), p_detail);
+}
+
+} // namespace fncxml

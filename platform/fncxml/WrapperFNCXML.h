@@ -137,8 +137,9 @@ public:
     // "crbatt_html.xsl", "crbatt_txt.xsl"); null when there is none. Every
     // sheet receives the parameters `mode` (1 or 2) and `lang` (ISO code).
     static const char* NomFeuilleStyle(long typeFichier, long format, long mode);
-    // The readable text of a Retour_XML code.
-    static const char* TexteCodeRetour(std::int32_t code);
+    // The readable text of a Retour_XML code, in the library's working
+    // language (the session's until one is set); empty for RETOUR_XML_OK.
+    static std::string TexteCodeRetour(std::int32_t code);
 
     const std::string& GetRepertoire() const { return m_repertoire; }
     // Path of a data file (style sheet, language file): in the instance's

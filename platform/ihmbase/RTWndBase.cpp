@@ -137,6 +137,18 @@ void C_RTWndBase::SetSelection(int p_index) {
     m_selection = (p_index >= 0 && p_index < static_cast<int>(m_lignes.size())) ? p_index : -1;
 }
 
+namespace {
+
+// The name of a key cap in the session's language ("TOUCHE_ENTER").
+std::string NomTouche(const std::string& p_touche) {
+    std::string cle = "TOUCHE_";
+    for (char c : p_touche)
+        cle += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return dictionnaires::Texte("C_RTWndBase", "IHMBASE", cle);
+}
+
+} // namespace
+
 ecran::Description C_RTWndBase::Decrire() const {
     ecran::Description d = Cadre();
     DecrireCorps(d);
@@ -157,8 +169,12 @@ ecran::Description C_RTWndBase::Cadre() const {
     d.fenetre = m_nom;
     d.entetes = m_entetes;
     d.aide = m_aide;
-    for (int id : m_touches)
-        d.touches.push_back({Key::NomClavier(id), GetLabelVK(id), id});
+    for (int id : m_touches) {
+        const std::string touche = Key::NomClavier(id);
+        const bool fonction = touche.size() >= 2 && touche[0] == 'F' &&
+                              std::isdigit(static_cast<unsigned char>(touche[1]));
+        d.touches.push_back({touche, GetLabelVK(id), id, fonction ? "" : NomTouche(touche)});
+    }
     if (const int entree = ToucheOfferte(VK_RETURN); entree != Key::NONE && entree != Key::ENTER)
         d.entree = entree;
     d.tropPetit = dictionnaires::Texte("C_RTWndBase", "IHMBASE", "ECRAN_TROP_PETIT");

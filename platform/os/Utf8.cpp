@@ -2,6 +2,17 @@
 
 namespace os {
 
+bool Utf8Valide(std::string_view p_octets) {
+    while (!p_octets.empty()) {
+        char32_t c;
+        const int n = DecoderUtf8(p_octets, c);
+        if (n == 0)
+            return false;
+        p_octets.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
 bool Utf8Inacheve(std::string_view p_octets) {
     if (p_octets.empty())
         return false;

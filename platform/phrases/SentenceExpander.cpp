@@ -1,6 +1,9 @@
 #include "phrases/SentenceExpander.h"
 
+#include <string_view>
+
 #include "phrases/DicoMap.h"
+#include "phrases/Langue.h"
 
 CSentenceExpander::CSentenceExpander(int p_format) : m_format(p_format) {}
 
@@ -18,7 +21,11 @@ void CSentenceExpander::concatCode(int p_code, const std::string& p_dico) {
 
 void CSentenceExpander::concatCodeAndSymbol(int p_code, const std::string& p_symbole,
                                             const std::string& p_dico) {
-    Ajouter(GetDicoMapPhrase(p_code, p_dico) + p_symbole);
+    // French sets a blank before the high marks.
+    const bool blanc = m_format == FORMAT_AFFICHAGE && p_symbole.size() == 1 &&
+                       std::string_view(":;!?").find(p_symbole[0]) != std::string_view::npos &&
+                       SM_GlobalExternalData::gObj()->GetIsoDictionnaires() == "FR";
+    Ajouter(GetDicoMapPhrase(p_code, p_dico) + (blanc ? " " : "") + p_symbole);
 }
 
 void CSentenceExpander::concatFreeText(const std::string& p_texte) {

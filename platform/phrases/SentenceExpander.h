@@ -8,7 +8,8 @@
 // Text formats:
 //   1  pieces joined as they are, a line break is "\n";
 //   2  display text: pieces separated by one blank, a symbol sticks to the
-//      phrase before it, a line break is "\n" and is not followed by a blank.
+//      phrase before it (after a blank for ":", ";", "!" and "?" in
+//      French), a line break is "\n" and is not followed by a blank.
 class CSentenceExpander {
 public:
     enum E_FORMAT { FORMAT_BRUT = 1, FORMAT_AFFICHAGE = 2 };

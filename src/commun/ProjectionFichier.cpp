@@ -10,7 +10,9 @@ bool ProjectionFichier::Projeter(const std::string& p_source, const std::string&
                                  std::string& p_erreur) {
     WrapperFNCXMLOrvex xml;
     if (xml.InitModule(p_langue) != 1) {
-        p_erreur = "the XML library cannot start in language " + p_langue;
+        // In the session's words, as every failure text of the XML library.
+        p_erreur =
+            WrapperFNCXML::TexteCodeRetour(RETOUR_XML_LANGUE_INCONNUE) + " (" + p_langue + ")";
         SPY_DEBUG << "ProjectionFichier::Projeter : " << p_erreur;
         return false;
     }
@@ -21,9 +23,8 @@ bool ProjectionFichier::Projeter(const std::string& p_source, const std::string&
     if (xml.OuvertureTraductionXML(p_source.c_str(), &infos, &retour) != 1 ||
         xml.ProjectionXML(p_cible.c_str(), p_html ? FORMAT_XML_HTML : FORMAT_XML_TEXTE,
                           p_client ? MODE_XML_CLIENT : MODE_XML_EXPERT, &retour) != 1) {
-        p_erreur = retour.TexteCorrespondant[0]
-                       ? std::string(retour.TexteCorrespondant)
-                       : std::string(WrapperFNCXML::TexteCodeRetour(retour.codeErreur));
+        p_erreur = retour.TexteCorrespondant[0] ? std::string(retour.TexteCorrespondant)
+                                                : WrapperFNCXML::TexteCodeRetour(retour.codeErreur);
         SPY_DEBUG << "ProjectionFichier::Projeter : " << p_source << " code " << retour.codeErreur
                   << " " << p_erreur;
         return false;

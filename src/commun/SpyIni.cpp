@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "debug/DebugStream.h"
+#include "phrases/Langue.h"
 
 bool SpyIni::m_premier = true;
 bool SpyIni::m_crash = false;
@@ -79,6 +80,11 @@ std::string SpyIni::GetRepTmp() {
 
 std::string SpyIni::LangueExport() {
     return LireFichierINI("TRACE", "LangueExport", "FR");
+}
+
+std::string SpyIni::LangueExportOuSession() {
+    const std::string l_langue = LireFichierINI("TRACE", "LangueExport", "");
+    return l_langue.empty() ? SM_GlobalExternalData::gObj()->GetIsoDictionnaires() : l_langue;
 }
 
 bool SpyIni::LangueExport(const std::string& p_langue) {

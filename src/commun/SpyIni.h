@@ -29,6 +29,9 @@ public:
 
     std::string LangueExport();
     bool LangueExport(const std::string& p_langue);
+    // The language a trace is shown in: LangueExport when set, otherwise
+    // the session's, so that a session meets one language only.
+    std::string LangueExportOuSession();
     bool VisuExpert();
     void VisuExpert(bool p_expert);
     bool EnableExport();

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <new>
+#include <string_view>
+#include <utility>
 
 #include "commun/CPrintXMLViewer.h"
 #include "commun/FichierUtf8.h"
@@ -13,6 +15,7 @@
 #include "notification/Notification.h"
 #include "os/Errors.h"
 #include "os/Files.h"
+#include "os/Utf8.h"
 #include "os/WinMessages.h"
 #include "phrases/DicoMap.h"
 #include "phrases/Langue.h"
@@ -51,6 +54,62 @@ public:
 private:
     Notification m_notification;
 };
+
+// The place of the encoding name in the XML declaration that starts
+// p_octets; {npos, 0} when the file declares no encoding.
+std::pair<std::size_t, std::size_t> EncodageDeclare(std::string_view p_octets) {
+    constexpr std::pair<std::size_t, std::size_t> kAucun{std::string_view::npos, 0};
+    const std::size_t l_debut = p_octets.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    if (p_octets.substr(l_debut, 5) != "<?xml")
+        return kAucun;
+    const std::size_t l_fin = p_octets.find("?>", l_debut);
+    if (l_fin == std::string_view::npos)
+        return kAucun;
+    const std::string_view l_decl = p_octets.substr(0, l_fin);
+    const auto l_blanc = [&](std::size_t i) {
+        return i < l_decl.size() &&
+               (l_decl[i] == ' ' || l_decl[i] == '\t' || l_decl[i] == '\r' || l_decl[i] == '\n');
+    };
+    std::size_t i = l_decl.find("encoding", l_debut + 5);
+    if (i == std::string_view::npos || !l_blanc(i - 1))
+        return kAucun;
+    for (i += 8; l_blanc(i); ++i) {
+    }
+    if (i >= l_decl.size() || l_decl[i] != '=')
+        return kAucun;
+    for (++i; l_blanc(i); ++i) {
+    }
+    if (i >= l_decl.size() || (l_decl[i] != '"' && l_decl[i] != '\''))
+        return kAucun;
+    const std::size_t l_fermeture = l_decl.find(l_decl[i], i + 1);
+    if (l_fermeture == std::string_view::npos)
+        return kAucun;
+    return {i + 1, l_fermeture - i - 1};
+}
+
+bool NomUtf8(std::string_view p_nom) {
+    std::string l_nom;
+    for (char c : p_nom)
+        if (c != '-' && c != '_')
+            l_nom.push_back(static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
+    return l_nom == "UTF8";
+}
+
+// A file that says it is UTF-8 and is: a second conversion would garble
+// every accented letter.
+bool DejaUtf8(std::string_view p_octets) {
+    const auto [l_pos, l_long] = EncodageDeclare(p_octets);
+    return l_pos != std::string_view::npos && NomUtf8(p_octets.substr(l_pos, l_long)) &&
+           os::Utf8Valide(p_octets);
+}
+
+// After the conversion the copy is UTF-8: a declaration naming the code page
+// it came from would make the XML library read it wrong.
+void DeclarerUtf8(std::string& p_copie) {
+    const auto [l_pos, l_long] = EncodageDeclare(p_copie);
+    if (l_pos != std::string::npos && !NomUtf8(std::string_view(p_copie).substr(l_pos, l_long)))
+        p_copie.replace(l_pos, l_long, "UTF-8");
+}
 
 void SupprimerSiPresent(const std::string& p_fichier) {
     if (!os::PathExists(p_fichier))
@@ -170,8 +229,14 @@ int XMLViewer::conversionXml2Html() {
             std::string l_copie;
             FileSpec l_ecrivain;
             l_ecrivain.SetTampon(&l_copie);
-            l_ecrivain.Write(l_octets.data(), static_cast<int>(l_octets.size()), m_convAnsiUtf8);
+            const bool l_convertir = m_convAnsiUtf8 && !DejaUtf8(l_octets);
+            if (m_convAnsiUtf8 && !l_convertir)
+                SPY_DEBUG << "XMLViewer::conversionXml2Html : le fichier est déjà en UTF-8, "
+                             "copié sans conversion";
+            l_ecrivain.Write(l_octets.data(), static_cast<int>(l_octets.size()), l_convertir);
             l_octets.clear();
+            if (l_convertir)
+                DeclarerUtf8(l_copie);
             l_ok = os::ReplaceFileAtomically(l_utf8, l_copie);
         }
         if (!l_ok) {

@@ -422,8 +422,8 @@ int C_AtmGestionnaireTrace::TransitionProjectionHtml() {
     } else {
         SPY_DEBUG << " EXPORT en Mode CLIENT ";
     }
-    const bool ok =
-        Projection(m_fichierResultat, xml, ini.LangueExport(), Parent(), mode, PROJECTION_HTML);
+    const bool ok = Projection(m_fichierResultat, xml, ini.LangueExportOuSession(), Parent(), mode,
+                               PROJECTION_HTML);
     PomperMessages();
     attente.Fermer();
     return ok ? 6 : 5;

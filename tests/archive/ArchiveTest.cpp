@@ -22,6 +22,7 @@
 #include "ihmbase/Key.h"
 #include "os/WinMessages.h"
 #include "phrases/DicoMap.h"
+#include "phrases/Langue.h"
 #include "trace/C_AtmGestionnaireTrace.h"
 #include "trace/C_GestTraceCour.h"
 #include "trace/C_InfosFichierTrace.h"
@@ -309,20 +310,47 @@ TEST_F(Dialogue, TheProjectionTakesTheModeAndTheExportLanguageOfTheSettings) {
     spytest::WriteFile(Path("Trace/Temp/result.htm"), "stale page");
     EXPECT_EQ(Lancer("F4 F9 F9"), 2);
     EXPECT_TRUE(log.Contains(" EXPORT en Mode CLIENT "));
-    EXPECT_TRUE(log.Contains(" Projection : OuvertureTraductionXML : " + xml + " : FR"));
+    EXPECT_TRUE(log.Contains(" Projection : OuvertureTraductionXML : " + xml + " : GB"));
     const std::string client = spytest::ReadFile(Path("Trace/Temp/result.htm"));
     EXPECT_EQ(client.find("stale page"), std::string::npos);
     EXPECT_NE(client.find("Martin"), std::string::npos);
 
     SpyIni ini;
     ini.VisuExpert(true);
-    ini.LangueExport("GB");
+    ini.LangueExport("FR");
     log.Clear();
     EXPECT_EQ(Lancer("F4 F9 F9"), 2);
     EXPECT_TRUE(log.Contains(" EXPORT en Mode EXPERT "));
-    EXPECT_TRUE(log.Contains(" Projection : OuvertureTraductionXML : " + xml + " : GB"));
+    EXPECT_TRUE(log.Contains(" Projection : OuvertureTraductionXML : " + xml + " : FR"));
     EXPECT_NE(spytest::ReadFile(Path("Trace/Temp/result.htm")), client);
     EXPECT_NE(EcranDe("ChargeurHTML").find("Berline du 5"), std::string::npos) << script->Journal();
+}
+
+TEST_F(Dialogue, WithoutAnExportLanguageThePageSpeaksTheSessionsLanguage) {
+    SauverUne();
+    struct Cas {
+        const char* session;
+        const char* reglage; // null: no LangueExport line
+        const char* langue;
+        const char* titre; // the page's heading in that language
+    } const cas[] = {
+        {"GB", nullptr, "GB", "Service report"},
+        {"FR", nullptr, "FR", "Rapport d'intervention"},
+        {"GB", "FR", "FR", "Rapport d'intervention"},
+    };
+    for (const Cas& c : cas) {
+        spytest::WriteFile(Path("SpyDll.ini"),
+                           c.reglage ? std::string("[TRACE]\nLangueExport=") + c.reglage + "\n"
+                                     : std::string("[TRACE]\n"));
+        SM_GlobalExternalData::gObj()->SetLangueCourante(c.session);
+        log.Clear();
+        EXPECT_EQ(Lancer("F4 F9 F9"), 2);
+        EXPECT_TRUE(
+            log.Contains(" Projection : OuvertureTraductionXML : " + xml + " : " + c.langue))
+            << c.session << " " << log.Text();
+        EXPECT_NE(spytest::ReadFile(Path("Trace/Temp/result.htm")).find(c.titre), std::string::npos)
+            << c.session;
+    }
 }
 
 TEST_F(Dialogue, DeletingAsksFirstAndKey2ShowsTheTraceAgain) {

@@ -43,8 +43,8 @@ TEST_F(ArchiveTerminal, BrowseViewAndLeave) {
     EXPECT_NE(ecran.find("View"), std::string::npos) << ecran; // F4 on the key bar
 
     Lancer(tmux.Cmd("send-keys -t archive F4"));
-    // The page, in the export language of the settings (French by default).
-    ASSERT_TRUE(tmux.Attendre("Rapport d'intervention", 10)) << tmux.Ecran();
+    // The page, in the session's language: no export language is set.
+    ASSERT_TRUE(tmux.Attendre("Service report", 10)) << tmux.Ecran();
     ASSERT_TRUE(tmux.Attendre("Delete")) << tmux.Ecran(); // F6 on the viewer's bar
     ecran = tmux.Ecran();
     EXPECT_EQ(ecran.find("Choose a trace"), std::string::npos) << ecran;

@@ -66,7 +66,8 @@ TEST_F(WrapperFNCXMLOrvexTest, UnknownLanguageFails) {
     // No ISO code for it: no language reaches the component.
     EXPECT_EQ(xml.InitModule("KLINGON"), 0);
     EXPECT_TRUE(log.Contains(" WrapperFNCXMLOrvex::InitialisationXML : "
-                             "m_wrapper->InitialisationXML() Failed : aucune langue definie"));
+                             "m_wrapper->InitialisationXML() Failed : aucune langue d\xE9"
+                             "finie"));
     EXPECT_EQ(WrapperFNCXMLOrvex::GetLangFncXml(), "");
     // A short code goes to the conversion like any other.
     log.Clear();

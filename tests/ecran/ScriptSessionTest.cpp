@@ -229,6 +229,13 @@ TEST_F(Session, KeyNotAvailableIsNotReported) {
         script->DernierEcran().find("Keys: F9 Quitter | Enter Valider | Down Bas | F2 Sauver"),
         std::string::npos)
         << script->Journal();
+    // The caps of the other keys are named in the session's language too.
+    for (const ecran::ToucheBarre& t : f.Decrire().touches)
+        EXPECT_EQ(t.nom, t.touche == "Enter"  ? "Entr\xE9"
+                                                "e"
+                         : t.touche == "Down" ? "Bas"
+                                              : "")
+            << t.touche;
 }
 
 TEST_F(Session, ScreensRecordedForEachStep) {

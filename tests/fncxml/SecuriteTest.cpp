@@ -205,5 +205,41 @@ TEST_F(Securite, BadProjectionRequestsGiveTheirCode) {
     EXPECT_FALSE(spytest::FileExists(Path("o.htm")));
     // Every code has a readable text.
     for (std::int32_t l_code = 1; l_code <= RETOUR_XML_DONNEES_LANGUE; ++l_code)
-        EXPECT_STRNE(WrapperFNCXML::TexteCodeRetour(l_code), "") << l_code;
+        EXPECT_NE(WrapperFNCXML::TexteCodeRetour(l_code), "") << l_code;
+}
+
+// The reasons reach the host in the library's language, as the dictionaries
+// write them; the parser's own English words stay in the debug stream.
+TEST_F(Securite, RefusalsAreWordedInTheLanguageOfTheLibrary) {
+    spytest::WriteFile(Path("casse.xml"), "<Trace><a></Trace>");
+    spytest::WriteFile(Path("dtd.xml"), kEntete + "<!DOCTYPE Trace SYSTEM \"t.dtd\"><Trace/>");
+    struct Cas {
+        const char* langue;
+        const char* fichier;
+        const char* texte;
+    } const cas[] = {
+        {"ANGLAIS", "casse.xml", "the file is not well-formed XML (line 1)"},
+        {"FRANCAIS", "casse.xml", "le fichier n'est pas du XML bien form\xE9 (ligne 1)"},
+        {"ANGLAIS", "dtd.xml", "external DTD refused"},
+        {"FRANCAIS", "dtd.xml",
+         "DTD externe refus\xE9"
+         "e"},
+        {"ANGLAIS", "absent.xml", "file not found: "},
+        {"FRANCAIS", "absent.xml", "fichier absent : "},
+    };
+    for (const Cas& c : cas) {
+        ASSERT_EQ(m_objet->InitModule(c.langue), 1);
+        EXPECT_EQ(Ouvrir(Path(c.fichier)), 0);
+        EXPECT_EQ(std::string(m_retour.TexteCorrespondant).rfind(c.texte, 0), 0u)
+            << c.langue << " " << m_retour.TexteCorrespondant;
+    }
+    // Nothing is left unworded, in either language.
+    for (const char* langue : {"ANGLAIS", "FRANCAIS"}) {
+        ASSERT_EQ(m_objet->InitModule(langue), 1);
+        for (std::int32_t code = RETOUR_XML_LANGUE_INCONNUE; code <= RETOUR_XML_DONNEES_LANGUE;
+             ++code)
+            EXPECT_EQ(WrapperFNCXML::TexteCodeRetour(code).find("[SPYXML"), std::string::npos)
+                << langue << " " << code;
+    }
+    EXPECT_TRUE(log.Contains("Opening and ending tag mismatch")) << log.Text();
 }

@@ -190,7 +190,9 @@ TEST_F(XPathTest, EntitiesAreNeverExpanded) {
     Instance w = Creer();
     char buf[256] = {};
     EXPECT_EQ(w->XPath_GetString(Path("ext.xml").c_str(), "/a", buf, sizeof buf), 0);
-    EXPECT_TRUE(log.Contains("WrapperFNCXML::XPath_GetString : declarations d'entites refusees"));
+    EXPECT_TRUE(log.Contains("WrapperFNCXML::XPath_GetString : d\xE9"
+                             "clarations d'entit\xE9s refus\xE9"
+                             "es"));
     EXPECT_EQ(std::strstr(buf, "SECRET"), nullptr) << buf;
     EXPECT_EQ(std::strstr(buf, "interne"), nullptr) << buf;
 

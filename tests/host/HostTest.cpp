@@ -297,6 +297,36 @@ TEST_F(HostTest, BadInputIsRefusedWithItsReasonAndStatus) {
     EXPECT_THAT(r.err, HasSubstr("<stdin>:2: error: not UTF-8 text; scenario refused"));
 }
 
+// One language per session: the headers of the host's windows and the
+// reasons of a failed projection speak the language asked for.
+TEST_F(HostTest, HeadersAndReasonsSpeakTheSessionsLanguage) {
+    spytest::WriteFile(Path("pasxml.xml"), "<a>");
+    struct Cas {
+        std::string args;
+        std::string journal; // in the screen log (Windows-1252), or empty
+        std::string err;
+    } cas[] = {
+        {"archive --lang GB --keys F9", "Header: SpyOrvex | Trace archive |", ""},
+        {"archive --lang FR --keys F9", "Header: SpyOrvex | Archives des traces |", ""},
+        {"reports --lang GB --keys F9", "Header: SpyOrvex | Preparation reports |", ""},
+        {"reports --lang FR --keys F9", "Header: SpyOrvex | Rapports de pr\xE9paration |", ""},
+        {"show --lang GB pasxml.xml", "", ": the file is not well-formed XML (line 1)\n"},
+        {"show --lang FR pasxml.xml", "",
+         ": le fichier n'est pas du XML bien form\xC3\xA9 (ligne 1)\n"},
+    };
+    for (const Cas& c : cas) {
+        std::remove(Path("ecrans.txt").c_str());
+        Sortie r = Host(c.args + " --base '" + Path("run") + "'", "",
+                        "SPYORVEX_SCREEN_LOG='" + Path("ecrans.txt") + "'");
+        if (!c.journal.empty()) {
+            EXPECT_THAT(spytest::ReadFile(Path("ecrans.txt")), HasSubstr(c.journal)) << c.args;
+        }
+        if (!c.err.empty()) {
+            EXPECT_THAT(r.err, HasSubstr(c.err)) << c.args;
+        }
+    }
+}
+
 // An action that runs and fails tells why and makes the run fail; the
 // lines after it still run.
 TEST_F(HostTest, FailedActionsMakeTheRunFail) {

@@ -107,6 +107,12 @@ TEST_F(Phrases, SentenceExpanderBuildsDisplayText) {
     e.concatCodeAndSymbol(23395, ":");
     e.concatFreeText("Trace 12");
     EXPECT_EQ(e.getText(), "Do you want to delete the trace: Trace 12");
+    SM_GlobalExternalData::gObj()->SetLangueCourante("FR");
+    CSentenceExpander fr(2);
+    fr.concatCodeAndSymbol(23395, ":");
+    fr.concatFreeText("Trace 12");
+    EXPECT_EQ(fr.getText(), "Voulez-vous supprimer la trace : Trace 12");
+    SM_GlobalExternalData::gObj()->SetLangueCourante("GB");
 
     CSentenceExpander m(2);
     m.concatCode(35849);

@@ -86,3 +86,24 @@ TEST(Utf8, AnUnfinishedSequenceIsOneThatMoreBytesCanComplete) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Utf8, AWholeTextIsValidOnlyWhenEveryByteBelongsToACharacter) {
+    struct Cas {
+        const char* texte;
+        bool valide;
+    } const cas[] = {
+        {"", true},
+        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x9A\x97", true},
+        {"caf\xE9", false},         // Windows-1252
+        {"\xC3\xA9\xC3", false},    // cut at the end
+        {"\xED\xA0\x80", false},    // a surrogate
+        {"\xC0\xAF", false},        // an overlong form
+        {"\xEF\xBB\xBF<a/>", true}, // a byte order mark is a character
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(os::Utf8Valide(c.texte), c.valide) << c.texte;
+}
+
+} // namespace

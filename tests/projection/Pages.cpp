@@ -34,7 +34,15 @@ std::set<std::string> ElementsDocumentes(const std::string& p_doc) {
 
 namespace {
 
-void Parcourir(xmlNode* p_noeud, Page& p_page) {
+bool EstRepere(const char* p_nom) {
+    for (const char* l_r : {"header", "main", "footer", "nav", "aside"})
+        if (std::strcmp(p_nom, l_r) == 0)
+            return true;
+    return false;
+}
+
+// p_corps: under body; p_repere: inside a landmark.
+void Parcourir(xmlNode* p_noeud, Page& p_page, bool p_corps = false, bool p_repere = false) {
     for (xmlNode* l_n = p_noeud; l_n; l_n = l_n->next) {
         if (l_n->type == XML_ELEMENT_NODE) {
             if (xmlChar* l_el = xmlGetProp(l_n, BAD_CAST "data-el")) {
@@ -57,11 +65,22 @@ void Parcourir(xmlNode* p_noeud, Page& p_page) {
                     xmlFree(l_v);
                 }
             }
+            if (std::strcmp(l_nom, "title") == 0 && p_page.titre.empty()) {
+                xmlChar* l_t = xmlNodeGetContent(l_n);
+                p_page.titre = l_t ? reinterpret_cast<const char*>(l_t) : "";
+                xmlFree(l_t);
+            }
+            if (std::strcmp(l_nom, "main") == 0)
+                ++p_page.principaux;
             if (std::strcmp(l_nom, "style") != 0)
-                Parcourir(l_n->children, p_page);
+                Parcourir(l_n->children, p_page, p_corps || std::strcmp(l_nom, "body") == 0,
+                          p_repere || EstRepere(l_nom));
         } else if (l_n->type == XML_TEXT_NODE && l_n->content) {
-            p_page.texte += reinterpret_cast<const char*>(l_n->content);
+            const char* l_t = reinterpret_cast<const char*>(l_n->content);
+            p_page.texte += l_t;
             p_page.texte += ' ';
+            if (p_corps && !p_repere && std::strspn(l_t, " \t\r\n") != std::strlen(l_t))
+                p_page.horsReperes += l_t;
         }
     }
 }

@@ -20,6 +20,9 @@ struct Page {
     std::string texte;              // all text, blanks collapsed
     std::string h1;
     std::string lang, dir;
+    std::string titre;       // the head's title
+    int principaux = 0;      // main landmarks
+    std::string horsReperes; // text of the body outside header, main and footer
 };
 Page LirePage(const std::string& p_html);
 

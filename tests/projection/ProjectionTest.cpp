@@ -16,22 +16,30 @@ const std::set<std::string> kPhrases = {"phrase", "textlibre", "phrasedico", "ph
 struct Langue {
     const char* hote;
     const char* lang;
-    const char* defauts;  // section title of the faults read
-    const char* dico;     // numbered dictionary phrase with its variable
-    const char* thesau;   // thesaurus phrase
-    const char* attribut; // the vehicle name, an encoded attribute value
-    const char* inconnu;  // the tool's "inconnu" placeholder, translated
-    const char* index;    // the records of chapter 002 in the chapter index
-    const char* contexte; // a fault's context, its values apart in the page's text
+    const char* defauts;       // section title of the faults read
+    const char* dico;          // numbered dictionary phrase with its variable
+    const char* thesau;        // thesaurus phrase
+    const char* attribut;      // the vehicle name, an encoded attribute value
+    const char* inconnu;       // the tool's "inconnu" placeholder, translated
+    const char* index;         // the records of chapter 002 in the chapter index
+    const char* contexte;      // a fault's context, its values apart in the page's text
+    const char* contexteTexte; // the same context in the text export
+    const char* travail;       // the subheading of the vehicle and the work
+    const char* format;        // the expert page's labelled output format
 };
 const Langue kLangues[] = {
     {"FRANCAIS", "fr", "Défauts lus", "Ratés de combustion détectés, cylindre 5",
      "Antiblocage des roues (ABS)", "Berline", ": Inconnu",
-     ": Véhicule, Opérateur, Changement d'opérateur",
-     "Groupe A · Kilométrage 1000 · Tension batterie 12.5"},
+     "Véhicule, Opérateur, Changement d'opérateur",
+     "Groupe A · Kilométrage 1000 km · Tension batterie 12.5 V · État moteur 1 · "
+     "Température extérieure 20 °C",
+     ": Kilométrage 1000 km, Tension batterie 12.5 V,", "Véhicule et intervention",
+     "Format de sortie : 11"},
     {"ANGLAIS", "en", "Faults read", "Misfire detected, cylinder 5", "Anti-lock braking (ABS)",
-     "Saloon", ": Unknown", ": Vehicle, Operator, Operator change",
-     "Group A · Mileage 1000 · Battery voltage 12.5"},
+     "Saloon", ": Unknown", "Vehicle, Operator, Operator change",
+     "Group A · Mileage 1000 km · Battery voltage 12.5 V · Engine state 1 · Outside "
+     "temperature 20 °C",
+     ": Mileage 1000 km, Battery voltage 12.5 V,", "Vehicle and work", "Output format : 11"},
 };
 
 class Pages : public projtest::ProjectionTest {
@@ -66,8 +74,9 @@ TEST_F(Pages, TheExpertPageShowsEveryDocumentedElementInBothLanguages) {
         EXPECT_EQ(l_page.h1, "Berline de M. Martin");
         EXPECT_EQ(l_page.lang, l_l.lang);
         EXPECT_EQ(l_page.dir, "ltr");
-        for (const char* l_texte : {l_l.defauts, l_l.dico, l_l.thesau, l_l.attribut, l_l.contexte,
-                                    "Martin & fils", "05/03/2026 14:07", "P0300", "810"})
+        for (const char* l_texte :
+             {l_l.defauts, l_l.dico, l_l.thesau, l_l.attribut, l_l.contexte, l_l.index, l_l.travail,
+              l_l.format, "Martin & fils", "05/03/2026 14:07", "P0300", "810"})
             EXPECT_NE(l_page.texte.find(l_texte), std::string::npos) << l_texte;
         // Every label of the sheets exists, and the page is self-contained.
         EXPECT_EQ(l_html.find("[SPYXML:"), std::string::npos);
@@ -110,7 +119,7 @@ TEST_F(Pages, TheClientPageHoldsWhatTheOwnerReadsAndNothingTechnical) {
     // Workshop, vehicle, date, mileage, faults found and cleared, work done, result.
     for (const char* l_texte :
          {"Garage des Lilas 69003 Lyon", "Berline", "VF1AB000123456789", "AB-123-CD",
-          "05/03/2026 14:07", "123456", "C1234", "Tension batterie trop faible : 11.2 V",
+          "05/03/2026 14:07", "123456 km", "C1234", "Tension batterie trop faible : 11.2 V",
           "Défauts effacés", "ABS", "Travaux effectués", "bobine remplacee",
           "Bobine du cylindre 5 hors service", "Téléchargements", "Télécodage", "Réparé",
           "Martin & fils"})
@@ -121,7 +130,7 @@ TEST_F(Pages, TheClientPageHoldsWhatTheOwnerReadsAndNothingTechnical) {
                              "donnee", "partlcod", "ulp", "listearbre", "celarbre", "infoOutil"})
         EXPECT_FALSE(l_page.elements.count(l_el)) << l_el;
     for (const char* l_texte : {"SN-7781", "Regime ralenti", "P0300", "Symptome", "u1.bin",
-                                "Pression rampe", "Kilométrage 1010"})
+                                "Pression rampe", "Kilométrage 1010", "formatSortie"})
         EXPECT_EQ(l_page.texte.find(l_texte), std::string::npos) << l_texte;
     EXPECT_EQ(l_page.h1, "Rapport d'intervention");
 }
@@ -139,10 +148,12 @@ TEST_F(Pages, TheTextExportHoldsTheExpertContentInEightyColumnsInBothLanguages) 
         for (const char* l_t :
              {"Berline de M. Martin", l_l.defauts, l_l.dico, l_l.thesau, l_l.attribut, "P0300",
               "C1234", "810 tr/min", "u1.bin", "ARB1", "Voyant allume ?", "SN-7781",
-              "Martin & fils", l_l.inconnu, l_l.index})
+              "Martin & fils", "123456 km", l_l.inconnu, l_l.contexteTexte, l_l.travail})
             EXPECT_NE(l_texte.find(l_t), std::string::npos) << l_t;
-        // Placeholders and element names are not what a reader is shown.
-        for (const char* l_t : {": inconnu", "vehicule, opr"})
+        // Placeholders, element names and the file's codes are not what a
+        // reader is shown.
+        for (const char* l_t : {": inconnu", "vehicule, opr", l_l.index, "Group", "formatSortie",
+                                "typeFichier", "Orvex"})
             EXPECT_EQ(l_texte.find(l_t), std::string::npos) << l_t;
     }
 }
@@ -191,4 +202,59 @@ TEST_F(Pages, ARightToLeftLanguageGivesARightToLeftPage) {
     EXPECT_EQ(l_page.dir, "rtl");
     EXPECT_EQ(l_page.lang, "ar");
     EXPECT_NE(l_page.texte.find("Faults read"), std::string::npos);
+}
+
+namespace {
+
+// A report as the report writer leaves it, of the given typeFichier.
+std::string Rapport(int p_type) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CR_PVN><XML_InfosGenerales>"
+           "<application>Orvex</application><formatSortie>11</formatSortie><typeFichier>" +
+           std::to_string(p_type) +
+           "</typeFichier><version>1.0</version></XML_InfosGenerales><IDENTIFICATION>"
+           "<VersionCD>Indefini</VersionCD><TypeOutil>ORVEX 3</TypeOutil><Vehicule>@TBerline"
+           "</Vehicule><CodeVIN>VF7ABCDEF12345678</CodeVIN><Km>42</Km><Date>07/03/2024</Date>"
+           "<Heure>09:05</Heure></IDENTIFICATION><ETAT_CHARGE_BATTERIE><ECB_Synthese>@TOK"
+           "</ECB_Synthese><ECB_B_RSLT>0</ECB_B_RSLT><ECB_T_CODE></ECB_T_CODE>"
+           "</ETAT_CHARGE_BATTERIE>" +
+           (p_type == 15 ? "<CAMPAGNE_MODERNISATION><CM_Synthese>@TOK</CM_Synthese>"
+                           "</CAMPAGNE_MODERNISATION><TELECODAGE/>"
+                         : "") +
+           "</CR_PVN>";
+}
+
+} // namespace
+
+// What the outside checkers ask of every page (scripts/check-pages.sh runs
+// them): one main landmark, no text outside the landmarks, a language and a
+// title; and a client reads no tester code.
+TEST_F(Pages, EveryPageHasOneMainLandmarkAndNothingOutsideTheLandmarks) {
+    spytest::WriteFile(Path("rapport.pvn"), Rapport(15));
+    spytest::WriteFile(Path("rapport.chb"), Rapport(16));
+    struct Cas {
+        std::string fichier;
+        long mode;
+    } const cas[] = {{m_trace, MODE_XML_EXPERT},
+                     {m_trace, MODE_XML_CLIENT},
+                     {Path("rapport.pvn"), MODE_XML_EXPERT},
+                     {Path("rapport.pvn"), MODE_XML_CLIENT},
+                     {Path("rapport.chb"), MODE_XML_CLIENT}};
+    for (const Langue& l_l : kLangues) {
+        for (const Cas& c : cas) {
+            const std::string nom =
+                std::string(l_l.hote) + " " + c.fichier + " " + std::to_string(c.mode);
+            const std::string l_html = Projeter(c.fichier, l_l.hote, FORMAT_XML_HTML, c.mode);
+            ASSERT_FALSE(l_html.empty()) << nom << ": " << m_retour.TexteCorrespondant;
+            const Page l_page = LirePage(l_html);
+            ASSERT_TRUE(l_page.lue) << nom;
+            EXPECT_EQ(l_page.principaux, 1) << nom;
+            EXPECT_EQ(l_page.horsReperes, "") << nom;
+            EXPECT_EQ(l_page.lang, l_l.lang) << nom;
+            EXPECT_FALSE(l_page.titre.empty()) << nom;
+            if (c.mode == MODE_XML_CLIENT) {
+                EXPECT_FALSE(l_page.elements.count("ECB_B_RSLT")) << nom;
+                EXPECT_EQ(l_html.find("formatSortie"), std::string::npos) << nom;
+            }
+        }
+    }
 }

@@ -28,6 +28,9 @@ struct Langue {
     const char* nonEcrit;
     const char* echec;
     const char* indefini;
+    const char* nonDefini; // the software version the tool could not give
+    const char* pied;      // the footer, the same words as the traces'
+    const char* resultat;  // the tester's numeric result, on the expert page only
 };
 const Langue kLangues[] = {
     {"FR", "Compte rendu de pr\xC3\xA9paration du v\xC3\xA9hicule neuf",
@@ -41,10 +44,15 @@ const Langue kLangues[] = {
      "codage en \xC3\xA9"
      "chec",
      "Ind\xC3\xA9"
-     "fini"},
+     "fini",
+     "Version du logiciel      : Non d\xC3\xA9"
+     "fini",
+     "Document produit par l'outil de diagnostic", "Code r\xC3\xA9sultat du testeur"},
     {"GB", "New vehicle preparation report", "Battery charge test report", "Velmore Arvel saloon",
      "United Kingdom", "Battery to be replaced", "Modernisation campaign to be carried out",
-     "Value not written", "Telecoding failed", "Undefined"},
+     "Value not written", "Telecoding failed", "Undefined",
+     "Software version         : Not defined", "Document produced by the diagnostic tool",
+     "Tester result code"},
 };
 
 class Page : public spytest::TempDirTest {
@@ -105,28 +113,35 @@ TEST_F(Page, HtmlOfEachReportTypeInBothLanguages) {
             EXPECT_EQ(html.find("@T"), std::string::npos) << cas;
             EXPECT_NE(html.find("@media print"), std::string::npos) << cas;
             EXPECT_EQ(html.rfind("<html"), html.find("<html")) << cas;
+            EXPECT_NE(html.find(l.pied), std::string::npos) << cas;
+            EXPECT_EQ(html.find("Indefini"), std::string::npos) << cas;
         }
     }
 }
 
+// Each case stands alone: its own language set and checked, its own
+// report and output files, no state of the case before.
 TEST_F(Page, TextOfEachReportTypeInBothLanguages) {
     for (const Langue& l : kLangues) {
-        SM_GlobalExternalData::gObj()->SetLangueCourante(l.code);
         for (C_CrPVN::E_Mode mode : {C_CrPVN::MODE_PVN, C_CrPVN::MODE_TST_BATT}) {
-            const std::string source = Sauver(mode);
             const bool pvn = mode == C_CrPVN::MODE_PVN;
+            const std::string cas = std::string(l.code) + (pvn ? " pvn" : " chb");
+            ASSERT_TRUE(SM_GlobalExternalData::gObj()->SetLangueCourante(l.code));
+            ASSERT_EQ(SM_GlobalExternalData::gObj()->GetIsoDictionnaires(), l.code);
+            const std::string source = Sauver(mode);
+            ASSERT_TRUE(spytest::FileExists(source)) << cas << " " << source;
             WrapperFNCXMLOrvex xml;
-            ASSERT_EQ(
-                xml.InitModule(SM_GlobalExternalData::gObj()->GetLangueCourante()->GetCodeLangue()),
-                1);
+            ASSERT_EQ(xml.InitModule(l.code), 1) << cas;
+            ASSERT_EQ(WrapperFNCXMLOrvex::GetLangFncXml(), l.code) << cas;
             Retour_XML r{};
             ASSERT_EQ(xml.OuvertureTraductionXML(source.c_str(), nullptr, &r), 1)
                 << r.TexteCorrespondant;
-            const std::string sortie = Path("page.txt");
+            const std::string sortie =
+                Path("page-" + std::string(l.code) + (pvn ? "-pvn" : "-chb") + ".txt");
+            ASSERT_FALSE(spytest::FileExists(sortie)) << cas;
             ASSERT_EQ(xml.ProjectionXML(sortie.c_str(), FORMAT_XML_TEXTE, MODE_XML_EXPERT, &r), 1)
                 << r.TexteCorrespondant;
             const std::string texte = spytest::ReadFile(sortie);
-            const std::string cas = std::string(l.code) + (pvn ? " pvn" : " chb");
             EXPECT_EQ(texte.find(pvn ? l.titrePvn : l.titreBatt), 81u) << cas << "\n" << texte;
             for (const char* attendu : {l.vehicule, l.pays, l.batterie, "11.50 V", "Rennes <Nord>"})
                 EXPECT_NE(texte.find(attendu), std::string::npos) << cas << ": " << attendu;
@@ -136,6 +151,11 @@ TEST_F(Page, TextOfEachReportTypeInBothLanguages) {
                 << cas << "\n"
                 << texte;
             EXPECT_EQ(texte.find("@P"), std::string::npos) << cas;
+            // A workshop document: labels and values, no tester code.
+            EXPECT_NE(texte.find(l.nonDefini), std::string::npos) << cas << "\n" << texte;
+            EXPECT_NE(texte.find(l.pied), std::string::npos) << cas;
+            EXPECT_EQ(texte.find(l.resultat), std::string::npos) << cas;
+            EXPECT_EQ(texte.find("Indefini"), std::string::npos) << cas;
         }
     }
 }

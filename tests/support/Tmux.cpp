@@ -47,12 +47,15 @@ std::string Tmux::Ecran() const {
 }
 
 bool Tmux::Attendre(const std::string& p_texte, int p_secondes) const {
-    for (int i = 0; i < p_secondes * 20; ++i) {
+    // A deadline on the clock, not a count of polls: a loaded machine makes
+    // each capture slower, never the wait shorter than asked.
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(p_secondes);
+    do {
         if (Ecran().find(p_texte) != std::string::npos)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    } while (std::chrono::steady_clock::now() < limite);
+    return Ecran().find(p_texte) != std::string::npos;
 }
 
 } // namespace spytest

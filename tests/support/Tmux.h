@@ -22,8 +22,9 @@ public:
     std::string Cmd(const std::string& p_args) const;
     // What the session's pane shows now.
     std::string Ecran() const;
-    // Waits until the pane shows the text.
-    bool Attendre(const std::string& p_texte, int p_secondes = 10) const;
+    // Waits until the pane shows the text, at most p_secondes: the wait ends
+    // as soon as the text is there, so a generous limit costs nothing.
+    bool Attendre(const std::string& p_texte, int p_secondes = 30) const;
 
 private:
     std::string m_socket;

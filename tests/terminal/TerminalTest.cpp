@@ -111,8 +111,8 @@ TEST_F(TerminalEcran, ArrowsAndTypedTextReachTheWindow) {
     ASSERT_TRUE(tmux.Attendre("> Ab \xC3\xA9")) << tmux.Ecran();
     const std::string ecran = tmux.Ecran();
     EXPECT_EQ(ecran.find("Ligne 0"), std::string::npos) << ecran;
-    // A label that repeats its key's name is not said twice.
-    EXPECT_NE(ecran.find("Enter Confirm  Up  Down\n"), std::string::npos) << ecran;
+    // Arrows are drawn as arrows before their label.
+    EXPECT_NE(ecran.find("Enter Confirm  \u2191 Up  \u2193 Down\n"), std::string::npos) << ecran;
     EXPECT_NE(ecran.find("9Leave"), std::string::npos) << ecran;
     Lancer(tmux.Cmd("send-keys -t demo Enter"));
     ASSERT_TRUE(tmux.Attendre("DEMO-EXIT 0")) << tmux.Ecran();
@@ -151,9 +151,16 @@ TEST_F(TerminalEcran, TextsWrapAtBlanksAndTheBarMarksTheEnterKey) {
         const char* langue;
         std::vector<std::string> vus;
     } cas[] = {
-        {60, 30, "GB", {"Do you want to save the trace of the previous\n", " vehicle?\n", "1Yes\u21B5"}},
+        {60,
+         30,
+         "GB",
+         {"Do you want to save the trace of the previous\n", " vehicle?\n", "1Yes\u21B5"}},
         {40, 30, "GB", {"Do you want to save the trace of\n", " the previous vehicle?\n"}},
-        {19, 12, "FR", {"\xC3\x89" "cran trop petit"}},
+        {19,
+         12,
+         "FR",
+         {"\xC3\x89"
+          "cran trop petit"}},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.colonnes);
@@ -178,10 +185,10 @@ std::string LigneDe(const std::string& p_ecran, const std::string& p_debut) {
     std::size_t d = p_ecran.find("\n" + p_debut);
     if (d == std::string::npos)
         return "";
-    const std::string l = p_ecran.substr(d + 1 + p_debut.size(),
-                                         p_ecran.find('\n', d + 1) - d - 1 - p_debut.size());
+    const std::string l =
+        p_ecran.substr(d + 1 + p_debut.size(), p_ecran.find('\n', d + 1) - d - 1 - p_debut.size());
     return l.substr(l.find_first_not_of(' ') == std::string::npos ? l.size()
-                                                                   : l.find_first_not_of(' '));
+                                                                  : l.find_first_not_of(' '));
 }
 
 // A list longer than the screen tells where the view stands; Escape leaves

@@ -40,7 +40,11 @@ TEST_F(PageTerminal, APageIsShownAndScrolledInTheTerminal) {
     EXPECT_NE(ecran.find("Use the function keys to go on"), std::string::npos) << ecran;
     EXPECT_NE(ecran.find("8Print"), std::string::npos) << ecran;
 
-    Lancer(tmux.Cmd("send-keys -t page NPage Down"));
+    // One key at a time, each step waiting for the screen it gives: keys
+    // are never sent to a screen that is not drawn yet.
+    Lancer(tmux.Cmd("send-keys -t page NPage"));
+    ASSERT_TRUE(tmux.Attendre("-- Lines 20-38 / 67 --")) << tmux.Ecran();
+    Lancer(tmux.Cmd("send-keys -t page Down"));
     ASSERT_TRUE(tmux.Attendre("-- Lines 21-39 / 67 --")) << tmux.Ecran();
     ecran = tmux.Ecran();
     EXPECT_EQ(ecran.find("Contr\xC3\xB4le moteur"), std::string::npos) << ecran;
@@ -49,7 +53,9 @@ TEST_F(PageTerminal, APageIsShownAndScrolledInTheTerminal) {
     Lancer(tmux.Cmd("send-keys -t page End"));
     ASSERT_TRUE(tmux.Attendre("-- Lines 49-67 / 67 --")) << tmux.Ecran();
     EXPECT_NE(tmux.Ecran().find("Fin du rapport."), std::string::npos) << tmux.Ecran();
-    Lancer(tmux.Cmd("send-keys -t page Up PPage"));
+    Lancer(tmux.Cmd("send-keys -t page Up"));
+    ASSERT_TRUE(tmux.Attendre("-- Lines 48-66 / 67 --")) << tmux.Ecran();
+    Lancer(tmux.Cmd("send-keys -t page PPage"));
     ASSERT_TRUE(tmux.Attendre("-- Lines 29-47 / 67 --")) << tmux.Ecran();
 
     Lancer(tmux.Cmd("send-keys -t page F9"));

@@ -227,6 +227,39 @@ TEST_F(Viewer, TheCopyConvertsOnlyWhenAsked) {
     EXPECT_TRUE(Temporaires(Dir()).empty());
 }
 
+TEST_F(Viewer, AFileThatIsUtf8AlreadyIsNotConvertedAgain) {
+    struct Cas {
+        const char* source;
+        const char* copie;
+    } const cas[] = {
+        // Declared and valid UTF-8: as it is.
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><T>caf\xC3\xA9</T>",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><T>caf\xC3\xA9</T>"},
+        {"\xEF\xBB\xBF<?xml version='1.0' encoding = 'utf8' ?><T>\xE2\x82\xAC</T>",
+         "\xEF\xBB\xBF<?xml version='1.0' encoding = 'utf8' ?><T>\xE2\x82\xAC</T>"},
+        // Declared UTF-8 but written in Windows-1252: converted.
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><T>caf\xE9</T>",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><T>caf\xC3\xA9</T>"},
+        // A Windows-1252 file is converted and then declares what it holds.
+        {"<?xml version=\"1.0\" encoding=\"windows-1252\"?><T>caf\xE9 \x80</T>",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><T>caf\xC3\xA9 \xE2\x82\xAC</T>"},
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><T>\xE9</T>",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><T>\xC3\xA9</T>"},
+        // No declaration: the file is taken as Windows-1252, as before.
+        {"<T>caf\xC3\xA9</T>", "<T>caf\xC3\x83\xC2\xA9</T>"},
+        // "encoding" inside a value is not the declaration's.
+        {"<?xml version=\"1.0\"?><T a=\"encoding='UTF-8'\">\xE9</T>",
+         "<?xml version=\"1.0\"?><T a=\"encoding='UTF-8'\">\xC3\xA9</T>"},
+    };
+    for (const Cas& c : cas) {
+        spytest::WriteFile(Path("trace.xml"), c.source);
+        ViewerCopie v(nullptr, "", "", "", "");
+        v.activer(Path("trace.xml"));
+        EXPECT_EQ(v.m_copie, c.copie) << c.source;
+    }
+    EXPECT_TRUE(Temporaires(Dir()).empty());
+}
+
 TEST_F(Viewer, ACopyThatCannotBeWrittenIsAConversionError) {
     spytest::WriteFile(Path("trace.xml"), "<Trace/>");
     os::FaultInjectionFileOps plein;
@@ -366,7 +399,7 @@ TEST_F(ViewerTrace, ARecordedTraceIsShownAndPrinted) {
     CTraceItemVehicule("Berline").AddTraceItem(); // opens the trace
     ASSERT_TRUE(CTraceItemCodeVin("VF3MCYHZRKS123456").AddTraceItem());
     CTraceItemDefaut defaut(static_cast<CTraceItem::E_ID_CHAPITRE>(6), "P0100", "P0100");
-    defaut.SetLibelleDefautR(CTraceObjetPhrase("Air flow meter circuit", "GB"));
+    defaut.SetLibelleDefautR(CTraceObjetPhrase("D\xE9\x62itm\xE8tre d'air", "GB"));
     ASSERT_TRUE(defaut.AddTraceItem());
     C_GestTraceCour::CloseGestionnaireCourante();
     const std::string trace = Path("Trace/Temp/TrcCour.xml");
@@ -375,7 +408,8 @@ TEST_F(ViewerTrace, ARecordedTraceIsShownAndPrinted) {
 
     script.Touches("F8 F1 Enter F9");
     XMLViewer v(nullptr, "Garage Martin", "", "", "Trace");
-    v.SetConvAnsiUtf8(false); // a trace file is UTF-8
+    // Left converting, as a host that does not know the file's encoding
+    // leaves it: the trace declares UTF-8 and is copied as it is.
     ASSERT_EQ(v.activer(trace), XMLViewer::AFFICHAGE_OK) << log.Text();
     EXPECT_TRUE(log.Contains("XMLViewer::conversionXml2Html : ProjectionXML OK"));
     std::string page;
@@ -384,7 +418,8 @@ TEST_F(ViewerTrace, ARecordedTraceIsShownAndPrinted) {
             page = e;
     EXPECT_NE(page.find("VF3MCYHZRKS123456"), std::string::npos) << page;
     EXPECT_NE(page.find("P0100"), std::string::npos) << page;
-    EXPECT_NE(page.find("Air flow meter circuit"), std::string::npos) << page;
+    EXPECT_NE(page.find("D\xE9\x62itm\xE8tre d'air"), std::string::npos) << page;
+    EXPECT_EQ(page.find("\xC3"), std::string::npos) << "converted twice:\n" << page;
     EXPECT_EQ(page.find("<"), std::string::npos) << "markup on the screen:\n" << page;
     // The printed page is the projection's HTML.
     std::vector<std::string> spool;
