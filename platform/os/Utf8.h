@@ -52,7 +52,7 @@ inline int DecoderUtf8(std::string_view p_octets, char32_t& p_caractere) {
 }
 
 // True when every byte of p_octets belongs to a well-formed sequence.
-bool Utf8Valide(std::string_view p_octets);
+SPYORVEX_API bool Utf8Valide(std::string_view p_octets);
 
 // True when p_octets is the beginning of a well-formed sequence that more
 // bytes could complete (a reader of a byte stream then waits for them).

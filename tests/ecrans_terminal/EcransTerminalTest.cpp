@@ -229,7 +229,9 @@ TEST_F(EcransTerminal, TheEntryWindowShowsWhatIsTypedAndWhatItRefuses) {
         const char *oui, *limite, *lectureSeule, *suivant, *date;
     } cas[] = {
         {kTailles[0], "1Yes", "100 characters at most", "read only", "Enter Next", "no such date"},
-        {kTailles[1], "1Oui", "100 caract\xC3\xA8res au plus", "lecture seule", "Enter Suivant",
+        {kTailles[1], "1Oui", "100 caract\xC3\xA8res au plus", "lecture seule",
+         "Entr\xC3\xA9"
+         "e Suivant",
          "date inexistante"}};
     for (const auto& c : cas) {
         SCOPED_TRACE(Nom(c.taille));
