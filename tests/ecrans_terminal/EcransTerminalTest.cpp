@@ -243,10 +243,12 @@ TEST_F(EcransTerminal, TheEntryWindowShowsWhatIsTypedAndWhatItRefuses) {
         // A hundred characters in the client's row: the end being typed is
         // in sight, the beginning gives way to an ellipsis.
         Touches(tmux, "-l '" + std::string(95, 'a') + "-fin-'");
-        ASSERT_TRUE(tmux.Attendre("> \xE2\x80\xA6"
-                                  "aaa"))
+        // The keys arrive one by one: wait for the last before looking.
+        ASSERT_TRUE(tmux.Attendre("-fin-")) << tmux.Ecran();
+        EXPECT_NE(tmux.Ecran().find("> \xE2\x80\xA6"
+                                    "aaa"),
+                  std::string::npos)
             << tmux.Ecran();
-        EXPECT_NE(tmux.Ecran().find("-fin-"), std::string::npos) << tmux.Ecran();
         EXPECT_EQ(tmux.Ecran().find(c.limite), std::string::npos) << tmux.Ecran();
         // One more is refused, and the field says why.
         Touches(tmux, "z");
