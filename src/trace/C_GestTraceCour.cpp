@@ -120,6 +120,7 @@ bool C_GestTraceCour::AjouterItem(CTraceItem* p_item) {
             SPY_DEBUG << "C_GestTraceCour::AjouterItem, l_tps->GetVehicule()"
                       << " - veh = " << vehicule;
             if (!m_Active || vehicule != m_VehiculActif) {
+                m_Resultat = ResultatSauvegarde();
                 if (m_Active)
                     TerminerTrace();
                 const unsigned long opr = veh->GetOpr();
@@ -320,7 +321,6 @@ void C_GestTraceCour::LireVehiculeActif(const std::string& p_chemin) {
 void C_GestTraceCour::TerminerTrace() {
     // Another vehicle: the previous trace is saved when the user wants it.
     TWindow* parent = GetWindowPtr(GetActiveWindow());
-    m_Resultat = ResultatSauvegarde();
     const E_REPONSE reponse = DemanderSauvegarde(parent);
     if (reponse == NON)
         return; // the user drops it
