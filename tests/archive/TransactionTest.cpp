@@ -37,42 +37,7 @@ using archivetest::Chapitres;
 
 constexpr const char* kBerline = "20260305140709&VF3&Berline_1.6";
 
-class Transaction : public ArchiveTest {
-protected:
-    // A start of the host with these keys: the crash test, then the end.
-    void Demarrer(const std::string& p_touches) {
-        ASSERT_TRUE(Executer([&] {
-            script->Touches(p_touches);
-            C_GestTraceCour::InitGestionnaireCourante();
-            C_GestTraceCour::GetGestionTrace()->TesterCrash();
-            C_GestTraceCour::SetActiveStatus(false);
-            C_GestTraceCour::CloseGestionnaireCourante();
-        }));
-    }
-    // The kept traces beside the current trace.
-    std::vector<std::string> Gardees() const {
-        std::vector<std::string> noms;
-        for (const auto& e : fs::directory_iterator(Path("Trace/Temp")))
-            if (e.path().filename().string().rfind("TrcRecup-", 0) == 0)
-                noms.push_back(e.path().filename().string());
-        return noms;
-    }
-    // Every saved trace holds its two exports, each the text projection of
-    // that trace and no other.
-    void ExportsDeChaqueTrace() {
-        for (const std::string& nom : Traces()) {
-            const std::string xml = Path("Trace/" + nom);
-            for (const char* langue : {"GB", "FR"}) {
-                const std::string txt = ExportsTrace::NomExport(xml, langue);
-                ASSERT_TRUE(spytest::FileExists(txt)) << Lister();
-                const std::string frais = Path(std::string("frais_") + langue + ".txt");
-                ASSERT_TRUE(ExportsTrace::Exporter(xml, langue, frais));
-                EXPECT_EQ(spytest::ReadFile(txt), spytest::ReadFile(frais)) << txt;
-                fs::remove(frais);
-            }
-        }
-    }
-};
+class Transaction : public ArchiveTest {};
 
 // The bytes of a saved trace are those the trace writer gives for the
 // client chapter followed by a copy of the current trace.
