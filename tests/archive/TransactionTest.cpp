@@ -331,4 +331,38 @@ TEST_F(Transaction, AReplacedFileKeepsItsPermissionBits) {
     }
 }
 
+// A new title reaches the trace and its two exports; an empty one is
+// refused, said on screen, and the trace keeps its title.
+TEST_F(Transaction, RetitlingRemakesTheExportsAndRefusesAnEmptyTitle) {
+    Enregistrer("Berline", "@TBerline 1.6", "VF3");
+    script->Touches("F2");
+    ASSERT_EQ(C_GestTraceCour::GetGestionTrace()->SaveTraceCour("Ancien", nullptr), 1);
+    const std::string gb = Path(std::string("Trace/") + kBerline + "_GB.txt");
+    struct Cas {
+        const char* texte;
+        const char* titre; // after the change
+        bool refus;
+    } cas[] = {{"Nouveau", "Nouveau", false}, {"", "Nouveau", true}, {"   ", "Nouveau", true}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(std::string("'") + c.texte + "'");
+        script->EffacerEcrans();
+        script->Touches("Backspace Backspace Backspace Backspace Backspace Backspace Backspace");
+        if (*c.texte)
+            script->Texte(c.texte);
+        script->Touches("Enter F9");
+        C_AtmGestionnaireTrace(nullptr, "", "", "", "").Lancer();
+        C_AtmGestionnaireTrace archive;
+        archive.ChargerListe();
+        ASSERT_EQ(archive.GetNbTraceUtilisees(), 1);
+        EXPECT_EQ(archive.GetTrace(0)->GetTitre(), c.titre);
+        EXPECT_NE(spytest::ReadFile(gb).find(c.titre), std::string::npos);
+        EXPECT_EQ(spytest::ReadFile(gb).find("Ancien"), std::string::npos);
+        ExportsDeChaqueTrace();
+        bool dit = false;
+        for (const std::string& e : script->Ecrans())
+            dit = dit || e.find(GetDicoMapPhrase(202, "SPYXML")) != std::string::npos;
+        EXPECT_EQ(dit, c.refus) << script->Journal();
+    }
+}
+
 } // namespace
