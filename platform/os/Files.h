@@ -89,6 +89,9 @@ public:
     virtual void DropCache(int handle, long long offset, long long length) {
         (void)handle, (void)offset, (void)length;
     }
+    // A hint: the file is read in small pieces here and there, so the
+    // system reads no more of it ahead than asked. By default nothing happens.
+    virtual void NoReadAhead(int handle) { (void)handle; }
     // Gives an open file these permission bits (chmod's 12 bits). By
     // default nothing happens.
     virtual bool SetMode(int handle, unsigned mode) {

@@ -47,6 +47,7 @@ public:
         m_target.DropCache(handle, offset, length);
     }
     bool SetMode(int handle, unsigned mode) override { return m_target.SetMode(handle, mode); }
+    void NoReadAhead(int handle) override { m_target.NoReadAhead(handle); }
 
 protected:
     FileOps& m_target;
