@@ -365,4 +365,32 @@ TEST_F(Transaction, RetitlingRemakesTheExportsAndRefusesAnEmptyTitle) {
     }
 }
 
+// A save reads the current trace once and writes the settings once (the
+// crash flag of its commit); a setting written again with the same value
+// writes nothing.
+TEST_F(Transaction, ASaveReadsTheCurrentTraceOnceAndWritesTheSettingsOnce) {
+    Enregistrer("Berline", "@TBerline 1.6", "VF3");
+    class Compteur : public os::ForwardingFileOps {
+    public:
+        int Open(const std::string& p, unsigned flags, unsigned perm) override {
+            if (p.size() >= 11 && p.compare(p.size() - 11, 11, "TrcCour.xml") == 0)
+                ++lectures;
+            return ForwardingFileOps::Open(p, flags, perm);
+        }
+        bool Rename(const std::string& from, const std::string& to, bool replace) override {
+            if (to.size() >= 10 && to.compare(to.size() - 10, 10, "SpyDll.ini") == 0)
+                ++reglages;
+            return ForwardingFileOps::Rename(from, to, replace);
+        }
+        int lectures = 0, reglages = 0;
+    } compteur;
+    {
+        os::ScopedFileOps actif(compteur);
+        script->Touches("F2");
+        ASSERT_EQ(C_GestTraceCour::GetGestionTrace()->SaveTraceCour("Essai", nullptr), 1);
+    }
+    EXPECT_EQ(compteur.lectures, 1);
+    EXPECT_EQ(compteur.reglages, 1);
+}
+
 } // namespace
