@@ -319,45 +319,30 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
     int in = ops.Open(from, OpenRead, PermRead);
     if (in < 0)
         return false;
-    unsigned flags = OpenWrite | OpenCreate | OpenTruncate | (failIfExists ? OpenExclusive : 0u);
-    int out = ops.Open(to, flags, PermReadWrite);
-    if (out < 0) {
-        unsigned long err = GetLastError();
-        if (err == ERROR_ALREADY_EXISTS)
-            err = ERROR_FILE_EXISTS;
-        ops.Close(in);
-        SetLastError(err);
-        return false;
-    }
-    bool ok = true;
-    std::vector<char> buffer(64 * 1024);
-    for (;;) {
-        long n = ops.Read(in, buffer.data(), buffer.size());
-        if (n < 0) {
-            ok = false;
-            break;
-        }
-        if (n == 0)
-            break;
-        if (ops.Write(out, buffer.data(), static_cast<std::size_t>(n)) != n) {
-            ok = false;
-            break;
-        }
-    }
-    if (ok)
-        ok = ops.Sync(out);
-    unsigned long err = GetLastError();
+    // Published like any file the library makes: the copy is whole or absent.
+    bool lu = true;
+    const PublishResult publie = Publish(
+        to,
+        [&](const std::function<bool(const void*, std::size_t)>& write) {
+            std::vector<char> buffer(64 * 1024);
+            for (;;) {
+                const long n = ops.Read(in, buffer.data(), buffer.size());
+                if (n <= 0) {
+                    lu = n == 0;
+                    return lu;
+                }
+                if (!write(buffer.data(), static_cast<std::size_t>(n)))
+                    return false;
+            }
+        },
+        failIfExists ? PublishMode::New : PublishMode::Replace);
+    const unsigned long err = lu ? publie.error : GetLastError();
     ops.Close(in);
-    if (!ops.Close(out) && ok) {
-        ok = false;
-        err = GetLastError();
-    }
-    if (!ok) {
-        SetLastError(err);
+    if (!publie) {
+        SetLastError(err == ERROR_ALREADY_EXISTS ? ERROR_FILE_EXISTS : err);
         return false;
     }
-    // A copy is a new name too.
-    return SyncParentDirectory(to);
+    return true;
 }
 
 bool CreateDirectory(const std::string& path) {

@@ -132,7 +132,8 @@ SPYORVEX_API bool DeleteFile(const std::string& path);
 // Renames; with replace false it fails with ERROR_ALREADY_EXISTS when the
 // target exists (checked atomically where the file system allows).
 bool MoveFile(const std::string& from, const std::string& to, bool replace);
-// Copies contents through the seam, then syncs the copy.
+// Copies contents through the seam, published (Publish): the copy is whole
+// or absent. With failIfExists an existing target gives ERROR_FILE_EXISTS.
 bool CopyFile(const std::string& from, const std::string& to, bool failIfExists);
 // Creates the directory and its missing parents, flushing the parent of
 // each one it creates; true when it exists after.
