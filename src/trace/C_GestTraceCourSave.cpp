@@ -1,12 +1,8 @@
-// Saving the current trace into the archive: the entry window, the saved
-// file under its long name, its two text exports; and the crashed traces
-// kept when nobody answered.
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
+// Saving the current trace into the archive, in steps: ask (the entry
+// window), build the saved bytes, publish them under the long name (the
+// commit point), the two text exports, the commit; and the traces kept when
+// nobody decided on them.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -56,11 +52,6 @@ std::string EcrireDate(const Date& d) {
     std::snprintf(tampon, sizeof tampon, "%02d/%02d/%04d %02d:%02d:%02d", d.jour, d.mois, d.annee,
                   d.heure, d.minute, d.seconde);
     return tampon;
-}
-
-std::string Repertoire(const std::string& p_chemin) {
-    const std::size_t sep = os::LastSeparator(p_chemin);
-    return sep == std::string::npos ? std::string() : p_chemin.substr(0, sep + 1);
 }
 
 std::string NomSeul(const std::string& p_chemin) {
@@ -198,17 +189,17 @@ C_GestTraceCour::E_SAUVEGARDE C_GestTraceCour::Sauvegarder(const C_XmlTraceFile&
                                                            bool p_reprise) {
     m_Resultat = ResultatSauvegarde();
     const E_SAUVEGARDE resultat = [&] {
-        // One read of the trace: what is saved is what was checked.
         std::string source;
-        if (!os::ReadWholeFile(p_source.GetNomFichier(), source)) {
-            SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : lecture impossible de "
-                      << p_source.GetNomFichier() << " erreur " << GetLastError();
-            source.clear();
-        }
+        auto lire = [&] {
+            if (!os::ReadWholeFile(p_source.GetNomFichier(), source))
+                SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : lecture impossible de "
+                          << p_source.GetNomFichier() << " erreur " << GetLastError();
+        };
         // A save of this trace cut short after its commit is finished, not
         // made a second time.
-        if (p_reprise && !source.empty()) {
-            const std::string sauvee = TrouverSauvegarde(source);
+        if (p_reprise) {
+            lire();
+            const std::string sauvee = source.empty() ? "" : TrouverSauvegarde(source);
             if (!sauvee.empty()) {
                 SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : trace deja sauvegardee sous "
                           << sauvee << ", la sauvegarde est terminee";
@@ -224,6 +215,9 @@ C_GestTraceCour::E_SAUVEGARDE C_GestTraceCour::Sauvegarder(const C_XmlTraceFile&
         const E_SAUVEGARDE reponse = Demander(p_nom, p_parent, info, ancienne);
         if (reponse != SAUVEE)
             return reponse;
+        // One read of the trace once the user has answered: what is saved
+        // is what was checked.
+        lire();
         std::string octets;
         if (!Construire(source, info, octets))
             return Echouer(ResultatSauvegarde::CONSTRUCTION, ERROR_INVALID_DATA);
@@ -466,7 +460,7 @@ std::string C_GestTraceCour::GarderTraceRecuperee() {
     char quand[32];
     std::snprintf(quand, sizeof quand, "%04u%02u%02u-%02u%02u%02u", t.wYear, t.wMonth, t.wDay,
                   t.wHour, t.wMinute, t.wSecond);
-    const std::string rep = Repertoire(m_FichierTrace.GetNomFichier());
+    const std::string rep = os::DirectoryPart(m_FichierTrace.GetNomFichier());
     std::string octets;
     os::PublishResult publie;
     std::string nom = rep + kPrefixeRecup + quand + ".xml";
@@ -500,7 +494,7 @@ std::string C_GestTraceCour::GarderTraceRecuperee() {
 
 void C_GestTraceCour::ProposerTracesRecuperees(const std::string& p_sauf,
                                                const std::string& p_libelle) {
-    const std::string rep = Repertoire(m_FichierTrace.GetNomFichier());
+    const std::string rep = os::DirectoryPart(m_FichierTrace.GetNomFichier());
     if (!os::DirectoryExists(rep))
         return; // a first start: nothing was ever kept
     for (const std::string& nom : GestionFichier32::GetFileList(rep + kPrefixeRecup + "*.xml")) {
