@@ -370,6 +370,7 @@ void C_GestTraceCour::SupprimerTemporaires() {
     std::vector<std::string> reps{spy.GetPathOrvex2(), spy.RepTrace(), spy.RepTraceCourante(),
                                   GestINIBase::repertoireDeBase()};
     reps.push_back(KortalINI::path_PreservedFiles());
+    reps.push_back(KortalINI::path_Impression());
     for (const std::string& racine : {KortalINI::PVN_crpvn(), KortalINI::CR_ChrgBatt()}) {
         reps.push_back(racine);
         std::vector<os::DirEntry> entrees;
