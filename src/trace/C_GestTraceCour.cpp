@@ -403,17 +403,26 @@ bool C_GestTraceCour::SaveTraceCourRapide(const std::string& p_fichier, const st
                 << p_fichier;
             return false;
         }
-        C_XmlTraceFile copie(p_fichier);
-        if (!copie.InitFile()) {
-            SPY_DEBUG << "C_GestTraceCour::SaveTraceCourRapide : creation impossible de "
-                      << p_fichier;
-            return false;
-        }
         InfoClientVehiculeTrace client;
         client.SetNomFichierSave(p_nom.empty() ? p_fichier : p_nom);
         client.ConstruireChapitre();
-        copie.WriteChapitre(static_cast<const CTraceObjet&>(client));
-        copie.CopieContenu(m_FichierTrace);
+        // Made like a saved trace: one read, the bytes published whole.
+        std::string source, octets;
+        if (!os::ReadWholeFile(m_FichierTrace.GetNomFichier(), source) ||
+            !C_XmlTraceFile::ContenuSauvegarde(static_cast<const CTraceObjet&>(client), source,
+                                               octets)) {
+            SPY_DEBUG << "C_GestTraceCour::SaveTraceCourRapide : trace courante illisible ou "
+                         "incomplete : "
+                      << m_FichierTrace.GetNomFichier();
+            return false;
+        }
+        const os::PublishResult publie = os::Publish(p_fichier, octets);
+        if (!publie) {
+            SPY_DEBUG << "C_GestTraceCour::SaveTraceCourRapide : creation impossible de "
+                      << p_fichier << " (" << os::PublishStepName(publie.failed) << ", erreur "
+                      << publie.error << ")";
+            return false;
+        }
         return true;
     }();
     SPY_DEBUG << "C_GestTraceCour::SaveTraceCourRapide  FIN";

@@ -62,9 +62,10 @@ public:
     C_ReparationTrace::E_ETAT ReparerTraceCourante();
 
     // Writes into p_fichier a copy of the current trace headed by the client
-    // information chapter, titled p_nom (p_fichier when p_nom is empty). False
-    // when no trace is open or the file cannot be created; the current trace
-    // and its file stay as they are.
+    // information chapter, titled p_nom (p_fichier when p_nom is empty),
+    // published whole (the previous p_fichier stays until the copy is
+    // complete). False when no trace is open or the copy cannot be written;
+    // the current trace and its file stay as they are.
     bool SaveTraceCourRapide(const std::string& p_fichier, const std::string& p_nom);
     // The full save into the archive: 1 saved or nothing done, 2 or 3 when the
     // user left the entry window with F9 or F7, 0 when the save failed (the
