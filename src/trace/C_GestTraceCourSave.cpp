@@ -413,6 +413,9 @@ std::string C_GestTraceCour::TrouverSauvegarde(const std::string& p_source) cons
         return "";
     std::string chapitres;
     C_XmlTraceFile::AjouterLignes(p_source, static_cast<std::size_t>(debut), chapitres);
+    // A trace without a chapter ends like every saved trace: it names none.
+    if (chapitres.rfind("<chapitre", 0) != 0)
+        return "";
     const std::string rep = SpyIni().RepTrace();
     std::vector<os::DirEntry> entrees;
     if (!os::ListDirectory(rep, entrees))
