@@ -138,9 +138,7 @@ public:
                         POSIX_FADV_DONTNEED);
     }
 
-    void NoReadAhead(int handle) override {
-        ::posix_fadvise(handle, 0, 0, POSIX_FADV_RANDOM);
-    }
+    void NoReadAhead(int handle) override { ::posix_fadvise(handle, 0, 0, POSIX_FADV_RANDOM); }
 
     bool SetMode(int handle, unsigned mode) override {
         if (::fchmod(handle, static_cast<mode_t>(mode)) != 0) {

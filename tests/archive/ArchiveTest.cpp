@@ -101,8 +101,7 @@ TEST_F(Archive, ListingTakesSavedTracesOnly) {
         ASSERT_NE(t, nullptr);
         vu[t->GetNom()] = {t->GetTitre(), t->GetDateInterv()};
     }
-    EXPECT_EQ(vu["20260305140709&VF3&Berline.xml"].first, "Berline & caf\xE9 \x80"
-                                                          "A");
+    EXPECT_EQ(vu["20260305140709&VF3&Berline.xml"].first, "Berline & caf\xE9 \x80" "A");
     EXPECT_EQ(vu["20260305140709&VF3&Berline.xml"].second, "05/03/2026 14:07:09");
     EXPECT_EQ(vu["7.xml"].first, "Sans date");
     EXPECT_EQ(vu["7.xml"].second, "24/12/2025 10:00:00"); // the file's own date

@@ -18,10 +18,10 @@
 
 namespace {
 
-using spytest::Lancer;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using spytest::Lancer;
 
 struct Sortie {
     int status = -1;
@@ -38,8 +38,9 @@ protected:
                 const std::string& p_env = "") {
         spytest::WriteFile(Path("stdin.txt"), p_entree);
         const std::string cmd = (p_env.empty() ? "" : "env " + p_env + " ") + "'" +
-                                SPYORVEX_HOST_PROGRAM + "' " + p_args + " <'" + Path("stdin.txt") +
-                                "' >'" + Path("out.txt") + "' 2>'" + Path("err.txt") + "'";
+                                SPYORVEX_HOST_PROGRAM + "' " + p_args + " <'" +
+                                Path("stdin.txt") + "' >'" + Path("out.txt") + "' 2>'" +
+                                Path("err.txt") + "'";
         Sortie r;
         const int s = std::system(cmd.c_str());
         r.status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
@@ -326,8 +327,7 @@ TEST_F(HostTest, FailedActionsMakeTheRunFail) {
 // refused with its line.
 TEST_F(HostTest, TextsCrossIntoTheLibrarysCodePageIntact) {
     Sortie r = Host("record --base '" + Path("run") + "' -",
-                    "langue GB\nvehicule \"Clio \xC3\xA9"
-                    "b\xC3\xA8ne\"\n"
+                    "langue GB\nvehicule \"Clio \xC3\xA9" "b\xC3\xA8ne\"\n"
                     "texte \"H\xC3\xA9l\xC3\xA8ne\"\ntouches Enter F2\nsauver\n"
                     "vin \"\xE2\x98\x83\"\nopr 3 # \xE2\x98\x83 in a comment\n");
     EXPECT_EQ(r.status, 1) << r.err;
@@ -340,8 +340,7 @@ TEST_F(HostTest, TextsCrossIntoTheLibrarysCodePageIntact) {
         if (e.path().extension() == ".xml")
             sauvee = spytest::ReadFile(e.path().string());
     EXPECT_THAT(sauvee, HasSubstr("<textlibre lang=\"GB\">H\xC3\xA9l\xC3\xA8ne</textlibre>"));
-    EXPECT_THAT(sauvee, HasSubstr("lcdv=\"Clio \xC3\xA9"
-                                  "b\xC3\xA8ne\""));
+    EXPECT_THAT(sauvee, HasSubstr("lcdv=\"Clio \xC3\xA9" "b\xC3\xA8ne\""));
 
     // Typed on the terminal.
     if (!spytest::TmuxPresent())
@@ -354,8 +353,7 @@ TEST_F(HostTest, TextsCrossIntoTheLibrarysCodePageIntact) {
     ASSERT_TRUE(tmux.Attendre("Customer")) << tmux.Ecran();
     Lancer(tmux.Cmd("send-keys -t accents -l 'H\xC3\xA9l\xC3\xA8ne'"));
     Lancer(tmux.Cmd("send-keys -t accents Enter"));
-    ASSERT_TRUE(tmux.Attendre("Customer                      H\xC3\xA9l\xC3\xA8ne"))
-        << tmux.Ecran();
+    ASSERT_TRUE(tmux.Attendre("Customer                      H\xC3\xA9l\xC3\xA8ne")) << tmux.Ecran();
     Lancer(tmux.Cmd("send-keys -t accents F2"));
     ASSERT_TRUE(tmux.Attendre("current trace: ")) << tmux.Ecran();
     sauvee.clear();
@@ -412,8 +410,7 @@ TEST_F(HostTest, OptionValuesWithOrWithoutEquals) {
         EXPECT_EQ(r.status, 0) << forme << r.err;
         EXPECT_THAT(r.out, HasSubstr("base directory: " + Path("run") + "\n")) << forme;
         // English entry window, answered with F2 (save).
-        EXPECT_THAT(r.out, HasSubstr("screen TEvSaisieCliVehTrace \"Customer\": key F2\n"))
-            << forme;
+        EXPECT_THAT(r.out, HasSubstr("screen TEvSaisieCliVehTrace \"Customer\": key F2\n")) << forme;
         EXPECT_THAT(r.err, HasSubstr("save into the archive: result 1")) << forme;
     }
 }
@@ -504,6 +501,7 @@ TEST_F(HostTest, ShowProjectsTracesAndReports) {
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_THAT(spytest::ReadFile(Path("outil.xml")), HasSubstr("<?xml"));
 }
+
 
 TEST_F(HostTest, TerminalScreenAsksTheUserAndGivesTheTerminalBack) {
     if (!spytest::TmuxPresent())
