@@ -207,6 +207,14 @@ bool Rapports(const Ligne& l, std::string& e, const Signal& p_signaler) {
     Mots textes = l.pos;
     textes.resize(4);
     GestionnaireCRPVN g(nullptr);
+    if (const auto mode = l.opt.find("mode"); mode != l.opt.end()) {
+        if (mode->second != "pvn" && mode->second != "batterie") {
+            e = "mode=pvn or mode=batterie, not '" + mode->second + "'";
+            return false;
+        }
+        g.FixerMode(mode->second == "batterie" ? GestionnaireCRPVN::MODE_TST_BATT
+                                               : GestionnaireCRPVN::MODE_PVN);
+    }
     g.FixerTextesFenetresHautes(textes[0], textes[1], textes[2], textes[3]);
     static const char* const kFins[] = {"error or unexpected key", "left", "general return"};
     const int r = g.Lister();
@@ -252,7 +260,7 @@ const Commande kCommandes[] = {
     {"calculo", "calculo ID [LABEL] [res=indefini|ko|ok|rien|N]", {"res"}, Calculo},
     {"codage", "codage LABEL VALUE TYPE ok|nok", {}, Codage},
     {"enregistrer", "enregistrer [pvn|batterie]", {}, Enregistrer},
-    {"rapports", "rapports [L1 [L2 [L3 [L4]]]]", {}, Rapports},
+    {"rapports", "rapports [L1 [L2 [L3 [L4]]]] [mode=pvn|batterie]", {"mode"}, Rapports},
     {"rapporthtml", "rapporthtml FILE", {}, Html},
 };
 

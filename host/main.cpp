@@ -41,6 +41,7 @@ struct Options {
     bool imprimer = false;
     std::string format; // "html" or "text"; empty: from -o, else text
     bool client = false;
+    bool batterie = false; // reports: the battery-charge reports
     std::string sortie;
     std::vector<std::string> args;
 };
@@ -93,9 +94,10 @@ const Commande kCommandes[] = {
      "Down choose, typing edits the title (Enter writes it), Enter or F4 shows the\n"
      "trace (F6 deletes it, F8 prints, F9 back), F7 or F9 leave.\n",
      0, 0, true},
-    {"reports", Reports, "[OPTIONS]", "browses the saved preparation reports",
-     "Opens the list of the preparation reports of the base directory (Enter\n"
-     "view, F5 delete all, F6 delete, F7 general return, F9 leave).\n",
+    {"reports", Reports, "[OPTIONS] [--battery]", "browses the saved preparation reports",
+     "Opens the list of the preparation reports of the base directory, or of the\n"
+     "battery-charge reports with --battery (Enter view, F5 delete all, F6 delete,\n"
+     "F7 general return, F9 leave).\n",
      0, 0, true},
     {"view", View, "[OPTIONS] FILE", "shows an XML file (a trace, a report) as a page",
      "Shows FILE in the XML viewer: projected to a page, F8 prints, F7 and F9 leave.\n", 1, 1,
@@ -132,6 +134,8 @@ const Option kOptions[] = {
      "HTML page"},
     {"--text", nullptr, "show", [](Options& o, const std::string&) { o.format = "text"; },
      "text page"},
+    {"--battery", nullptr, "reports", [](Options& o, const std::string&) { o.batterie = true; },
+     "the battery-charge reports (default: the preparation reports)"},
     {"--client", nullptr, "show", [](Options& o, const std::string&) { o.client = true; },
      "the client's view of a trace (default: the expert's)"},
     {"--output", "OUT", "show", [](Options& o, const std::string& v) { o.sortie = v; },
@@ -523,7 +527,8 @@ int JouerAction(const Options& p_options, const std::string& p_nom, const std::s
         return 2;
     const std::string entete = "SpyOrvex " + Mot(p_titre) + " " + Mot(base);
     std::istringstream in("entete " + entete + "\n" + p_action +
-                          (p_action == "rapports" ? " " + entete : "") + "\n");
+                          (p_action == "rapports" ? " " + entete : "") +
+                          (p_options.batterie ? " mode=batterie" : "") + "\n");
     const Bilan b = Jouer(p_options, p_nom, in, false);
     return b.rejetees || b.echecs ? 1 : 0;
 }
@@ -665,7 +670,9 @@ int Archive(Options& p_options) {
 }
 
 int Reports(Options& p_options) {
-    return JouerAction(p_options, "reports", "Preparation reports", "rapports");
+    return JouerAction(p_options, "reports",
+                       p_options.batterie ? "Battery-charge reports" : "Preparation reports",
+                       "rapports");
 }
 
 // p_fichier made absolute before the command moves to the base directory.

@@ -68,6 +68,20 @@ void CAfficheListeFichiers::EvKeyDown(unsigned p_touche, unsigned p_repetition, 
         Invalidate();
         return;
     }
+    const int vk = static_cast<int>(p_touche);
+    if (vk == VK_HOME || vk == VK_END || vk == VK_PRIOR || vk == VK_NEXT) {
+        if (m_selection < 0)
+            return;
+        m_edition = -1; // moving gives the typed title up
+        const int n = GetNbLignes();
+        const int page = LignesParPage();
+        const int cible = vk == VK_HOME    ? 0
+                          : vk == VK_END   ? n - 1
+                          : vk == VK_PRIOR ? m_selection - page
+                                           : m_selection + page;
+        SelectLine(cible);
+        return;
+    }
     C_RTWndBase::EvKeyDown(p_touche, p_repetition, p_flags);
 }
 
@@ -90,6 +104,11 @@ void CAfficheListeFichiers::EvChar(unsigned p_caractere, unsigned, unsigned) {
 
 void CAfficheListeFichiers::DecrireCorps(ecran::Description& p_description) const {
     p_description.colonnes = m_titres;
+    if (GetNbLignes() == 0 && !m_texteVide.empty()) {
+        p_description.lignes = {m_texteVide};
+        p_description.selection = -1;
+        return;
+    }
     for (int l = 0; l < GetNbLignes(); ++l) {
         std::string ligne;
         for (int c = 0; c < m_nbColonnes; ++c) {

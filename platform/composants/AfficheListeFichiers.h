@@ -7,7 +7,9 @@
 
 // The file list window of the window components: rows of cells (AddItem
 // fills them one after the other, p_nbColonnes a row), one selected row,
-// Up and Down to move. The last cell of a row is its title, which the user
+// Up and Down to move by a row, PageUp and PageDown by a page
+// (LignesParPage), Home and End to either end. A list without rows shows the text
+// given with SetTexteVide. The last cell of a row is its title, which the user
 // can edit in place: typing on a selected row opens the title in an edit
 // field (Backspace erases, Escape gives up, Enter confirms). After Enter,
 // RenameNecessaire tells that a title was edited and GetParamRename gives it.
@@ -22,6 +24,8 @@ public:
     // The cell of a row; empty for bad indexes.
     std::string GetCellule(int p_ligne, int p_colonne) const;
     void SetTitresColonnes(const std::vector<std::string>& p_titres) { m_titres = p_titres; }
+    // What the body says while the list has no row.
+    void SetTexteVide(const std::string& p_texte) { m_texteVide = p_texte; }
 
     // Selects a row (clamped to the list; -1 when the list is empty).
     void SelectLine(int p_ligne);
@@ -48,6 +52,7 @@ private:
     };
     std::vector<Cellule> m_cellules;
     std::vector<std::string> m_titres;
+    std::string m_texteVide;
     int m_nbColonnes;
     int m_selection = -1;
     int m_edition = -1; // row whose title is being typed

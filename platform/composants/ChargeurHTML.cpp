@@ -677,8 +677,8 @@ const std::vector<std::string>& ChargeurHTML::GetTexte() const {
     return m_texte;
 }
 
-int ChargeurHTML::LignesVisibles(int p_total) {
-    const int hauteur = ecran::Courant()->LignesCorps();
+int ChargeurHTML::LignesVisibles(int p_total, int p_lignesEcran) {
+    const int hauteur = p_lignesEcran;
     if (hauteur <= 0 || p_total <= hauteur)
         return 0;
     return std::max(1, hauteur - 1); // the last row tells where the page is
@@ -686,13 +686,13 @@ int ChargeurHTML::LignesVisibles(int p_total) {
 
 int ChargeurHTML::PremiereMax() const {
     const int total = static_cast<int>(GetTexte().size());
-    const int visibles = LignesVisibles(total);
+    const int visibles = LignesVisibles(total, ecran::Courant()->LignesCorps(Cadre()));
     return visibles == 0 ? 0 : total - visibles;
 }
 
 void ChargeurHTML::EvKeyDown(unsigned p_touche, unsigned p_repetition, unsigned p_flags) {
     const int total = static_cast<int>(GetTexte().size());
-    const int page = std::max(1, LignesVisibles(total));
+    const int page = std::max(1, LignesVisibles(total, ecran::Courant()->LignesCorps(Cadre())));
     int premiere = m_premiere;
     switch (static_cast<int>(p_touche)) {
     case VK_UP:
@@ -724,7 +724,7 @@ void ChargeurHTML::EvKeyDown(unsigned p_touche, unsigned p_repetition, unsigned 
 void ChargeurHTML::DecrireCorps(ecran::Description& p_description) const {
     const std::vector<std::string>& texte = GetTexte();
     const int total = static_cast<int>(texte.size());
-    const int visibles = LignesVisibles(total);
+    const int visibles = LignesVisibles(total, ecran::Courant()->LignesCorps(p_description));
     p_description.selection = -1;
     if (visibles == 0) {
         p_description.lignes = texte;

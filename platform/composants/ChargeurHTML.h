@@ -60,8 +60,9 @@ protected:
     void DecrireCorps(ecran::Description& p_description) const override;
 
 private:
-    // Lines shown at once (0: all), and the first line that can be on top.
-    static int LignesVisibles(int p_total);
+    // Lines shown at once (0: all) in the rows p_lignesEcran (0: no limit)
+    // the screen gives, and the first line that can be on top.
+    static int LignesVisibles(int p_total, int p_lignesEcran);
     int PremiereMax() const;
 
     std::string m_fichier;

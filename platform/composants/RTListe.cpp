@@ -1,10 +1,5 @@
 #include "composants/RTListe.h"
 
-namespace {
-// Lines a page key moves by.
-constexpr int kPage = 10;
-} // namespace
-
 RTListe::RTListe(TWindow* p_parent) : C_RTWndBase(p_parent, "RTListe") {}
 
 void RTListe::SetupWindow() {
@@ -23,10 +18,10 @@ void RTListe::EvKeyDown(unsigned p_touche, unsigned p_repetition, unsigned p_fla
         cible += 1;
         break;
     case VK_PRIOR:
-        cible -= kPage;
+        cible -= LignesParPage();
         break;
     case VK_NEXT:
-        cible += kPage;
+        cible += LignesParPage();
         break;
     case VK_HOME:
         cible = 0;

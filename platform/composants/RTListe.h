@@ -6,7 +6,7 @@
 
 // The list window of the window components: a key-bar window whose body is
 // a list of lines with one selected line. The arrows, Home, End, Page Up
-// and Page Down move the selection without being reported as keys; the
+// and Page Down (by LignesParPage) move the selection without being reported as keys; the
 // keys of the bar are reported as in every key-bar window.
 class RTListe : public C_RTWndBase {
 public:

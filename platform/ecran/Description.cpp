@@ -31,7 +31,8 @@ std::string EnTexte(const Description& d) {
         std::size_t c = d.curseur < 0 ? 0 : static_cast<std::size_t>(d.curseur);
         if (c > d.texteEdition.size())
             c = d.texteEdition.size();
-        t += "Edit: [" + d.texteEdition.substr(0, c) + "|" + d.texteEdition.substr(c) + "]\n";
+        t += "Edit: [" + d.texteEdition.substr(0, c) + (d.lectureSeule ? "" : "|") +
+             d.texteEdition.substr(c) + "]" + (d.avis.empty() ? "" : " " + d.avis) + "\n";
     }
     t += "Help: " + d.aide + "\nKeys:";
     for (std::size_t i = 0; i < d.touches.size(); ++i) {

@@ -28,6 +28,8 @@ struct Description {
     bool edition = false;               // an edit field is open
     std::string texteEdition;
     int curseur = 0;                   // caret position in the edit text
+    bool lectureSeule = false;         // the edit field shows a text that cannot be changed
+    std::string avis;                  // a short notice beside the edit field ("read only"...)
     std::vector<std::string> colonnes; // optional column titles of the body
     int entree = 0;                    // id of the bar key Enter stands for, 0 for none
     std::string tropPetit;             // what a screen too small for the window says
@@ -39,7 +41,8 @@ struct Description {
 //     == <window>
 //     Header: h1 | h2 | h3 | h4
 //       line            (body; "> " marks the selected line)
-//     Edit: [tex|t]     (caret as '|')
+//     Edit: [tex|t]     (caret as '|'; "Edit: [text] read only": no caret,
+//                        the notice after the field)
 //     Help: text
 //     Keys: F1 Yes | F2 No
 std::string EnTexte(const Description& d);

@@ -45,8 +45,13 @@ public:
     // the end of the input.
     virtual os::InputEvent Lire(bool p_attendre) = 0;
     // Size of the body in lines and columns, for a window that lays out
-    // and scrolls its own text; 0 lines: no limit (the whole text is shown).
-    virtual int LignesCorps() const { return 0; }
+    // and scrolls its own text: the lines the back-end gives the body of a
+    // window described as p_cadre (its help line, keys, edit field and body
+    // decide what room is left); 0 lines: no limit (the whole text is shown).
+    virtual int LignesCorps(const Description& p_cadre) const {
+        (void)p_cadre;
+        return 0;
+    }
     virtual int ColonnesCorps() const { return 80; }
 };
 

@@ -26,7 +26,7 @@ public:
     const char* Nom() const override { return "script"; }
     void Dessiner(const Description* p_description) override;
     os::InputEvent Lire(bool p_attendre) override;
-    int LignesCorps() const override { return m_lignesCorps; }
+    int LignesCorps(const Description&) const override { return m_lignesCorps; }
     int ColonnesCorps() const override { return m_colonnesCorps; }
     // The body size windows lay their text out for (default: no line
     // limit, 80 columns).

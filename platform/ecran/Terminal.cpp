@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <clocale>
@@ -19,12 +20,14 @@
 
 // The full-screen back-end on ncurses:
 //   rows 0-1   header band (texts 1 and 2, then 3 and 4)
-//   rows 3..   body (a notification as a framed box), selection reversed
-//   row  -4    edit field with its caret
-//   row  -3    help line
-//   row  -2    other keys (Enter, arrows, Tab...)
-//   row  -1    function-key bar: ten slots, F1 to F10; the key Enter
-//              stands for is marked
+//   rows 2..   body (a notification as a framed box), selection reversed;
+//              column titles and the place in a long body on its first row
+//   then, each only when the window has one (see Disposer):
+//              edit field with its caret, help line, other keys (Enter,
+//              arrows, Tab...)
+//   row  -1    function-key bar: ten slots, F1 to F10, wider for longer
+//              labels when a tenth is too narrow; the key Enter stands
+//              for is marked
 // Body text is wrapped at blanks; a text cut to fit ends with an ellipsis;
 // a body longer than the screen shows where it stands on the right.
 // Ctrl-C, a closed terminal, SIGINT, SIGTERM and SIGHUP end the input. The
@@ -54,8 +57,7 @@ void SurSignalFatal(int sig) {
 }
 
 bool EgalSansCasse(const std::string& a, const std::string& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
@@ -73,7 +75,7 @@ public:
     void Dessiner(const Description* p_description) override;
     os::InputEvent Lire(bool p_attendre) override;
     // The body rows of Dessin, and its width.
-    int LignesCorps() const override { return std::max(1, LINES - 7); }
+    int LignesCorps(const Description& p_cadre) const override;
     int ColonnesCorps() const override { return std::max(1, COLS - 4); }
 
     void Demarrer();
@@ -82,6 +84,8 @@ private:
     std::string Affichable(const std::string& p_ansi, int p_largeur) const;
     void Ecrire(int y, int x, const std::string& p_ansi, int p_largeur);
     void Dessin(const Description& d);
+    void Barre(const Description& d, int y, int W);
+    void Edition(const Description& d, int y, int W);
     bool Traduire(int c, os::InputEvent& e);
 
     SCREEN* m_ecran;
@@ -233,6 +237,88 @@ std::vector<std::pair<std::string, int>> Deplier(const std::vector<std::string>&
     return r;
 }
 
+// Keys other than the function keys (Enter, arrows, Tab...), for their row.
+std::string AutresTouches(const Description& d) {
+    std::string autres;
+    for (const ToucheBarre& t : d.touches) {
+        if (t.touche.size() >= 2 && t.touche[0] == 'F' &&
+            std::isdigit(static_cast<unsigned char>(t.touche[1])))
+            continue;
+        // A label that only repeats the key's name is shown once.
+        const bool memeNom = t.libelle.empty() || EgalSansCasse(t.libelle, t.touche);
+        autres += (autres.empty() ? "" : "  ") + t.touche + (memeNom ? "" : " " + t.libelle);
+    }
+    return autres;
+}
+
+// Where each part of a window goes. Rows 0-1 are the header band and the
+// last row the function-key bar; the rows above the bar hold, from the
+// bottom up, the other keys, the help line and the edit field, each only
+// when the window has one; the body takes every row left. A row for the
+// column titles and the place in a long body comes first when needed.
+struct Disposition {
+    int haut = 2, bas = 2; // first and last body rows
+    int titres = -1;       // row of the column titles and the place
+    int edit = -1, aide = -1, autres = -1;
+};
+
+Disposition Disposer(const Description& d, int H, int W) {
+    Disposition p;
+    int y = H - 1;
+    if (!AutresTouches(d).empty())
+        p.autres = --y;
+    if (!d.aide.empty())
+        p.aide = --y;
+    if (d.edition)
+        p.edit = --y;
+    p.bas = y - 1;
+    if (d.fenetre != "Notification") {
+        const int total = static_cast<int>(Deplier(d.lignes, W - 4).size());
+        if (!d.colonnes.empty() || total > p.bas - p.haut + 1) {
+            p.titres = p.haut;
+            ++p.haut;
+        }
+    }
+    p.bas = std::max(p.bas, p.haut);
+    return p;
+}
+
+// Widths of the ten slots of the key bar: equal when every label fits in a
+// tenth of the width; otherwise each slot gets what its label needs and the
+// room left is shared, or, when the labels need more than the width, the
+// widest ones give up columns first.
+std::array<int, 10> LargeursBarre(const std::array<int, 10>& p_besoins,
+                                  const std::array<int, 10>& p_minimums, int W) {
+    std::array<int, 10> l{};
+    const int egal = W / 10;
+    if (std::all_of(p_besoins.begin(), p_besoins.end(), [egal](int b) { return b <= egal; })) {
+        l.fill(egal);
+        return l;
+    }
+    l = p_besoins;
+    int total = 0;
+    for (int v : l)
+        total += v;
+    while (total > W) {
+        auto plus = std::max_element(l.begin(), l.end());
+        const std::size_t i = static_cast<std::size_t>(plus - l.begin());
+        if (*plus <= p_minimums[i])
+            break;
+        --*plus;
+        --total;
+    }
+    for (std::size_t i = 0; total < W; i = (i + 1) % l.size()) {
+        ++l[i];
+        ++total;
+    }
+    return l;
+}
+
+int Terminal::LignesCorps(const Description& p_cadre) const {
+    const Disposition p = Disposer(p_cadre, LINES, COLS);
+    return std::max(1, p.bas - p.haut + 1);
+}
+
 void Terminal::Dessin(const Description& d) {
     erase();
     const int H = LINES, W = COLS;
@@ -241,6 +327,7 @@ void Terminal::Dessin(const Description& d) {
         refresh();
         return;
     }
+    const Disposition p = Disposer(d, H, W);
     // Header band.
     const int bande = m_couleurs ? COLOR_PAIR(2) | A_BOLD : A_REVERSE;
     attron(bande);
@@ -257,7 +344,7 @@ void Terminal::Dessin(const Description& d) {
     attroff(bande);
 
     // Body.
-    const int haut = 3, bas = H - 5; // last body row
+    const int haut = p.haut, bas = p.bas;
     const int hauteur = bas - haut + 1;
     if (d.fenetre == "Notification") {
         const int largeur = std::min(W - 4, 70);
@@ -305,12 +392,12 @@ void Terminal::Dessin(const Description& d) {
                 t += (i ? " | " : "") + d.colonnes[i];
             attron(A_UNDERLINE);
             // The titles leave room for the place.
-            Ecrire(haut - 1, 2, t,
+            Ecrire(p.titres, 2, t,
                    W - 4 - (place.empty() ? 0 : static_cast<int>(place.size()) + 1));
             attroff(A_UNDERLINE);
         }
         if (!place.empty()) {
-            Ecrire(haut - 1, W - 1 - static_cast<int>(place.size()), place,
+            Ecrire(p.titres, W - 1 - static_cast<int>(place.size()), place,
                    static_cast<int>(place.size()));
             if (premier > 0)
                 mvaddstr(haut, W - 1, m_utf8 ? "\u2191" : "^");
@@ -331,54 +418,92 @@ void Terminal::Dessin(const Description& d) {
     }
 
     // Help line and keys.
-    attron(m_couleurs ? COLOR_PAIR(3) : A_BOLD);
-    Ecrire(H - 3, 1, d.aide, W - 2);
-    attroff(m_couleurs ? COLOR_PAIR(3) : A_BOLD);
-    std::string autres;
-    for (const ToucheBarre& t : d.touches) {
-        if (t.touche.size() >= 2 && t.touche[0] == 'F' &&
-            std::isdigit(static_cast<unsigned char>(t.touche[1])))
-            continue;
-        // A label that only repeats the key's name is shown once.
-        const bool memeNom = t.libelle.empty() || EgalSansCasse(t.libelle, t.touche);
-        autres += (autres.empty() ? "" : "  ") + t.touche + (memeNom ? "" : " " + t.libelle);
+    if (p.aide >= 0) {
+        attron(m_couleurs ? COLOR_PAIR(3) : A_BOLD);
+        Ecrire(p.aide, 1, d.aide, W - 2);
+        attroff(m_couleurs ? COLOR_PAIR(3) : A_BOLD);
     }
-    Ecrire(H - 2, 1, autres, W - 2);
-    const int slot = W / 10;
-    for (int k = 1; k <= 10; ++k) {
-        const std::string num = std::to_string(k);
-        const std::string nom = "F" + num;
-        std::string libelle;
-        bool entree = false;
-        for (const ToucheBarre& t : d.touches)
-            if (t.touche == nom) {
-                libelle = t.libelle;
-                entree = d.entree != 0 && t.id == d.entree;
-            }
-        const int x = (k - 1) * slot;
-        Ecrire(H - 1, x, num, 2);
-        attron(m_couleurs ? COLOR_PAIR(1) : A_REVERSE);
-        mvhline(H - 1, x + static_cast<int>(num.size()), ' ', slot - static_cast<int>(num.size()));
-        const int place = slot - static_cast<int>(num.size());
-        Ecrire(H - 1, x + static_cast<int>(num.size()), libelle, entree ? place - 1 : place);
-        // Enter answers with this key.
-        if (entree && place >= 2) {
-            const int fin = std::min<int>(static_cast<int>(libelle.size()), place - 1);
-            mvaddstr(H - 1, x + static_cast<int>(num.size()) + fin, m_utf8 ? "\u21B5" : "*");
-        }
-        attroff(m_couleurs ? COLOR_PAIR(1) : A_REVERSE);
-    }
+    if (p.autres >= 0)
+        Ecrire(p.autres, 1, AutresTouches(d), W - 2);
+    Barre(d, H - 1, W);
 
     // Edit field last: the caret stays there.
-    if (d.edition) {
-        Ecrire(H - 4, 1, "> " + d.texteEdition, W - 2);
-        int c = std::max(0, std::min<int>(d.curseur, static_cast<int>(d.texteEdition.size())));
-        move(H - 4, std::min(W - 1, 3 + c));
-        curs_set(1);
-    } else {
+    if (d.edition)
+        Edition(d, p.edit, W);
+    else
         curs_set(0);
-    }
     refresh();
+}
+
+void Terminal::Barre(const Description& d, int y, int W) {
+    std::array<std::string, 10> libelles;
+    std::array<bool, 10> entree{};
+    std::array<int, 10> besoins{}, minimums{};
+    for (std::size_t k = 0; k < 10; ++k) {
+        const std::string nom = "F" + std::to_string(k + 1);
+        for (const ToucheBarre& t : d.touches)
+            if (t.touche == nom) {
+                libelles[k] = t.libelle;
+                entree[k] = d.entree != 0 && t.id == d.entree;
+            }
+        const int num = k == 9 ? 2 : 1;
+        minimums[k] = num + 1;
+        besoins[k] = std::max(minimums[k],
+                              num + static_cast<int>(libelles[k].size()) + (entree[k] ? 1 : 0) + 1);
+    }
+    const std::array<int, 10> largeurs = LargeursBarre(besoins, minimums, W);
+    int x = 0;
+    for (std::size_t k = 0; k < 10; ++k) {
+        const std::string num = std::to_string(k + 1);
+        const int slot = largeurs[k];
+        const int n = static_cast<int>(num.size());
+        Ecrire(y, x, num, n);
+        attron(m_couleurs ? COLOR_PAIR(1) : A_REVERSE);
+        // The last column of a slot stays blank between two labels.
+        const int place = std::max(0, slot - n - 1);
+        mvhline(y, x + n, ' ', slot - n);
+        Ecrire(y, x + n, libelles[k], entree[k] ? place - 1 : place);
+        // Enter answers with this key.
+        if (entree[k] && place >= 2) {
+            const int fin = std::min<int>(static_cast<int>(libelles[k].size()), place - 1);
+            mvaddstr(y, x + n + fin, m_utf8 ? "\u21B5" : "*");
+        }
+        attroff(m_couleurs ? COLOR_PAIR(1) : A_REVERSE);
+        x += slot;
+    }
+}
+
+// The edit field on its row: when the text is longer than the field, the
+// part around the caret is shown, so the end being typed stays in sight
+// (an ellipsis stands for what is cut on either side); a notice of the
+// field goes at the end of the row.
+void Terminal::Edition(const Description& d, int y, int W) {
+    int place = W - 4; // text columns, after "> "
+    if (!d.avis.empty()) {
+        const int la = std::min(static_cast<int>(d.avis.size()), place / 2);
+        place -= la + 2;
+        attron(A_BOLD);
+        Ecrire(y, W - 1 - la, d.avis, la);
+        attroff(A_BOLD);
+    }
+    const std::string& texte = d.texteEdition;
+    const int n = static_cast<int>(texte.size());
+    const int c = std::clamp(d.curseur, 0, n);
+    int debut = 0;
+    if (n >= place)
+        debut = std::max(0, c - place + 1);
+    std::string vu = texte;
+    if (debut > 0) {
+        vu = texte.substr(static_cast<std::size_t>(debut));
+        vu[0] = kEllipse;
+    }
+    Ecrire(y, 1, (d.lectureSeule ? "  " : "> ") + vu, place + 2);
+    if (d.lectureSeule) {
+        curs_set(0);
+        return;
+    }
+    move(y, std::min(W - 1, 3 + c - debut));
+    curs_set(1);
 }
 
 void Terminal::Dessiner(const Description* p_description) {

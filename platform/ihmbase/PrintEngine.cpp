@@ -15,11 +15,15 @@ std::string Texte(const char* p_cle) {
     return dictionnaires::Texte("CPrintEngine", "IHMBASE", p_cle);
 }
 
-// The set-up question: a notice with Yes and No, Enter meaning Yes.
+// The print's notices: a question with Yes and No, Enter meaning Yes and
+// Escape No; or, offering Yes alone (labelled OK), a notice that Enter and
+// Escape close too.
 class QuestionImpression : public C_RTWndBase {
 public:
-    explicit QuestionImpression(TWindow* p_parent) : C_RTWndBase(p_parent, "Notification") {
-        SetAvailableVkey(SetOfKey{Key::YES, Key::NO});
+    QuestionImpression(TWindow* p_parent, bool p_question) : C_RTWndBase(p_parent, "Notification") {
+        SetAvailableVkey(p_question ? SetOfKey{Key::YES, Key::NO} : SetOfKey{Key::YES});
+        if (!p_question)
+            SetLabelVK(Key::YES, Texte("IMPRESSION_OK"));
     }
     ecran::Description Decrire() const override {
         ecran::Description d = C_RTWndBase::Decrire();
@@ -32,10 +36,38 @@ protected:
         if (p_vk == VK_RETURN)
             return Key::YES;
         if (p_vk == VK_ESCAPE)
-            return Key::NO;
+            return IsAvailableVkey(Key::NO) ? Key::NO : Key::YES;
         return C_RTWndBase::ToucheOfferte(p_vk);
     }
 };
+
+// Shows the notice and waits for its answer; Key::NONE when the message
+// stream ended first.
+int Demander(TWindow* p_parent, const std::array<std::string, 4>& p_entetes,
+             const std::vector<std::string>& p_lignes, const std::string& p_aide, bool p_question) {
+    QuestionImpression q(p_parent, p_question);
+    if (!q.InitWindow(1)) {
+        SPY_DEBUG << "CPrintEngine : fenetre impossible a creer";
+        return Key::NONE;
+    }
+    q.InitZoneClient();
+    q.SetHeaderAllText(p_entetes[0], p_entetes[1], p_entetes[2], p_entetes[3]);
+    q.SetHelpText(p_aide);
+    q.SetLignes(p_lignes);
+    q.ResetKey();
+    q.Show(SW_SHOW);
+    q.UpdateWindow();
+    q.SetFocus();
+    int touche = Key::NONE;
+    MSG msg;
+    while (touche == Key::NONE && q.IsWindow() && GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+        touche = q.GetKey();
+    }
+    q.CloseWindow();
+    return touche;
+}
 
 } // namespace
 
@@ -59,27 +91,7 @@ bool CPrintEngine::SetUp(int p_dialogue) {
         lignes.push_back(Texte("IMPRESSION_QUESTION"));
         lignes.push_back(Texte("IMPRESSION_DESTINATION") + " " + GetConfTeleimpression());
     }
-    QuestionImpression q(m_parent);
-    if (!q.InitWindow(1)) {
-        SPY_DEBUG << "CPrintEngine::SetUp : fenetre impossible a creer";
-        return false;
-    }
-    q.InitZoneClient();
-    q.SetHeaderAllText(m_textes[0], m_textes[1], m_textes[2], m_textes[3]);
-    q.SetHelpText(Texte("IMPRESSION_AIDE"));
-    q.SetLignes(lignes);
-    q.ResetKey();
-    q.Show(SW_SHOW);
-    q.UpdateWindow();
-    q.SetFocus();
-    int touche = Key::NONE;
-    MSG msg;
-    while (touche == Key::NONE && q.IsWindow() && GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-        touche = q.GetKey();
-    }
-    q.CloseWindow();
+    const int touche = Demander(m_parent, m_textes, lignes, Texte("IMPRESSION_AIDE"), true);
     const bool accepte = touche == Key::YES;
     SPY_DEBUG << "CPrintEngine::SetUp : impression " << (accepte ? "acceptee" : "refusee");
     return accepte;
@@ -113,6 +125,9 @@ bool CPrintEngine::Process() {
         }
     }
     m_echec = !ok;
+    m_destination = ok ? (dc.GetNbPages() > 0 ? dc.GetResultat().destination
+                                              : impression::DernierResultat().destination)
+                       : std::string();
     if (ok)
         SPY_DEBUG << "CPrintEngine::Process : " << m_nomDocument << " imprime, " << m_page
                   << " page(s)";
@@ -120,6 +135,37 @@ bool CPrintEngine::Process() {
         SPY_DEBUG << "CPrintEngine::Process : echec de l'impression de " << m_nomDocument << " : "
                   << m_erreur;
     return ok;
+}
+
+bool CPrintEngine::Imprimer() {
+    bool imprime = false;
+    while (!imprime && SetUp(1))
+        imprime = Process();
+    if (imprime)
+        impression::Annoncer(m_parent, m_textes, {m_destination});
+    return imprime;
+}
+
+std::string impression::LigneDestination() {
+    return Texte("IMPRESSION_DESTINATION") + " " + impression::Destination();
+}
+
+void impression::Annoncer(TWindow* p_parent, const std::array<std::string, 4>& p_entetes,
+                          const std::vector<std::string>& p_destinations, int p_echecs) {
+    if (p_destinations.empty() && p_echecs <= 0)
+        return;
+    std::vector<std::string> lignes;
+    if (!p_destinations.empty()) {
+        lignes.push_back(p_destinations.size() == 1 ? Texte("IMPRESSION_FAITE")
+                                                    : Texte("IMPRESSION_FAITES") + " " +
+                                                          std::to_string(p_destinations.size()));
+        lignes.insert(lignes.end(), p_destinations.begin(), p_destinations.end());
+    }
+    if (p_echecs > 0)
+        lignes.push_back(Texte("IMPRESSION_NON_IMPRIMES") + " " + std::to_string(p_echecs));
+    for (const std::string& d : p_destinations)
+        SPY_DEBUG << "impression::Annoncer : document imprime vers " << d;
+    Demander(p_parent, p_entetes, lignes, "", false);
 }
 
 bool CPrintEngine::EffectuerSautDePage(TPrintDC& p_dc) {

@@ -15,9 +15,11 @@
 // document on a printer device context (TPrintDC), lets Paint draw it and
 // sends it to the print output (spool directory or print command, see
 // owl/TPrintDC.h). Process reports a failure, never waits without bound, and
-// the next SetUp tells the user it failed; the callers' loop
+// the next SetUp tells the user it failed; the loop
 //     while (engine.SetUp(1) && !engine.Process()) {}
-// therefore ends: the user answers No, or the message stream ends.
+// therefore ends: the user answers No, or the message stream ends. Every
+// window prints through Imprimer, which runs that loop and then tells the
+// user where the document went, so that all prints ask and answer alike.
 //
 // Paint draws the body with ImprimerLigne; the engine breaks pages
 // (EffectuerSautDePage, SautDePage), puts the header band on top of each page
@@ -43,7 +45,13 @@ public:
     // Prints the document. True when it was printed; otherwise the failure
     // is logged and GetDerniereErreur says why.
     bool Process();
+    // The whole print: the question naming the destination, the print, the
+    // question again after a failure, then the notice of where the document
+    // went (impression::Annoncer). True when it was printed.
+    bool Imprimer();
     const std::string& GetDerniereErreur() const { return m_erreur; }
+    // Where the last document printed went (spool file or command).
+    const std::string& GetDestinationImprimee() const { return m_destination; }
     // Names the print job (default "impression").
     void SetNomDocument(const std::string& p_nom) { m_nomDocument = p_nom; }
     const std::string& GetNomDocument() const { return m_nomDocument; }
@@ -87,12 +95,27 @@ protected:
 private:
     std::string m_nomDocument = "impression";
     std::string m_erreur;
+    std::string m_destination;
     bool m_echec = false;
     int m_colonnes;
     int m_lignes;
     int m_page = 0;
     int m_ligne = 0; // body lines used on the open page
 };
+
+namespace impression {
+
+// "Destination: ..." with where documents go now, as every print question
+// shows it.
+std::string LigneDestination();
+
+// Tells the user where printed documents went: a notice naming each
+// destination, and how many could not be printed, until F1 (OK), Enter or
+// Escape. Nothing is shown when nothing was printed nor failed.
+void Annoncer(TWindow* p_parent, const std::array<std::string, 4>& p_entetes,
+              const std::vector<std::string>& p_destinations, int p_echecs = 0);
+
+} // namespace impression
 
 // Prints a list of lines (a screen's rows) under the header band; the help
 // text, when given, heads the first page.

@@ -1,5 +1,6 @@
 #include "ihmbase/RTWndBase.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "debug/DebugStream.h"
@@ -137,6 +138,21 @@ void C_RTWndBase::SetSelection(int p_index) {
 }
 
 ecran::Description C_RTWndBase::Decrire() const {
+    ecran::Description d = Cadre();
+    DecrireCorps(d);
+    return d;
+}
+
+int C_RTWndBase::LignesEcran() const {
+    return ecran::Courant()->LignesCorps(Decrire());
+}
+
+int C_RTWndBase::LignesParPage() const {
+    const int lignes = LignesEcran();
+    return lignes <= 0 ? 10 : std::max(1, lignes - 1);
+}
+
+ecran::Description C_RTWndBase::Cadre() const {
     ecran::Description d;
     d.fenetre = m_nom;
     d.entetes = m_entetes;
@@ -146,7 +162,6 @@ ecran::Description C_RTWndBase::Decrire() const {
     if (const int entree = ToucheOfferte(VK_RETURN); entree != Key::NONE && entree != Key::ENTER)
         d.entree = entree;
     d.tropPetit = dictionnaires::Texte("C_RTWndBase", "IHMBASE", "ECRAN_TROP_PETIT");
-    DecrireCorps(d);
     return d;
 }
 

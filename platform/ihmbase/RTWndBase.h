@@ -83,6 +83,14 @@ protected:
     virtual int ToucheOfferte(unsigned p_vk) const;
     // Adds the body (and an edit field) to the description.
     virtual void DecrireCorps(ecran::Description& p_description) const;
+    // The description without its body: header, keys, help line.
+    ecran::Description Cadre() const;
+    // Lines of body the screen gives this window as it is described now
+    // (0: no limit).
+    int LignesEcran() const;
+    // Rows a page key moves a list by: what the screen shows, less the row
+    // kept in sight; 10 on a screen without a limit.
+    int LignesParPage() const;
 
     void EvKeyDown(unsigned p_touche, unsigned p_repetition, unsigned p_flags) override;
     void Paint() override;

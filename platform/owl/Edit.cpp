@@ -8,6 +8,7 @@ TEdit::TEdit(TWindow* p_parent, int p_id, const std::string& p_texte, unsigned p
     : TWindow(p_parent, "Edit"), m_limite(p_limite) {
     Attr.Style = WS_CHILD;
     Attr.Id = p_id;
+    m_limiteAtteinte = p_texte.size() > MaxCaracteres();
     m_texte = p_texte.substr(0, MaxCaracteres());
     m_caret = static_cast<int>(m_texte.size());
 }
@@ -15,6 +16,7 @@ TEdit::TEdit(TWindow* p_parent, int p_id, const std::string& p_texte, unsigned p
 TEdit::~TEdit() = default;
 
 void TEdit::SetText(const std::string& p_texte) {
+    m_limiteAtteinte = p_texte.size() > MaxCaracteres();
     m_texte = p_texte.substr(0, MaxCaracteres());
     m_caret = static_cast<int>(m_texte.size());
     Changer();
@@ -48,10 +50,16 @@ void TEdit::SetCaret(int p_position) {
 }
 
 bool TEdit::Proposer(std::string p_texte, int p_caret) {
-    if (p_texte.size() > MaxCaracteres())
+    if (p_texte.size() > MaxCaracteres()) {
+        if (!m_limiteAtteinte) {
+            m_limiteAtteinte = true;
+            Changer();
+        }
         return false;
+    }
     if (m_validateur && !m_validateur->IsValidInput(p_texte, false))
         return false;
+    m_limiteAtteinte = false;
     m_texte = p_texte.substr(0, MaxCaracteres());
     m_caret = std::min(p_caret, static_cast<int>(m_texte.size()));
     Changer();

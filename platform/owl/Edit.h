@@ -35,6 +35,10 @@ public:
 
     int GetCaret() const { return m_caret; }
     void SetCaret(int p_position);
+    // The text is at its limit and something was left out: a character
+    // typed on a full text, or the end of a text given longer than the
+    // limit. Cleared by the next change of the text.
+    bool LimiteAtteinte() const { return m_limiteAtteinte; }
 
 protected:
     // Typing: printable characters go in at the caret, Backspace erases
@@ -54,4 +58,5 @@ private:
     bool m_lectureSeule = false;
     std::unique_ptr<TValidator> m_validateur;
     int m_caret = 0;
+    bool m_limiteAtteinte = false;
 };

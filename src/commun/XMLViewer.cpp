@@ -248,10 +248,7 @@ int XMLViewer::affichageFichierHTML() {
             SPY_DEBUG << "Touche F8 choisie";
             CPrintXMLViewer l_impression(m_parent, m_texte1, m_texte2, m_texte3, m_texte4,
                                          &l_chargeur);
-            while (l_impression.SetUp(1)) {
-                if (l_impression.Process())
-                    break;
-            }
+            l_impression.Imprimer();
             l_chargeur.ResetKey();
             l_chargeur.SetFocus();
         }

@@ -9,6 +9,7 @@
 #include "ihmbase/PrintEngine.h"
 #include "os/LocalTime.h"
 #include "phrases/DicoMap.h"
+#include "phrases/Dictionnaires.h"
 #include "phrases/Langue.h"
 #include "trace/InfoClientVehiculeTrace.h"
 
@@ -70,6 +71,11 @@ const Champ kChamps[TEvSaisieCliVehTrace::kNbLignes] = {
     {nullptr, nullptr},
 };
 
+// The window's notices, from the window framework's dictionary.
+std::string Texte(const char* p_cle) {
+    return dictionnaires::Texte("TEvSaisieCliVehTrace", "IHMBASE", p_cle);
+}
+
 constexpr int kIdListe = 1;
 constexpr int kIdListeBis = 2;
 constexpr int kIdEdit = 100;
@@ -118,6 +124,16 @@ bool TEvCVEditDateValid::IsValidInput(std::string& p_texte, bool) {
                   d.heure, d.minute, d.seconde, d.reste);
     p_texte = tampon;
     return true;
+}
+
+bool TEvCVEditDateValid::IsDateReelle(const std::string& p_texte) {
+    if (!IsValid(p_texte))
+        return false;
+    const Date d = LireDate(p_texte);
+    static const int kJours[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool bissextile = (d.annee % 4 == 0 && d.annee % 100 != 0) || d.annee % 400 == 0;
+    const int jours = d.mois == 2 && bissextile ? 29 : kJours[d.mois - 1];
+    return d.jour <= jours;
 }
 
 bool TEvCVEditDateValid::IsValid(const std::string& p_texte) {
@@ -373,6 +389,9 @@ void TEvSaisieCliVehTrace::MettreAJourTouches() {
     touches.Add(Key::LEFT);
     touches.Add(Key::RIGHT);
     SetAvailableVkey(touches);
+    // On a read-only row Enter only moves on.
+    const bool lectureSeule = ligne >= 0 && m_lectureSeule[static_cast<std::size_t>(ligne)];
+    SetLabelVK(Key::ENTER, Key::Libelle(lectureSeule ? Key::TAB : Key::ENTER));
 }
 
 void TEvSaisieCliVehTrace::FermerEdit() {
@@ -478,6 +497,16 @@ void TEvSaisieCliVehTrace::EvVKey(int p_id, int p_type) {
     if (p_type == EVT_COMMANDE) {
         switch (p_id) {
         case Key::ENTER:
+            // A date that is no day of the calendar is not stored: the row
+            // stays, its notice says why.
+            if (DateImpossible()) {
+                SPY_DEBUG << "TEvSaisieCliVehTrace : date impossible refusee " << m_edit->GetText();
+                // Typing starts again on the day.
+                m_edit->SetCaret(0);
+                m_edit->SetFocus();
+                Invalidate();
+                return;
+            }
             if (StockerLigne())
                 m_modification = 1;
             Deplacer(ligne + 1);
@@ -535,7 +564,28 @@ void TEvSaisieCliVehTrace::DecrireCorps(ecran::Description& p_description) const
         p_description.edition = true;
         p_description.texteEdition = m_edit->GetText();
         p_description.curseur = m_edit->GetCaret();
+        const int ligne = GetLigne();
+        if (ligne >= 0 && m_lectureSeule[static_cast<std::size_t>(ligne)]) {
+            p_description.lectureSeule = true;
+            p_description.avis = Texte("LECTURE_SEULE");
+        } else if (DateImpossible()) {
+            p_description.avis = Texte("DATE_IMPOSSIBLE");
+        } else if (m_edit->LimiteAtteinte()) {
+            std::string avis = Texte("LIMITE_ATTEINTE");
+            const std::size_t etoile = avis.find('*');
+            if (etoile != std::string::npos)
+                avis.replace(etoile, 1, std::to_string(m_edit->GetTextLimit() - 1));
+            p_description.avis = avis;
+        }
     }
+}
+
+bool TEvSaisieCliVehTrace::DateImpossible() const {
+    const int ligne = GetLigne();
+    if (ligne < 0 || kLignes[static_cast<std::size_t>(ligne)].genre != DATE || !m_edit)
+        return false;
+    auto* valideur = dynamic_cast<TEvCVEditDateValid*>(m_edit->GetValidator());
+    return valideur && !valideur->IsDateReelle(m_edit->GetText());
 }
 
 std::vector<std::string> TEvSaisieCliVehTrace::LignesImpression() const {
@@ -553,8 +603,7 @@ void TEvSaisieCliVehTrace::Imprimer() {
     CGenericPrintEngine impression(this, GetHeaderText(0), GetHeaderText(1), GetHeaderText(2),
                                    GetHeaderText(3), lignes, GetHelpText());
     impression.SetNomDocument("saisie_client");
-    while (impression.SetUp(1) && !impression.Process()) {
-    }
+    impression.Imprimer();
     // The print's question took the focus: the form gets it back, with what
     // was being typed.
     if (m_choix == -1 && m_edit)

@@ -23,6 +23,9 @@ public:
     bool IsValidInput(std::string& p_texte, bool p_suppressFill) override;
     bool IsValid(const std::string& p_texte) override;
     int GetAnnee() const { return m_annee; }
+    // A valid date that is also a day of the calendar (no 31/02, 29/02
+    // only in a leap year): the only dates the window stores.
+    bool IsDateReelle(const std::string& p_texte);
 
 private:
     int m_annee;
@@ -128,6 +131,8 @@ private:
     void FermerEdit();
     // Stores the selected row; true when its text changed.
     bool StockerLigne();
+    // The date row holds a text that is not a day of the calendar.
+    bool DateImpossible() const;
     void CopierDansChapitre();
     void MettreAJourTouches();
     void Deplacer(int p_ligne);

@@ -10,6 +10,7 @@
 #include "composants/TFrmHTML.h"
 #include "debug/DebugStream.h"
 #include "fichiers/GestionFichier32.h"
+#include "ihmbase/PrintEngine.h"
 #include "notification/Notification.h"
 #include "os/Errors.h"
 #include "os/Files.h"
@@ -70,6 +71,19 @@ std::string GestionnaireCRPVN::RepertoirePVN() const {
     return KortalINI::PVN_crpvn();
 }
 
+std::string GestionnaireCRPVN::RepertoireCR() const {
+    return m_mode == MODE_PVN ? RepertoirePVN() : KortalINI::CR_ChrgBatt();
+}
+
+std::string GestionnaireCRPVN::Repertoire(const NomFichierPVN& p_nom) const {
+    return m_mode == MODE_PVN ? p_nom.GetRepertoire() : p_nom.GetRepertoireTstBatt();
+}
+
+std::string GestionnaireCRPVN::Fichier(const NomFichierPVN& p_nom) const {
+    return Repertoire(p_nom) +
+           (m_mode == MODE_PVN ? p_nom.GetNomFichierPVN() : p_nom.GetNomFichierTstBatterie());
+}
+
 bool GestionnaireCRPVN::ImpressionTotaleAutorisee() {
     return strcasecmp(KortalINI::typeOutil().c_str(), KortalINI::typeOutilImprimeTout().c_str()) ==
            0;
@@ -128,8 +142,7 @@ int GestionnaireCRPVN::Lister() {
                 l_etat = ETAT_LISTE;
                 break;
             }
-            l_etat = AfficherCr(m_listeCR[m_indexCourant].GetRepertoire() +
-                                m_listeCR[m_indexCourant].GetNomFichierPVN());
+            l_etat = AfficherCr(Fichier(m_listeCR[m_indexCourant]));
             break;
         case ETAT_QUITTER:
             m_resultat = RESULTAT_QUITTER;
@@ -145,7 +158,7 @@ int GestionnaireCRPVN::Lister() {
 }
 
 int GestionnaireCRPVN::RecupererLesCr(StringVector& p_lignes) {
-    const std::string l_racine = RepertoirePVN();
+    const std::string l_racine = RepertoireCR();
     const std::vector<std::string> l_reps = GestionFichier32::GetDirList(l_racine + "*.*");
     if (l_reps.empty())
         return ETAT_AUCUN_CR;
@@ -160,8 +173,7 @@ int GestionnaireCRPVN::RecupererLesCr(StringVector& p_lignes) {
                       << " n'est pas un répertoire valide de PVN";
             continue;
         }
-        const std::vector<std::string> l_pvn =
-            GestionFichier32::GetFileList(l_nom.GetRepertoire() + l_nom.GetNomFichierPVN());
+        const std::vector<std::string> l_pvn = GestionFichier32::GetFileList(Fichier(l_nom));
         if (l_pvn.empty()) {
             SPY_DEBUG << "GestionnaireCRPVN::RecupererLesCr, aucun fichier PVN dans le répertoire "
                       << l_rep;
@@ -200,8 +212,9 @@ int GestionnaireCRPVN::Question(const std::string& p_message, const std::string&
 }
 
 int GestionnaireCRPVN::NotifierAucunCr() const {
-    switch (Question(GetDicoMapPhrase(35844, kVelzen), GetDicoMapPhrase(346, kVelzen),
-                     {Key::F9, Key::F7, Key::ENTER})) {
+    const std::string l_message =
+        m_mode == MODE_PVN ? GetDicoMapPhrase(35844, kVelzen) : GetDicoMapPhrase(151, "PVNXML");
+    switch (Question(l_message, GetDicoMapPhrase(346, kVelzen), {Key::F9, Key::F7, Key::ENTER})) {
     case Key::F7:
         return ETAT_RETOUR;
     case Key::F9:
@@ -247,7 +260,9 @@ int GestionnaireCRPVN::AfficherListeCr(const StringVector& p_lignes) {
     l_liste.SetAvailableVkey(Key::F6);
     l_liste.SetBitmapVK(Key::F6, "razone.bmp");
     l_liste.SetHeaderAllText(m_texte1, m_texte2, m_texte3, m_texte4);
-    l_liste.SetHelpText(GetDicoMapPhrase(35845, kVelzen));
+    // The help names F8 only where it is offered.
+    l_liste.SetHelpText(l_imprimerTout ? GetDicoMapPhrase(35845, kVelzen)
+                                       : GetDicoMapPhrase(150, "PVNXML"));
     // The lines go in before the window shows, so it never shows empty.
     for (const std::string& l_ligne : p_lignes)
         l_liste.AjouterLigne(l_ligne);
@@ -302,8 +317,9 @@ int GestionnaireCRPVN::AfficherListeCr(const StringVector& p_lignes) {
 }
 
 int GestionnaireCRPVN::ImprimerTousCr() const {
-    switch (Question(GetDicoMapPhrase(35848, kVelzen), GetDicoMapPhrase(2928, kVelzen),
-                     {Key::NO, Key::YES})) {
+    // Asked as every print is: where the documents go is named.
+    switch (Question(GetDicoMapPhrase(35848, kVelzen) + "\n" + impression::LigneDestination(),
+                     GetDicoMapPhrase(2928, kVelzen), {Key::NO, Key::YES})) {
     case Key::YES:
         ImprimerLesCR();
         return ETAT_RECUPERER;
@@ -357,7 +373,7 @@ bool GestionnaireCRPVN::SupprimerFichiersPVN(const NomFichierPVN& p_nom) const {
                   << p_nom.GetNomFichier();
         return false;
     }
-    const std::string l_rep = p_nom.GetRepertoire();
+    const std::string l_rep = Repertoire(p_nom);
     const std::string l_repSansSep = SansSeparateurFinal(l_rep);
     namespace fs = std::filesystem;
     std::error_code l_ec;
@@ -512,17 +528,20 @@ int GestionnaireCRPVN::ImprimerLesCR() const {
     l_attente.UpdateWindow();
 
     int l_imprimes = 0;
+    std::vector<std::string> l_destinations;
     for (const NomFichierPVN& l_nom : m_listeCR) {
-        const std::string l_source = l_nom.GetRepertoire() + l_nom.GetNomFichierPVN();
-        const std::string l_tmp = l_nom.GetRepertoire() + "fictmp.htm";
-        if (CreerFichierHTML(l_source, l_tmp, MODE_PVN) &&
+        const std::string l_source = Fichier(l_nom);
+        const std::string l_tmp = Repertoire(l_nom) + "fictmp.htm";
+        if (CreerFichierHTML(l_source, l_tmp, m_mode) &&
             l_cadre.OuvrirFichier(GestionFichier32::GetNomCourt(l_tmp))) {
             l_cadre.SetFocus();
-            if (l_cadre.ImprimerControle())
+            if (l_cadre.ImprimerControle()) {
                 ++l_imprimes;
-            else
+                l_destinations.push_back(impression::DernierResultat().destination);
+            } else {
                 SPY_DEBUG << "GestionnaireCRPVN::ImprimerLesCR, impression impossible de "
                           << l_source;
+            }
             Temporiser(5000);
         } else {
             SPY_DEBUG << "GestionnaireCRPVN::ImprimerLesCR, CR non imprimable : " << l_source;
@@ -535,5 +554,7 @@ int GestionnaireCRPVN::ImprimerLesCR() const {
     l_attente.Fermer();
     SPY_DEBUG << "GestionnaireCRPVN::ImprimerLesCR, " << l_imprimes << " CR imprimés sur "
               << m_listeCR.size();
+    impression::Annoncer(m_parent, {m_texte1, m_texte2, m_texte3, m_texte4}, l_destinations,
+                         static_cast<int>(m_listeCR.size()) - l_imprimes);
     return l_imprimes;
 }

@@ -9,7 +9,8 @@
 
 class TWindow;
 
-// Browses the preparation reports of the report directory: lists the valid
+// Browses the preparation reports of the report directory, or in the
+// battery mode the battery-charge reports of theirs: lists the valid
 // ones newest first, shows one as HTML, prints them all (only the tool
 // edition named by [OUTIL] TypeOutilImprimeTout of Kortal.ini may), deletes
 // one or all after a question. Also projects a report to an HTML file and
@@ -25,6 +26,11 @@ public:
     virtual ~GestionnaireCRPVN() = default;
     GestionnaireCRPVN(const GestionnaireCRPVN&) = delete;
     GestionnaireCRPVN& operator=(const GestionnaireCRPVN&) = delete;
+
+    // Which reports the browsing, the count and the deletions work on
+    // (default: the preparation reports).
+    void FixerMode(E_Mode p_mode) { m_mode = p_mode; }
+    E_Mode GetMode() const { return m_mode; }
 
     // The four header texts of every window the manager opens.
     void FixerTextesFenetresHautes(const std::string& p_texte1, const std::string& p_texte2,
@@ -45,8 +51,10 @@ public:
 
     // The report directory, ending with '/'.
     std::string RepertoirePVN() const;
+    // The directory of the reports of the mode, ending with '/'.
+    std::string RepertoireCR() const;
     // Deletes one report's directory (files first). Only a valid report
-    // name directly under the report directory is touched, never what a
+    // name directly under the directory of the mode is touched, never what a
     // symbolic link points to. False when something could not be deleted.
     bool SupprimerFichiersPVN(const NomFichierPVN& p_nom) const;
 
@@ -77,6 +85,9 @@ public:
     static bool ImpressionTotaleAutorisee();
 
 private:
+    // A report's directory and file in the tree of the mode.
+    std::string Repertoire(const NomFichierPVN& p_nom) const;
+    std::string Fichier(const NomFichierPVN& p_nom) const;
     // A notification with the header texts; the identifier of the key pressed.
     int Question(const std::string& p_message, const std::string& p_aide,
                  std::initializer_list<int> p_touches) const;
@@ -89,4 +100,5 @@ private:
     int m_resultat = 0;
     std::vector<NomFichierPVN> m_listeCR;
     int m_indexCourant = -1;
+    E_Mode m_mode = MODE_PVN;
 };

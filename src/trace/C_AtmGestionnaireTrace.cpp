@@ -4,6 +4,7 @@
 #include <cstring>
 #include <thread>
 
+#include "commun/CPrintXMLViewer.h"
 #include "commun/SpyIni.h"
 #include "commun/WrapperFNCXMLOrvex.h"
 #include "composants/AfficheListeFichiers.h"
@@ -258,23 +259,31 @@ int C_AtmGestionnaireTrace::TransitionInit() {
 
 int C_AtmGestionnaireTrace::TransitionVisualisation() {
     SPY_DEBUG << "C_AtmGestionnaireTrace::TransitionVisualisation";
-    CAfficheListeFichiers liste(Parent(), SetOfKey{Key::F9, Key::F7, Key::ENTER, Key::F4});
+    // An empty archive says so and offers nothing to view.
+    const bool vide = !m_filesList || m_filesList->empty();
+    CAfficheListeFichiers liste(Parent(), vide ? SetOfKey{Key::F9, Key::F7}
+                                               : SetOfKey{Key::F9, Key::F7, Key::ENTER, Key::F4});
     liste.InitWindow(1);
-    liste.SetHelpText(GetDicoMapPhrase(5039, "VELZEN"));
+    liste.SetHelpText(vide ? "" : GetDicoMapPhrase(5039, "VELZEN"));
     liste.SetHeaderAllText(m_entetes[0], m_entetes[1], m_entetes[2], m_entetes[3]);
     liste.InitZoneClient();
+    liste.SetTexteVide(GetDicoMapPhrase(300, "SPYXML"));
     m_selection = -1;
-    if (m_filesList) {
+    if (!vide) {
+        // Numbered from 1, right-aligned so that dates and titles line up.
+        const std::size_t largeur = std::to_string(m_filesList->size()).size();
         int i = 0;
         for (const auto& f : *m_filesList) {
             const auto* trace = dynamic_cast<const C_InfosFichierTrace*>(f.get());
-            liste.AddItem(std::to_string(i++), true);
+            std::string numero = std::to_string(++i);
+            numero.insert(0, largeur - numero.size(), ' ');
+            liste.AddItem(numero, true);
             liste.AddItem(trace ? trace->GetDateInterv() : "", true);
             liste.AddItem(f->GetTitre(), true);
         }
+        liste.SetBitmapVK(Key::F4, "VISUF4.bmp");
+        liste.SetAvailableVkey(Key::F4);
     }
-    liste.SetBitmapVK(Key::F4, "VISUF4.bmp");
-    liste.SetAvailableVkey(Key::F4);
     liste.Show(SW_SHOW);
     liste.UpdateWindow();
     liste.AfficherTouches();
@@ -483,7 +492,10 @@ int C_AtmGestionnaireTrace::TransitionErreurProjection() {
 }
 
 int C_AtmGestionnaireTrace::TransitionAffichageTrace() {
+    const C_InfosFichierTrace* trace = GetTrace(m_selection);
     ChargeurHTML vue(Parent());
+    if (trace)
+        vue.fixerNomImpression(trace->GetTitre());
     vue.fixerTextesFenetresHautes(m_entetes[0], m_entetes[1], m_entetes[2], m_entetes[3]);
     vue.chargerControle();
     vue.afficherControle();
@@ -506,11 +518,15 @@ int C_AtmGestionnaireTrace::TransitionAffichageTrace() {
         case Key::F7:
             suivant = 9;
             break;
-        case Key::F8:
-            vue.imprimerControle();
+        case Key::F8: {
+            // Asked first and told where it went, as every print.
+            CPrintXMLViewer impression(Parent(), m_entetes[0], m_entetes[1], m_entetes[2],
+                                       m_entetes[3], &vue);
+            impression.Imprimer();
             vue.ResetKey();
             vue.SetFocus();
             break;
+        }
         case Key::F9:
             suivant = 2;
             break;

@@ -154,9 +154,18 @@ std::string C_GestTraceCour::AffecterNomLong(C_XmlTraceFile& p_fichier, const st
 bool C_GestTraceCour::NotifierSuppressionOld(const std::string& p_oldFile) {
     const std::string nomLong = GestionFichier32::GetNomLong(p_oldFile);
     const std::string phrase = GetDicoMapPhrase(23392, "VELZEN");
+    // The user knows a trace by its date and title, not by its file name.
+    const std::size_t sep = os::LastSeparator(nomLong);
+    C_InfosFichierTrace ancienne(sep == std::string::npos ? "" : nomLong.substr(0, sep + 1),
+                                 nomLong.substr(sep == std::string::npos ? 0 : sep + 1));
+    WrapperFNCXMLOrvex xml;
+    if (const MiradoLangue* langue = SM_GlobalExternalData::gObj()->GetLangueCourante())
+        xml.InitModule(langue->GetCodeLangue());
+    ancienne.ChargerInfosTrace(xml);
+    const std::string trace = ancienne.GetDateInterv() + "  " + ancienne.GetTitre();
     const std::string message = SM_GlobalExternalData::gObj()->IsDroiteAGauche()
-                                    ? nomLong + " " + phrase
-                                    : phrase + " " + nomLong;
+                                    ? trace + "\n" + phrase
+                                    : phrase + "\n" + trace;
     Key touche;
     AfficheNotification(GetWindowPtr(GetActiveWindow()), "", "", "", "", message,
                         SetOfKey{Key::YES, Key::NO}, Key::NONE, touche, "", NOTIF_STANDARD, true);

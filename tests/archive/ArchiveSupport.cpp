@@ -74,7 +74,9 @@ void ArchiveTest::RemplirArchive(int p_nombre) {
             std::snprintf(stem, sizeof stem, "202602%02d%02d0000&VIN%d&Auto", 1 + i % 28, i % 24,
                           i);
         const std::string base = Path("Trace/") + stem;
-        spytest::WriteFile(base + ".xml", TraceSauvee(std::string("Trace ") + stem));
+        std::string titre = std::string("Trace ") + stem;
+        std::replace(titre.begin(), titre.end(), '&', ' ');
+        spytest::WriteFile(base + ".xml", TraceSauvee(titre));
         spytest::WriteFile(base + "_GB.txt", "export GB");
         spytest::WriteFile(base + "_FR.txt", "export FR");
     }

@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include <fcntl.h>
@@ -170,10 +172,13 @@ TEST_F(Archive, TheListStateAndItsWaysOut) {
         C_AtmGestionnaireTrace archive(nullptr, "h1", "h2", "h3", "h4");
         EXPECT_EQ(archive.Lancer(), c.resultat);
         EXPECT_EQ(archive.GetSelection(), -1);
+        // The archive is empty: it says so, and offers nothing to view.
         const std::string ecran = EcranDe("CAfficheListeFichiers");
-        EXPECT_NE(ecran.find("Help: " + GetDicoMapPhrase(5039, "VELZEN")), std::string::npos)
+        EXPECT_NE(ecran.find("\n  " + GetDicoMapPhrase(300, "SPYXML") + "\nHelp: \n"),
+                  std::string::npos)
             << ecran;
-        EXPECT_NE(ecran.find("F4 View"), std::string::npos) << ecran;
+        EXPECT_EQ(ecran.find("F4"), std::string::npos) << ecran;
+        EXPECT_EQ(ecran.find("Enter"), std::string::npos) << ecran;
         EXPECT_NE(EcranDe("Notification").find(GetDicoMapPhrase(2105, "VELZEN")), std::string::npos)
             << script->Journal();
     }
@@ -200,15 +205,52 @@ TEST_F(Archive, TracesAreListedOldestFirstAndATitleIsEditedInPlace) {
                 return true;
         return false;
     };
-    EXPECT_TRUE(trouve("> 0 | 01/01/2026 00:00:00 | Coupe\n  1 | 05/03/2026 14:07:09 | Berline"))
+    EXPECT_TRUE(trouve("> 1 | 01/01/2026 00:00:00 | Coupe\n  2 | 05/03/2026 14:07:09 | Berline"))
         << script->Journal();
-    EXPECT_TRUE(trouve("> 1 | 05/03/2026 14:07:09 | Berline!\n"));
+    EXPECT_TRUE(trouve("> 2 | 05/03/2026 14:07:09 | Berline!\n"));
     EXPECT_TRUE(trouve("Edit: [Berline!|]"));
-    EXPECT_TRUE(trouve("> 1 | 05/03/2026 14:07:09 | Berlinex\n"));
+    EXPECT_TRUE(trouve("> 2 | 05/03/2026 14:07:09 | Berlinex\n"));
     // F9 left without Enter: nothing was renamed.
     EXPECT_NE(spytest::ReadFile(Rep() + "20260305140709&VF3&Berline.xml")
                   .find("<NomFichierSave>Berline</NomFichierSave>"),
               std::string::npos);
+}
+
+TEST_F(Archive, ThePageKeysMoveByTheRowsShownAndHomeAndEndToEitherEnd) {
+    for (int i = 1; i <= 25; ++i) {
+        char nom[64];
+        std::snprintf(nom, sizeof nom, "202601%02d000000&VF3&T.xml", i);
+        Poser(nom, TraceSauvee("Trace " + std::to_string(i)));
+    }
+    script->FixerCorps(6, 80); // a page moves by 5
+    const struct {
+        const char* touches;
+        const char* choisie;
+    } cas[] = {
+        {"End", "> 25 | 25/01/2026"},
+        {"End Home", ">  1 | 01/01/2026"},
+        {"PageDown", ">  6 | 06/01/2026"},
+        {"PageDown PageDown PageUp", ">  6 | 06/01/2026"},
+        {"End PageDown", "> 25 | 25/01/2026"},
+        {"PageUp Up", ">  1 | 01/01/2026"},
+        // A title being typed is given up, as with Up and Down.
+        {"Down x End", "> 25 | 25/01/2026 00:00:00 | Trace 25\n"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.touches);
+        os::ReprendreFluxDeMessages();
+        script->EffacerEcrans();
+        std::istringstream touches(c.touches);
+        for (std::string t; touches >> t;)
+            t.size() == 1 ? script->Texte(t) : static_cast<void>(script->Touche(t));
+        script->Touches("F9");
+        C_AtmGestionnaireTrace archive(nullptr, "", "", "", "");
+        EXPECT_EQ(archive.Lancer(), 2);
+        const std::string ecran = EcranDe("CAfficheListeFichiers");
+        EXPECT_NE(ecran.find(c.choisie), std::string::npos) << ecran;
+        EXPECT_EQ(ecran.find("Edit:"), std::string::npos) << ecran;
+    }
+    script->FixerCorps(0, 80);
 }
 
 class AutomateDeTest : public C_AtmGestionnaireTrace {

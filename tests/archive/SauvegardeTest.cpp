@@ -106,7 +106,7 @@ TEST_F(Sauvegarde, AnotherVehicleSavesThePreviousTraceThroughTheEntryWindow) {
         return "";
     };
     const std::string liste =
-        premier("CAfficheListeFichiers", "> 0 | 05/03/2026 14:07:09 | Berline 1.6 VF3 ABC123\n");
+        premier("CAfficheListeFichiers", "> 1 | 05/03/2026 14:07:09 | Berline 1.6 VF3 ABC123\n");
     EXPECT_NE(liste, "") << script->Journal();
     EXPECT_NE(liste.find("Header: Garage Martin | Workshop 2 | Diagnosis | Traces"),
               std::string::npos);
@@ -179,11 +179,13 @@ TEST_F(Sauvegarde, TheFullArchiveAsksBeforeReplacingTheOldest) {
     // Key 2: nothing happens, not even to the oldest trace's exports.
     script->Touches("F2");
     EXPECT_EQ(C_GestTraceCour::GetGestionTrace()->SaveTraceCour(nullptr, nullptr), 1);
+    // The oldest trace is named by its date and title, not by its file.
     EXPECT_NE(EcranDe("Notification")
-                  .find(GetDicoMapPhrase(23392, "VELZEN") + " " +
-                        Path("Trace/20250101080000&OLD&Vieille.xml")),
+                  .find(GetDicoMapPhrase(23392, "VELZEN") +
+                        "\n  01/01/2025 08:00:00  Trace 20250101080000 OLD Vieille\n"),
               std::string::npos)
         << script->Journal();
+    EXPECT_EQ(EcranDe("Notification").find(Path("Trace")), std::string::npos);
     EXPECT_EQ(EcranDe("TEvSaisieCliVehTrace"), "") << script->Journal();
     EXPECT_EQ(Contenus(), avant);
     EXPECT_EQ(Trace(), trace);

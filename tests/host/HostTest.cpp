@@ -204,7 +204,7 @@ TEST_F(HostTest, ASaveWithoutItsExportsFailsTheRun) {
 TEST_F(HostTest, TheCurrentTraceIsViewedAndPrinted) {
     Sortie r = Host("record --base '" + Path("run") + "' -",
                     "langue GB\nvehicule 3008\nvin VF3MCYHZRKS123456\n"
-                    "touches F8 F1 F9\nvoir Trace/Temp/TrcCour.xml\nvoir absent.xml\n");
+                    "touches F8 F1 Enter F9\nvoir Trace/Temp/TrcCour.xml\nvoir absent.xml\n");
     // The view of a missing file fails, and so does the run.
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_THAT(r.err, HasSubstr("<stdin>:5: view of 'Trace/Temp/TrcCour.xml': AFFICHAGE_OK\n"));
@@ -319,6 +319,26 @@ TEST_F(HostTest, FailedActionsMakeTheRunFail) {
     Sortie r = Host("record --base '" + Path("run") + "' -", "vehicule A\ncopie ok.xml\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(spytest::FileExists(Path("run/ok.xml")));
+}
+
+TEST_F(HostTest, BatteryChargeReportsAreBrowsedWithReportsBattery) {
+    Sortie r = Host("record --base '" + Path("run") + "' -",
+                    "rapport 1PB2 VF7BBBBBBBB000002\nbatterie bon 0 B1 tension=12.6\n"
+                    "enregistrer batterie\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The battery-charge list shows it (Enter on it, F9 back, F9 out); the
+    // preparation list has none.
+    r = Host("reports --battery --screen script --keys 'Enter F9 F9' --base '" + Path("run") + "'",
+             "");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("VF7BBBBBBBB000002\": key Enter"));
+    EXPECT_THAT(r.out, HasSubstr("screen ChargeurHTML"));
+    EXPECT_THAT(r.err, HasSubstr("report manager: 1 (left), 1 report(s) left"));
+    r = Host("reports --screen script --keys F9 --base '" + Path("run") + "'", "");
+    EXPECT_THAT(r.err, HasSubstr("report manager: 1 (left), 0 report(s) left"));
+    EXPECT_THAT(r.out, Not(HasSubstr("VF7BBBBBBBB000002")));
+    r = Host("record --base '" + Path("run") + "' -", "rapports mode=camion\n");
+    EXPECT_THAT(r.err, HasSubstr("mode=pvn or mode=batterie, not 'camion'"));
 }
 
 // The program speaks UTF-8 and the library keeps its texts in Windows-1252:

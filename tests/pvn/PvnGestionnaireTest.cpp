@@ -9,6 +9,7 @@
 #include "os/LocalTime.h"
 #include "os/WinMessages.h"
 #include "outils/Temporiser.h"
+#include "phrases/DicoMap.h"
 #include "pvn/C_CrPVN.h"
 #include "pvn/GestionnaireCRPVN.h"
 
@@ -31,8 +32,9 @@ protected:
         os::SetLocalTimeOverride(nullptr);
         spytest::TempDirTest::TearDown();
     }
-    // Saves a preparation report; its base name.
-    std::string Sauver(int p_jour, int p_heure, const char* p_lcdv, const char* p_vin) {
+    // Saves a preparation report (or a battery-charge report); its base name.
+    std::string Sauver(int p_jour, int p_heure, const char* p_lcdv, const char* p_vin,
+                       C_CrPVN::E_Mode p_mode = C_CrPVN::MODE_PVN) {
         SYSTEMTIME t{
             2024, 3, 0, static_cast<std::uint16_t>(p_jour), static_cast<std::uint16_t>(p_heure),
             5,    0, 0};
@@ -42,13 +44,15 @@ protected:
         cr->FixerDateHeureCourante();
         cr->SetLcdv(p_lcdv);
         cr->SetCodeVIN(p_vin);
-        cr->SaveToDisk(C_CrPVN::MODE_PVN);
+        cr->SaveToDisk(p_mode);
         EXPECT_TRUE(cr->DerniereSauvegardeReussie());
-        return fs::path(cr->SaveToDisk(C_CrPVN::MODE_PVN)).stem().string();
+        return fs::path(cr->SaveToDisk(p_mode)).stem().string();
     }
-    int Lister(const std::string& p_touches) {
+    int Lister(const std::string& p_touches,
+               GestionnaireCRPVN::E_Mode p_mode = GestionnaireCRPVN::MODE_PVN) {
         EXPECT_GT(script->Touches(p_touches), 0);
         GestionnaireCRPVN g(nullptr);
+        g.FixerMode(p_mode);
         g.FixerTextesFenetresHautes("Atelier", "Poste 2", "", "Preparation");
         const int r = g.Lister();
         EXPECT_EQ(script->EnAttente(), 0u) << script->Journal();
@@ -81,8 +85,9 @@ TEST_F(Gestionnaire, ListsValidReportsNewestFirst) {
                          "Header: Atelier | Poste 2 |  | Preparation\n"
                          "> 08/03/2024    09:05    XXXX    VF7BBBBBBBB000008\n"
                          "  07/03/2024    09:05    Velmore Arvel berline    VF7AAAAAAAA000007\n"
+                         // F8 is not offered: the help does not name it.
                          "Help: Entr\xE9"
-                         "e : consulter, F5 : tout supprimer, F6 : supprimer, F8 : tout imprimer\n"
+                         "e : consulter, F5 : tout supprimer, F6 : supprimer\n"
                          "Keys: F9 Quitter | F7 Retour | Enter Valider | F5 Tout supprimer | F6 "
                          "Supprimer\n");
     EXPECT_TRUE(log.Contains("GestionnaireCRPVN::RecupererLesCr, le répertoire tmp n'est pas un "
@@ -206,10 +211,10 @@ TEST_F(Gestionnaire, DeletionNeverLeavesTheReportDirectory) {
 
 TEST_F(Gestionnaire, PrintAllOnlyForThePrintAllToolType) {
     Sauver(7, 9, "1PA1", kVin7);
-    // Another edition: no F8 on the bar, and F8 does nothing.
+    // Another edition: no F8 on the bar nor in the help, and F8 does nothing.
     EXPECT_EQ(Lister("F8 F9"), GestionnaireCRPVN::RESULTAT_QUITTER);
     EXPECT_TRUE(Ecrans("Notification").empty()) << script->Journal();
-    EXPECT_EQ(Ecrans("RTListe").back().find("F8"), Ecrans("RTListe").back().find("F8 : tout"));
+    EXPECT_EQ(Ecrans("RTListe").back().find("F8"), std::string::npos) << script->Journal();
 
     // The print-all edition, named in any case: F8 asks first.
     spytest::WriteFile(Path("Kortal.ini"), "[OUTIL]\nTypeOutil=orvexPREPA\n");
@@ -219,15 +224,44 @@ TEST_F(Gestionnaire, PrintAllOnlyForThePrintAllToolType) {
     EXPECT_NE(Ecrans("RTListe").front().find("Keys: F9 Quitter | F7 Retour | F8 Imprimer | Enter"),
               std::string::npos)
         << script->Journal();
+    EXPECT_NE(Ecrans("RTListe").front().find("F8 : tout imprimer\n"), std::string::npos);
+    // The question names where the documents go, as every print does.
     const auto questions = Ecrans("Notification");
     ASSERT_EQ(questions.size(), 1u) << script->Journal();
-    EXPECT_NE(questions[0].find("Voulez-vous imprimer tous les comptes rendus ?"),
-              std::string::npos);
+    EXPECT_NE(questions[0].find("Voulez-vous imprimer tous les comptes rendus ?\n  Destination : " +
+                                Path("Impression")),
+              std::string::npos)
+        << questions[0];
 
     // The setting names another edition.
     spytest::WriteFile(Path("Kortal.ini"),
                        "[OUTIL]\nTypeOutil=orvexPREPA\nTypeOutilImprimeTout=OrvexAtelier\n");
     EXPECT_FALSE(GestionnaireCRPVN::ImpressionTotaleAutorisee());
+}
+
+TEST_F(Gestionnaire, TheBatteryModeBrowsesTheBatteryChargeReports) {
+    const std::string pvn = Sauver(7, 9, "1PA1", kVin7);
+    const std::string batt = Sauver(8, 9, "1PB2", kVin8, C_CrPVN::MODE_TST_BATT);
+    // Listed alone; Enter shows its page; F6 then yes deletes it, and only it.
+    EXPECT_EQ(Lister("Enter F9 F6 F1 F9", GestionnaireCRPVN::MODE_TST_BATT),
+              GestionnaireCRPVN::RESULTAT_QUITTER);
+    const auto listes = Ecrans("RTListe");
+    ASSERT_FALSE(listes.empty()) << script->Journal();
+    EXPECT_NE(listes[0].find("> 08/03/2024    09:05"), std::string::npos) << listes[0];
+    EXPECT_EQ(listes[0].find(kVin7), std::string::npos) << listes[0];
+    const auto pages = Ecrans("ChargeurHTML");
+    ASSERT_EQ(pages.size(), 1u) << script->Journal();
+    EXPECT_NE(pages[0].find(kVin8), std::string::npos) << pages[0];
+    EXPECT_FALSE(fs::exists(Path("CrChrgBatt/" + batt)));
+    EXPECT_TRUE(Existe(pvn));
+    // The last one gone, the list says there is none.
+    EXPECT_NE(Ecrans("Notification").back().find(GetDicoMapPhrase(151, "PVNXML")),
+              std::string::npos)
+        << script->Journal();
+    GestionnaireCRPVN g(nullptr);
+    EXPECT_EQ(g.GetNbCR(), 1);
+    g.FixerMode(GestionnaireCRPVN::MODE_TST_BATT);
+    EXPECT_EQ(g.GetNbCR(), 0);
 }
 
 TEST_F(Gestionnaire, EnterShowsTheSelectedReport) {
@@ -302,7 +336,7 @@ TEST_F(Gestionnaire, PrintAllPrintsEveryReportAsItsPage) {
     spytest::WriteFile(Path("Kortal.ini"), "[OUTIL]\nTypeOutil=OrvexPrepa\n");
     FixerFonctionAttente(Attendre);
     g_attentes.clear();
-    EXPECT_EQ(Lister("F8 F1 F9"), GestionnaireCRPVN::RESULTAT_QUITTER);
+    EXPECT_EQ(Lister("F8 F1 Enter F9"), GestionnaireCRPVN::RESULTAT_QUITTER);
     FixerFonctionAttente(nullptr);
     EXPECT_EQ(g_attentes, (std::vector<unsigned long>{5000, 5000}));
     // The pages went to the print spool, newest first, as HTML.
@@ -325,6 +359,24 @@ TEST_F(Gestionnaire, PrintAllPrintsEveryReportAsItsPage) {
         EXPECT_TRUE(fs::exists(Path("CrPvn/" + base + "/" + base + ".pvn")));
     }
     EXPECT_NE(script->Journal().find("Veuillez patienter"), std::string::npos) << script->Journal();
+    // Then a notice names where both went.
+    const std::string avis = Ecrans("Notification").back();
+    EXPECT_NE(avis.find("Documents imprim\xE9s : 2\n"), std::string::npos) << avis;
+    for (const auto& e : fs::directory_iterator(Path("Impression")))
+        EXPECT_NE(avis.find("  " + e.path().string() + "\n"), std::string::npos) << avis;
+    EXPECT_NE(avis.find("Keys: F1 OK\n"), std::string::npos) << avis;
+}
+
+TEST_F(Gestionnaire, APrintAllThatFailsSaysHowManyWereNotPrinted) {
+    Sauver(7, 9, "1PA1", kVin7);
+    spytest::WriteFile(Path("Kortal.ini"),
+                       "[OUTIL]\nTypeOutil=OrvexPrepa\n[IMPRESSION]\nCommande=/nonexistent/lp\n");
+    FixerFonctionAttente(Attendre);
+    EXPECT_EQ(Lister("F8 F1 Enter F9"), GestionnaireCRPVN::RESULTAT_QUITTER);
+    FixerFonctionAttente(nullptr);
+    const std::string avis = Ecrans("Notification").back();
+    EXPECT_NE(avis.find("  Documents non imprim\xE9s : 1\n"), std::string::npos) << avis;
+    EXPECT_EQ(avis.find("Documents imprim\xE9s"), std::string::npos) << avis;
 }
 
 TEST_F(Gestionnaire, UnexpectedEndOfKeysEndsWithZero) {

@@ -146,6 +146,40 @@ TEST_F(Saisie, AdviserAndDealerRowsCannotBeChanged) {
     EXPECT_EQ(chapitre.GetNumeroConcess(), "D-77");
     EXPECT_EQ(valeurs[1], "Paul");
     EXPECT_EQ(valeurs[6], "D-77");
+    // Both say so where they are edited, and Enter only moves on there.
+    std::size_t marques = 0;
+    for (const std::string& e : script->Ecrans())
+        if (e.find("Edit: [Paul] read only\n") != std::string::npos ||
+            e.find("Edit: [D-77] read only\n") != std::string::npos) {
+            ++marques;
+            EXPECT_NE(e.find("| Enter Next |"), std::string::npos) << e;
+        } else if (e.find("Edit: [") != std::string::npos) {
+            EXPECT_NE(e.find("| Enter Confirm |"), std::string::npos) << e;
+        }
+    EXPECT_GE(marques, 2u) << script->Journal();
+}
+
+TEST_F(Saisie, AFieldAtItsLimitSaysSoAndKeepsTheEndInSight) {
+    // The client takes 100 characters, a part designation 120.
+    const struct {
+        const char* touches;
+        std::size_t limite;
+    } cas[] = {{"", 100}, {"Down Down Down Down Down Down Down Down Down ", 120}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.limite);
+        script->EffacerEcrans();
+        const std::string texte(c.limite - 1, 'a');
+        InfoClientVehiculeTrace chapitre;
+        Executer(chapitre, std::string(c.touches) + "\"" + texte + "b\"");
+        const std::string avis = std::to_string(c.limite) + " characters at most";
+        EXPECT_EQ(script->DernierEcran().find(avis), std::string::npos) << script->Journal();
+        script->EffacerEcrans();
+        Executer(chapitre, std::string(c.touches) + "\"" + texte + "bcd\" Enter F2");
+        bool dit = false;
+        for (const std::string& e : script->Ecrans())
+            dit = dit || e.find("Edit: [" + texte + "b|] " + avis + "\n") != std::string::npos;
+        EXPECT_TRUE(dit) << script->Journal();
+    }
 }
 
 TEST_F(Saisie, ChoiceRowsCycleWithLeftAndRight) {
@@ -276,19 +310,50 @@ TEST_F(Saisie, DateIsTypedOverTheDigits) {
     struct Cas {
         const char* touches;
         const char* date;
+        bool refusee = false; // the window stays on the date, saying why
     } cas[] = {
         {"Down Down \"35\" Enter F2", "30/03/2026 14:07:09"},       // 3 then 5: 38, 35 -> 30
         {"Down Down \"0101\" Enter F2", "01/01/2026 14:07:09"},     // over the separator
         {"Down Down \"05032028\" Enter F2", "05/03/2026 14:07:09"}, // two years away: refused
         {"Down Down \"0503202725\" Enter F2", "05/03/2027 20:07:09"},
         {"Down Down \"ab/-\" Backspace Enter F2", "05/03/2026 14:07:09"},
+        // No such day: Enter keeps the row (and the chapter's date) until
+        // the date is one, typed again from the day.
+        {"Down Down \"3102\" Enter Enter F2", "05/03/2026 14:07:09", true},
+        {"Down Down \"3102\" Enter \"28\" Enter F2", "28/02/2026 14:07:09"},
+        {"Down Down \"31042026\" Enter F2", "05/03/2026 14:07:09", true},
+        {"Down Down \"29022027\" Enter F2", "05/03/2026 14:07:09", true},
+        {"Down Down \"31122025\" Enter F2", "31/12/2025 14:07:09"},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.touches);
+        script->EffacerEcrans();
         InfoClientVehiculeTrace chapitre;
         EXPECT_EQ(Executer(chapitre, c.touches), Key::F2);
         EXPECT_EQ(chapitre.GetDateIntervention(), c.date);
+        EXPECT_EQ(ligne == 2, c.refusee);
+        EXPECT_EQ(script->DernierEcran().find("] no such date\n") != std::string::npos, c.refusee)
+            << script->DernierEcran();
     }
+}
+
+TEST(DateSaisie, OnlyDaysOfTheCalendarAreReal) {
+    SYSTEMTIME t{2024, 3, 4, 5, 14, 7, 9, 0};
+    os::SetLocalTimeOverride(&t);
+    TEvCVEditDateValid v;
+    os::SetLocalTimeOverride(nullptr);
+    const struct {
+        const char* date;
+        bool reelle;
+    } cas[] = {
+        {"31/01/2024 00:00:00", true},  {"29/02/2024 00:00:00", true},
+        {"30/02/2024 00:00:00", false}, {"29/02/2023 00:00:00", false},
+        {"28/02/2023 00:00:00", true},  {"31/04/2024 00:00:00", false},
+        {"30/04/2024 00:00:00", true},  {"31/12/2025 23:59:59", true},
+        {"31/12/2026 23:59:59", false}, // valid only within a year of 2024
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(v.IsDateReelle(c.date), c.reelle) << c.date;
 }
 
 } // namespace
@@ -297,8 +362,10 @@ namespace {
 
 TEST_F(Saisie, F8PrintsTheFormAndTheWindowGoesOn) {
     InfoClientVehiculeTrace chapitre;
-    // Print confirmed with key 1; typing goes on in the row being edited.
-    EXPECT_EQ(Executer(chapitre, "\"Dupont\" Enter Up \" \" F8 F1 \"et fils\" Enter F2"), Key::F2);
+    // Print confirmed with key 1, the notice of where it went closed with
+    // Enter; typing goes on in the row being edited.
+    EXPECT_EQ(Executer(chapitre, "\"Dupont\" Enter Up \" \" F8 F1 Enter \"et fils\" Enter F2"),
+              Key::F2);
     std::vector<std::string> spool;
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(Path("Impression"), ec))

@@ -29,8 +29,9 @@ TEST_F(PageTerminal, APageIsShownAndScrolledInTheTerminal) {
         SPYORVEX_PAGE_DEMO + " " + Path("page.htm") + " " + resultat;
     Lancer(tmux.Cmd("new-session -d -s page -x 80 -y 24 \"sh -c '" + programme +
                     "; echo DEMO-EXIT \\$?; sleep 30'\""));
-    // 24 rows: 17 of body, 16 of page and the position.
-    ASSERT_TRUE(tmux.Attendre("-- Lines 1-16 / 67 --")) << tmux.Ecran();
+    // 24 rows: the header band, the help line and the key bar leave 20
+    // of body, 19 of page and the position.
+    ASSERT_TRUE(tmux.Attendre("-- Lines 1-19 / 67 --")) << tmux.Ecran();
     std::string ecran = tmux.Ecran();
     EXPECT_NE(ecran.find("Contr\xC3\xB4le moteur"), std::string::npos) << ecran;
     EXPECT_NE(ecran.find("Code   Libell\xC3\xA9           Etat"), std::string::npos) << ecran;
@@ -40,20 +41,20 @@ TEST_F(PageTerminal, APageIsShownAndScrolledInTheTerminal) {
     EXPECT_NE(ecran.find("8Print"), std::string::npos) << ecran;
 
     Lancer(tmux.Cmd("send-keys -t page NPage Down"));
-    ASSERT_TRUE(tmux.Attendre("-- Lines 18-33 / 67 --")) << tmux.Ecran();
+    ASSERT_TRUE(tmux.Attendre("-- Lines 21-39 / 67 --")) << tmux.Ecran();
     ecran = tmux.Ecran();
     EXPECT_EQ(ecran.find("Contr\xC3\xB4le moteur"), std::string::npos) << ecran;
-    EXPECT_NE(ecran.find("P1013  Defaut numero 13  present"), std::string::npos) << ecran;
+    EXPECT_NE(ecran.find("P1021  Defaut numero 21  present"), std::string::npos) << ecran;
 
     Lancer(tmux.Cmd("send-keys -t page End"));
-    ASSERT_TRUE(tmux.Attendre("-- Lines 52-67 / 67 --")) << tmux.Ecran();
+    ASSERT_TRUE(tmux.Attendre("-- Lines 49-67 / 67 --")) << tmux.Ecran();
     EXPECT_NE(tmux.Ecran().find("Fin du rapport."), std::string::npos) << tmux.Ecran();
     Lancer(tmux.Cmd("send-keys -t page Up PPage"));
-    ASSERT_TRUE(tmux.Attendre("-- Lines 35-50 / 67 --")) << tmux.Ecran();
+    ASSERT_TRUE(tmux.Attendre("-- Lines 29-47 / 67 --")) << tmux.Ecran();
 
     Lancer(tmux.Cmd("send-keys -t page F9"));
     ASSERT_TRUE(tmux.Attendre("DEMO-EXIT 0")) << tmux.Ecran();
-    EXPECT_EQ(spytest::ReadFile(resultat), "key=128\nfirst=34\n");
+    EXPECT_EQ(spytest::ReadFile(resultat), "key=128\nfirst=28\n");
 }
 
 } // namespace

@@ -301,8 +301,9 @@ TEST_F(Viewer, APageThatCannotBeShownIsADisplayError) {
 
 TEST_F(Viewer, F8PrintsThePageAndLeavesItShown) {
     spytest::WriteFile(Path("trace.xml"), "<Trace/>");
-    // F8, yes to the print question, then leave.
-    script->Touches("F8 F1 F9");
+    // F8, yes to the print question, OK to the notice of where it went,
+    // then leave.
+    script->Touches("F8 F1 Enter F9");
     ViewerPage v(nullptr, "Garage", "", "", "");
     EXPECT_EQ(v.activer(Path("trace.xml")), XMLViewer::AFFICHAGE_OK);
     EXPECT_TRUE(log.Contains("Touche F8 choisie"));
@@ -313,10 +314,16 @@ TEST_F(Viewer, F8PrintsThePageAndLeavesItShown) {
     EXPECT_EQ(spool[0].substr(spool[0].size() - 10), "-trace.htm");
     EXPECT_EQ(spytest::ReadFile(spool[0]), kPage);
     EXPECT_TRUE(log.Contains("CPrintEngine::Process : page imprime"));
-    // The page came back after the question.
+    // The question named the destination, the notice the document printed;
+    // then the page came back.
     const auto& ecrans = script->Ecrans();
-    ASSERT_GE(ecrans.size(), 3u) << script->Journal();
-    EXPECT_EQ(ecrans[ecrans.size() - 2].rfind("== Notification", 0), 0u) << script->Journal();
+    ASSERT_GE(ecrans.size(), 4u) << script->Journal();
+    const std::string& question = ecrans[ecrans.size() - 3];
+    EXPECT_NE(question.find("Destination: " + Path("Impression")), std::string::npos) << question;
+    EXPECT_NE(question.find("Keys: F1 Yes | F2 No"), std::string::npos) << question;
+    EXPECT_EQ(ecrans[ecrans.size() - 2],
+              "== Notification (type 2)\nHeader: Garage |  |  | \n  The document was printed:\n  " +
+                  spool[0] + "\nHelp: \nKeys: F1 OK\n");
     EXPECT_EQ(ecrans.back(), ecrans.front());
     EXPECT_TRUE(Temporaires(Dir()).empty());
 }
@@ -365,7 +372,7 @@ TEST_F(ViewerTrace, ARecordedTraceIsShownAndPrinted) {
     const std::string avant = spytest::ReadFile(trace);
     ASSERT_FALSE(avant.empty());
 
-    script.Touches("F8 F1 F9");
+    script.Touches("F8 F1 Enter F9");
     XMLViewer v(nullptr, "Garage Martin", "", "", "Trace");
     v.SetConvAnsiUtf8(false); // a trace file is UTF-8
     ASSERT_EQ(v.activer(trace), XMLViewer::AFFICHAGE_OK) << log.Text();
