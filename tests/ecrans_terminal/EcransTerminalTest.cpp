@@ -244,7 +244,8 @@ TEST_F(EcransTerminal, TheEntryWindowShowsWhatIsTypedAndWhatItRefuses) {
         ASSERT_TRUE(tmux.Attendre("> \xE2\x80\xA6"
                                   "aaa"))
             << tmux.Ecran();
-        EXPECT_NE(tmux.Ecran().find("-fin-"), std::string::npos) << tmux.Ecran();
+        // The keys may still be on their way: the end shows once all came.
+        ASSERT_TRUE(tmux.Attendre("-fin-")) << tmux.Ecran();
         EXPECT_EQ(tmux.Ecran().find(c.limite), std::string::npos) << tmux.Ecran();
         // One more is refused, and the field says why.
         Touches(tmux, "z");
