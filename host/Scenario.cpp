@@ -399,6 +399,7 @@ void Scenario::Demarrer() {
     C_GestTraceCour::InitGestionnaireCourante();
     // A trace left by a run that died while recording is saved first.
     C_GestTraceCour::GetGestionTrace()->TesterCrash();
+    DireSauvegarde();
 }
 
 bool Scenario::Erreur(const std::string& p_raison) {
