@@ -1,23 +1,37 @@
-// The archive: listing 50 saved traces of about 2 MB against 50 of about
-// 2 KB (the title and the date come from the start of each file, so both
-// should cost about the same), and the save of a 10,000-item trace, whole
-// and split into its steps: the copy headed by the client chapter, the
-// rename to the long name, the two text exports.
+// The archive, each figure against its floor measured in the same run,
+// turn by turn (the machine's state changes alike for both):
+//
+// - BM_ChargerListe: listing 50 saved traces of about 2 MB against 50 of
+//   about 2 KB (title and date come from the start of each file), cold
+//   (the files' cached pages dropped before each listing) and warm;
+//   counter "ratio" = big / small, the goal at most 1.3.
+// - BM_SaveTraceCour: the whole save of a 10,000-item trace (entry window
+//   answered, client chapter, publish under the long name, two text
+//   exports, commit) against its floor: a copy of the file with its flush
+//   and its directory's, plus the two text projections through the XML
+//   library; counter "ratio" = save / floor, the goal at most 1.05.
+// - BM_SaveEtapes: the save's parts one at a time.
 //
 // The files go to $SPYORVEX_BENCH_DIR, or the system's temporary directory.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "commun/C_XmlTraceFile.h"
+#include "commun/WrapperFNCXMLOrvex.h"
 #include "ecran/Script.h"
 #include "os/Files.h"
 #include "phrases/Langue.h"
 #include "trace/C_AtmGestionnaireTrace.h"
 #include "trace/C_GestTraceCour.h"
+#include "trace/ExportsTrace.h"
 #include "trace/InfoClientVehiculeTrace.h"
 
 namespace fs = std::filesystem;
@@ -66,98 +80,167 @@ std::string Trace(int p_items, const std::string& p_titre) {
     return t + C_XmlTraceFile::CLOTURE;
 }
 
-// ChargerListe over 50 traces of p_items records each.
-void BM_ChargerListe(benchmark::State& state) {
-    Base base;
-    const std::string trace = Trace(static_cast<int>(state.range(0)), "Berline VF3");
+// 50 traces of p_items records each in p_rep.
+void Remplir(const std::string& p_rep, int p_items) {
+    const std::string trace = Trace(p_items, "Berline VF3");
     for (int i = 0; i < 50; ++i) {
         char nom[64];
         std::snprintf(nom, sizeof nom, "202603%02d1407%02d&VF3&Berline.xml", 1 + i % 28, i);
-        Ecrire(base.dir + "Trace/" + nom, trace);
+        Ecrire(p_rep + nom, trace);
     }
-    int nb = 0;
-    for (auto _ : state) {
-        C_AtmGestionnaireTrace archive;
-        archive.ChargerListe();
-        nb = archive.GetNbTraceUtilisees();
-        benchmark::DoNotOptimize(nb);
-    }
-    state.counters["traces"] = nb;
-    state.counters["bytes_per_trace"] = static_cast<double>(trace.size());
 }
-// ~2 KB and ~2 MB traces.
-BENCHMARK(BM_ChargerListe)->Arg(25)->Arg(33000)->Unit(benchmark::kMillisecond);
+
+// Lets the system drop the cached pages of every file of p_rep.
+void Refroidir(const std::string& p_rep) {
+    for (const auto& e : fs::directory_iterator(p_rep)) {
+        const int fd = ::open(e.path().c_str(), O_RDONLY);
+        if (fd >= 0) {
+            ::fdatasync(fd);
+            ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+            ::close(fd);
+        }
+    }
+}
+
+// The time of one listing of p_rep, cold or warm.
+double Lister(const std::string& p_rep, bool p_froid, int& p_nb) {
+    if (p_froid)
+        Refroidir(p_rep);
+    // The trace directory is "Trace/" of the current directory.
+    fs::current_path(fs::path(p_rep).parent_path().parent_path());
+    const auto debut = std::chrono::steady_clock::now();
+    C_AtmGestionnaireTrace archive;
+    archive.ChargerListe();
+    p_nb = archive.GetNbTraceUtilisees();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+}
+
+// Listings of 50 big traces and of 50 small ones, in turns; the time
+// reported is the big listing's.
+void BM_ChargerListe(benchmark::State& state) {
+    Base base;
+    const bool froid = state.range(0) != 0;
+    const std::string petits = base.dir + "petits/Trace/", gros = base.dir + "gros/Trace/";
+    Remplir(petits, 25);  // ~2 KB
+    Remplir(gros, 33000); // ~2 MB
+    double tPetits = 0, tGros = 0;
+    int nb = 0, nbPetits = 0;
+    for (auto _ : state) {
+        tPetits += Lister(petits, froid, nbPetits);
+        const double t = Lister(gros, froid, nb);
+        tGros += t;
+        state.SetIterationTime(t);
+    }
+    if (nb != 50 || nbPetits != 50)
+        state.SkipWithError("not every trace listed");
+    state.counters["small_ms"] = 1e3 * tPetits / static_cast<double>(state.iterations());
+    state.counters["big_ms"] = 1e3 * tGros / static_cast<double>(state.iterations());
+    state.counters["ratio"] = tGros / tPetits;
+    fs::current_path(base.dir);
+}
+BENCHMARK(BM_ChargerListe)
+    ->ArgName("cold")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 constexpr int kItems = 10000;
 
-// The whole save, the entry window answered with F2.
+// The floor of a save: the copy of the file flushed with its directory,
+// and the two text projections through the XML library.
+double Plancher(const std::string& p_courante, const std::string& p_rep) {
+    const auto debut = std::chrono::steady_clock::now();
+    const std::string copie = p_rep + "copie.xml";
+    os::CopyFile(p_courante, copie, false);
+    for (const char* langue : {"GB", "FR"}) {
+        WrapperFNCXMLOrvex xml;
+        xml.InitModule(langue);
+        Retour_XML retour{};
+        InfosFichierXML infos{};
+        xml.OuvertureTraductionXML(copie.c_str(), &infos, &retour);
+        xml.ProjectionXML((p_rep + "copie_" + langue + ".txt").c_str(),
+                          C_AtmGestionnaireTrace::PROJECTION_TEXTE, 1, &retour);
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+}
+
+void Vider(const std::string& p_rep) {
+    for (const auto& e : fs::directory_iterator(p_rep))
+        if (e.is_regular_file())
+            fs::remove(e.path());
+}
+
+// The whole save, the entry window answered with F2, and its floor, in
+// turns; the time reported is the save's.
 void BM_SaveTraceCour(benchmark::State& state) {
     Base base;
-    Ecrire(base.dir + "Trace/Temp/TrcCour.xml", Trace(kItems, ""));
+    const std::string courante = base.dir + "Trace/Temp/TrcCour.xml";
+    const std::string rep = base.dir + "Trace/";
+    Ecrire(courante, Trace(kItems, ""));
     C_GestTraceCour* g = C_GestTraceCour::GetGestionTrace();
     ecran::Script& script = ecran::UtiliserScript();
+    double tSave = 0, tPlancher = 0;
     for (auto _ : state) {
+        tPlancher += Plancher(courante, rep);
+        Vider(rep);
         script.Touches("F2");
-        if (g->SaveTraceCour("Essai", nullptr) != 1)
+        const auto debut = std::chrono::steady_clock::now();
+        if (g->SaveTraceCour("Essai", nullptr) != 1 ||
+            g->GetResultatSauvegarde().etapeEchouee != C_GestTraceCour::ResultatSauvegarde::AUCUNE)
             state.SkipWithError("save failed");
-        state.PauseTiming();
-        for (const auto& e : fs::directory_iterator(base.dir + "Trace"))
-            if (e.is_regular_file())
-                fs::remove(e.path());
-        state.ResumeTiming();
+        const double t =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+        tSave += t;
+        state.SetIterationTime(t);
+        Vider(rep);
     }
+    state.counters["floor_ms"] = 1e3 * tPlancher / static_cast<double>(state.iterations());
+    state.counters["save_ms"] = 1e3 * tSave / static_cast<double>(state.iterations());
+    state.counters["ratio"] = tSave / tPlancher;
     C_GestTraceCour::CloseGestionnaireCourante();
 }
-BENCHMARK(BM_SaveTraceCour)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveTraceCour)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Its steps, one at a time.
+// Its parts one at a time: the bytes built from one read of the current
+// trace, their publication under the long name, the two text exports.
 void BM_SaveEtapes(benchmark::State& state) {
     Base base;
     const std::string courante = base.dir + "Trace/Temp/TrcCour.xml";
     Ecrire(courante, Trace(kItems, ""));
-    C_GestTraceCour* g = C_GestTraceCour::GetGestionTrace();
-    C_XmlTraceFile source(courante);
     const std::string rep = base.dir + "Trace/";
-    const std::string date = "05/03/2026 14:07:09";
+    const std::string xml = rep + "20260305140709&VF3&Berline.xml";
     const int etape = static_cast<int>(state.range(0));
+    InfoClientVehiculeTrace info;
+    info.SetNomFichierSave("Essai");
+    info.ConstruireChapitre();
+    std::string source, octets;
+    os::ReadWholeFile(courante, source);
+    C_XmlTraceFile::ContenuSauvegarde(static_cast<const CTraceObjet&>(info), source, octets);
     for (auto _ : state) {
         state.PauseTiming();
-        for (const auto& e : fs::directory_iterator(rep))
-            if (e.is_regular_file())
-                fs::remove(e.path());
-        InfoClientVehiculeTrace info;
-        info.SetNomFichierSave("Essai");
-        C_XmlTraceFile cible(rep + ".01.xml.part");
-        if (etape != 0) {
-            cible.InitFile();
-            info.ConstruireChapitre();
-            cible.WriteChapitre(static_cast<const CTraceObjet&>(info));
-            cible.CopieContenu(source);
-        }
-        const std::string xml = rep + g->GetNomLong("VF3", date, ".xml");
+        Vider(rep);
         if (etape == 2)
-            g->AffecterNomLong(cible, "VF3", date);
+            os::Publish(xml, octets, os::PublishMode::New);
         state.ResumeTiming();
         switch (etape) {
-        case 0: // the copy headed by the client chapter
-            cible.InitFile();
-            info.ConstruireChapitre();
-            cible.WriteChapitre(static_cast<const CTraceObjet&>(info));
-            cible.CopieContenu(source);
+        case 0: // the bytes
+            os::ReadWholeFile(courante, source);
+            C_XmlTraceFile::ContenuSauvegarde(static_cast<const CTraceObjet&>(info), source,
+                                              octets);
             break;
-        case 1: // the rename to the long name
-            g->AffecterNomLong(cible, "VF3", date);
+        case 1: // published under the long name
+            os::Publish(xml, octets, os::PublishMode::New);
             break;
         case 2: // the two text exports
-            g->ExportTraceTxt(xml, "GB", rep + g->GetNomLong("VF3", date, "_GB.txt"));
-            g->ExportTraceTxt(xml, "FR", rep + g->GetNomLong("VF3", date, "_FR.txt"));
+            ExportsTrace::ExporterTout(xml);
             break;
         }
     }
     C_GestTraceCour::CloseGestionnaireCourante();
 }
 BENCHMARK(BM_SaveEtapes)
-    ->ArgName("copy0_rename1_exports2")
+    ->ArgName("build0_publish1_exports2")
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)

@@ -415,6 +415,7 @@ void Scenario::Demarrer() {
     C_GestTraceCour::InitGestionnaireCourante();
     // A trace left by a run that died while recording is saved first.
     C_GestTraceCour::GetGestionTrace()->TesterCrash();
+    DireSauvegarde();
 }
 
 bool Scenario::Erreur(const std::string& p_raison) {
@@ -444,6 +445,19 @@ void Scenario::Resultat(bool p_reussi, const std::string& p_texte) {
     }
     ++m_echecs;
     Signaler("error: " + p_texte);
+}
+
+void Scenario::DireSauvegarde() {
+    const C_GestTraceCour::ResultatSauvegarde& r =
+        C_GestTraceCour::GetGestionTrace()->GetResultatSauvegarde();
+    if (r.sauvee && r.etapeEchouee == C_GestTraceCour::ResultatSauvegarde::EXPORTS)
+        Resultat(false, "the trace is saved as '" + r.fichier +
+                            "' but its text exports could not be written (error " +
+                            std::to_string(r.erreur) +
+                            "); they are made again when the archive is opened");
+    if (!r.gardee.empty())
+        Signaler("note: the trace was not saved; it is kept as '" + r.gardee +
+                 "' and offered again at the next start");
 }
 
 void Scenario::Enregistrer() {
@@ -493,6 +507,9 @@ void Scenario::Enregistrer() {
         } else {
             ++m_enregistres;
         }
+        // A new vehicle may have saved or kept the previous trace.
+        if (vehicule && ouvert)
+            DireSauvegarde();
     }
     bloc->modification = false;
     // `modif` names the last item of a kind: an earlier one of the same
@@ -641,6 +658,7 @@ bool Scenario::Action(const Mots& p_mots) {
             const int r = g->SaveTraceCour(a.pos.empty() ? nullptr : a.pos[0].c_str(), nullptr);
             Resultat(r != 0, "save into the archive: result " + std::to_string(r) +
                                  (r == 0 ? " (failed; the trace stays current)" : ""));
+            DireSauvegarde();
         } else {
             const bool r = g->SaveTraceCourRapide(a.pos[0], a.pos.size() > 1 ? a.pos[1] : "");
             Resultat(r, "copy of the current trace into '" + a.pos[0] +

@@ -79,6 +79,9 @@ private:
     void Signaler(const std::string& p_texte);
     // What an action did.
     void Progres(const std::string& p_texte);
+    // What the last save of the recorder left to say: exports that could
+    // not be written (an error), a trace kept for the next start.
+    void DireSauvegarde();
     // The outcome of an action; a failed one is told as an error and counted.
     void Resultat(bool p_reussi, const std::string& p_texte);
 

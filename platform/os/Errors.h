@@ -9,6 +9,7 @@ constexpr unsigned long ERROR_TOO_MANY_OPEN_FILES = 4;
 constexpr unsigned long ERROR_ACCESS_DENIED = 5;
 constexpr unsigned long ERROR_INVALID_HANDLE = 6;
 constexpr unsigned long ERROR_NOT_ENOUGH_MEMORY = 8;
+constexpr unsigned long ERROR_INVALID_DATA = 13;
 constexpr unsigned long ERROR_WRITE_FAULT = 29;
 constexpr unsigned long ERROR_READ_FAULT = 30;
 constexpr unsigned long ERROR_FILE_EXISTS = 80;

@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 
 #include "os/Errors.h"
 
@@ -134,6 +136,16 @@ public:
     void DropCache(int handle, long long offset, long long length) override {
         ::posix_fadvise(handle, static_cast<off_t>(offset), static_cast<off_t>(length),
                         POSIX_FADV_DONTNEED);
+    }
+
+    void NoReadAhead(int handle) override { ::posix_fadvise(handle, 0, 0, POSIX_FADV_RANDOM); }
+
+    bool SetMode(int handle, unsigned mode) override {
+        if (::fchmod(handle, static_cast<mode_t>(mode)) != 0) {
+            SetLastErrorFromErrno();
+            return false;
+        }
+        return true;
     }
 
     bool Truncate(int handle, long long length) override {
@@ -287,6 +299,11 @@ long long FileSize(const std::string& path) {
     return static_cast<long long>(st.st_size);
 }
 
+bool IsLinkOrSpecial(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 bool DeleteFile(const std::string& path) {
     return Files().Unlink(path);
 }
@@ -300,45 +317,30 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
     int in = ops.Open(from, OpenRead, PermRead);
     if (in < 0)
         return false;
-    unsigned flags = OpenWrite | OpenCreate | OpenTruncate | (failIfExists ? OpenExclusive : 0u);
-    int out = ops.Open(to, flags, PermReadWrite);
-    if (out < 0) {
-        unsigned long err = GetLastError();
-        if (err == ERROR_ALREADY_EXISTS)
-            err = ERROR_FILE_EXISTS;
-        ops.Close(in);
-        SetLastError(err);
-        return false;
-    }
-    bool ok = true;
-    std::vector<char> buffer(64 * 1024);
-    for (;;) {
-        long n = ops.Read(in, buffer.data(), buffer.size());
-        if (n < 0) {
-            ok = false;
-            break;
-        }
-        if (n == 0)
-            break;
-        if (ops.Write(out, buffer.data(), static_cast<std::size_t>(n)) != n) {
-            ok = false;
-            break;
-        }
-    }
-    if (ok)
-        ok = ops.Sync(out);
-    unsigned long err = GetLastError();
+    // Published like any file the library makes: the copy is whole or absent.
+    bool lu = true;
+    const PublishResult publie = Publish(
+        to,
+        [&](const std::function<bool(const void*, std::size_t)>& write) {
+            std::vector<char> buffer(64 * 1024);
+            for (;;) {
+                const long n = ops.Read(in, buffer.data(), buffer.size());
+                if (n <= 0) {
+                    lu = n == 0;
+                    return lu;
+                }
+                if (!write(buffer.data(), static_cast<std::size_t>(n)))
+                    return false;
+            }
+        },
+        failIfExists ? PublishMode::New : PublishMode::Replace);
+    const unsigned long err = lu ? publie.error : GetLastError();
     ops.Close(in);
-    if (!ops.Close(out) && ok) {
-        ok = false;
-        err = GetLastError();
-    }
-    if (!ok) {
-        SetLastError(err);
+    if (!publie) {
+        SetLastError(err == ERROR_ALREADY_EXISTS ? ERROR_FILE_EXISTS : err);
         return false;
     }
-    // A copy is a new name too.
-    return SyncParentDirectory(to);
+    return true;
 }
 
 bool CreateDirectory(const std::string& path) {
@@ -440,48 +442,158 @@ bool SyncParentDirectory(const std::string& path) {
     return Files().SyncDir(dir.empty() ? std::string(".") : dir);
 }
 
-bool ReplaceFileAtomically(const std::string& path, std::string_view content) {
+const char* PublishStepName(PublishStep step) {
+    switch (step) {
+    case PublishStep::None:
+        return "none";
+    case PublishStep::Create:
+        return "create";
+    case PublishStep::Write:
+        return "write";
+    case PublishStep::Sync:
+        return "flush";
+    case PublishStep::Rename:
+        return "rename";
+    case PublishStep::SyncDir:
+        return "directory flush";
+    }
+    return "?";
+}
+
+std::string TemporaryName(const std::string& path) {
     static std::atomic<unsigned> s_counter{0};
-    FileOps& ops = Files();
-    // Unique to the call: two writers of one file never share a temporary.
-    // A long file name is shortened in it, so that it stays a name the file
-    // system takes (255 bytes).
-    std::string base = path;
     const std::size_t sep = LastSeparator(path);
-    if (path.size() - (sep == std::string::npos ? 0 : sep + 1) > 200)
-        base.resize((sep == std::string::npos ? 0 : sep + 1) + 200);
-    const std::string temp = base + ".tmp-" + std::to_string(::getpid()) + "-" +
-                             std::to_string(s_counter.fetch_add(1, std::memory_order_relaxed));
-    // A settings file made read-only or private stays so.
-    unsigned permission = PermReadWrite;
+    const std::size_t debut = sep == std::string::npos ? 0 : sep + 1;
+    // 255 bytes at most: the dot, the name cut to 200, the suffix.
+    std::string nom = path.substr(debut, 200);
+    return path.substr(0, debut) + "." + nom + ".tmp-" + std::to_string(::getpid()) + "-" +
+           std::to_string(s_counter.fetch_add(1, std::memory_order_relaxed));
+}
+
+namespace {
+
+// The process id a temporary's name carries, 0 when the name is none.
+long PidOfTemporary(const std::string& nom) {
+    // "...tmp-PID-N": the new scheme and the settings' older one.
+    auto chiffres = [&](std::size_t debut, std::size_t fin) {
+        return fin > debut && nom.find_first_not_of("0123456789", debut) >= fin;
+    };
+    const std::size_t tmp = nom.rfind(".tmp-");
+    if (tmp != std::string::npos && tmp > 0) {
+        const std::size_t tiret = nom.find('-', tmp + 5);
+        if (tiret != std::string::npos && chiffres(tmp + 5, tiret) &&
+            chiffres(tiret + 1, nom.size()))
+            return std::strtol(nom.c_str() + tmp + 5, nullptr, 10);
+    }
+    // ".NAME.PID-N.part": the save's older scheme.
+    static const std::string part = ".part";
+    if (nom.size() > part.size() + 1 && nom[0] == '.' &&
+        nom.compare(nom.size() - part.size(), part.size(), part) == 0) {
+        const std::size_t fin = nom.size() - part.size();
+        const std::size_t point = nom.rfind('.', fin - 1);
+        const std::size_t tiret = nom.find('-', point == std::string::npos ? fin : point);
+        if (point != std::string::npos && point > 0 && tiret < fin && chiffres(point + 1, tiret) &&
+            chiffres(tiret + 1, fin))
+            return std::strtol(nom.c_str() + point + 1, nullptr, 10);
+    }
+    return 0;
+}
+
+} // namespace
+
+int DeleteDeadTemporaries(const std::string& dir) {
+    std::vector<DirEntry> entries;
+    if (!ListDirectory(dir, entries))
+        return 0;
+    std::string base = dir.empty() ? std::string("./") : dir;
+    if (base.back() != '/' && base.back() != '\\')
+        base.push_back('/');
+    int count = 0;
+    for (const DirEntry& e : entries) {
+        if (e.isDirectory)
+            continue;
+        const long pid = PidOfTemporary(e.name);
+        if (pid <= 0 || pid == ::getpid())
+            continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue; // its process is still there
+        if (Files().Unlink(base + e.name))
+            ++count;
+    }
+    if (count > 0)
+        SyncParentDirectory(base);
+    return count;
+}
+
+PublishResult Publish(const std::string& path, std::string_view content, PublishMode mode) {
+    return Publish(
+        path,
+        [content](const std::function<bool(const void*, std::size_t)>& write) {
+            return write(content.data(), content.size());
+        },
+        mode);
+}
+
+PublishResult Publish(const std::string& path, const PublishWriter& writer, PublishMode mode) {
+    FileOps& ops = Files();
+    PublishResult result;
+    auto echec = [&result](PublishStep step) {
+        result.failed = step;
+        result.error = GetLastError();
+        if (result.error == 0)
+            result.error = ERROR_WRITE_FAULT;
+    };
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        if (!(st.st_mode & S_IWUSR))
-            permission &= ~static_cast<unsigned>(PermWrite);
-        if (!(st.st_mode & (S_IRGRP | S_IROTH)))
-            permission |= PermPrivate;
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+        // A device or a directory is never renamed over.
+        SetLastError(ERROR_ACCESS_DENIED);
+        echec(PublishStep::Create);
+        return result;
     }
-    int handle = ops.Open(temp, OpenWrite | OpenCreate | OpenExclusive, permission);
-    if (handle < 0)
-        return false;
-    bool ok =
-        ops.Write(handle, content.data(), content.size()) == static_cast<long>(content.size());
-    ok = ok && ops.Sync(handle);
-    unsigned long err = GetLastError();
-    if (!ops.Close(handle) && ok) {
-        ok = false;
-        err = GetLastError();
+    const std::string temp = TemporaryName(path);
+    // A replaced file keeps its permission bits, whatever they are.
+    const bool remplace =
+        mode == PublishMode::Replace && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    int handle = ops.Open(temp, OpenWrite | OpenCreate | OpenExclusive, PermReadWrite);
+    if (handle < 0) {
+        echec(PublishStep::Create);
+        SetLastError(result.error);
+        return result;
     }
-    if (ok && !ops.Rename(temp, path, true)) {
-        ok = false;
-        err = GetLastError();
+    if (remplace && !ops.SetMode(handle, static_cast<unsigned>(st.st_mode & 07777)))
+        echec(PublishStep::Create);
+    if (result.ok()) {
+        bool ecrit = true;
+        const bool fini = writer([&](const void* data, std::size_t size) {
+            ecrit = ecrit && ops.Write(handle, data, size) == static_cast<long>(size);
+            return ecrit;
+        });
+        if (!ecrit || !fini)
+            echec(PublishStep::Write);
     }
-    if (!ok) {
+    if (result.ok() && !ops.Sync(handle))
+        echec(PublishStep::Sync);
+    if (!ops.Close(handle) && result.ok())
+        echec(PublishStep::Sync);
+    if (result.ok() && !ops.Rename(temp, path, mode == PublishMode::Replace))
+        echec(PublishStep::Rename);
+    if (!result.ok()) {
         ops.Unlink(temp);
-        SetLastError(err);
-        return false;
+        SetLastError(result.error);
+        return result;
     }
-    return SyncParentDirectory(path);
+    if (!SyncParentDirectory(path)) {
+        echec(PublishStep::SyncDir);
+        // A new name a power cut may take is not published: it goes again.
+        if (mode == PublishMode::New)
+            ops.Unlink(path);
+        SetLastError(result.error);
+    }
+    return result;
+}
+
+bool ReplaceFileAtomically(const std::string& path, std::string_view content) {
+    return Publish(path, content, PublishMode::Replace).ok();
 }
 
 } // namespace os

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +89,15 @@ public:
     virtual void DropCache(int handle, long long offset, long long length) {
         (void)handle, (void)offset, (void)length;
     }
+    // A hint: the file is read in small pieces here and there, so the
+    // system reads no more of it ahead than asked. By default nothing happens.
+    virtual void NoReadAhead(int handle) { (void)handle; }
+    // Gives an open file these permission bits (chmod's 12 bits). By
+    // default nothing happens.
+    virtual bool SetMode(int handle, unsigned mode) {
+        (void)handle, (void)mode;
+        return true;
+    }
 };
 
 // The POSIX table.
@@ -116,10 +126,14 @@ bool DirectoryExists(const std::string& path); // a directory
 bool PathExists(const std::string& path);      // anything
 long long FileSize(const std::string& path);   // -1 when absent
 // DeleteFile, CreateDirectory and ReadWholeFile: os/FichiersHote.h.
+// True when path names something other than a regular file (a link, a
+// device, a directory...), the link itself looked at.
+bool IsLinkOrSpecial(const std::string& path);
 // Renames; with replace false it fails with ERROR_ALREADY_EXISTS when the
 // target exists (checked atomically where the file system allows).
 bool MoveFile(const std::string& from, const std::string& to, bool replace);
-// Copies contents through the seam, then syncs the copy.
+// Copies contents through the seam, published (Publish): the copy is whole
+// or absent. With failIfExists an existing target gives ERROR_FILE_EXISTS.
 bool CopyFile(const std::string& from, const std::string& to, bool failIfExists);
 // Removes an empty directory.
 bool RemoveDirectory(const std::string& path);
@@ -137,12 +151,59 @@ std::size_t LastSeparator(const std::string& path);
 // The directory part of path, separator included ("" for a bare name).
 std::string DirectoryPart(const std::string& path);
 
-// Replaces path by content in one step: written under a temporary name
-// beside it that is unique to the call, flushed, renamed over path, then the
-// directory is flushed. The new file keeps the permission of the one it
-// replaces. On failure path is left as it was, the temporary file is
-// removed, and the last error says why.
+// How Publish treats a target that exists.
+enum class PublishMode {
+    Replace, // the target is replaced; it keeps its permission bits
+    New,     // the target must not exist: ERROR_ALREADY_EXISTS when it does
+};
+
+// Which step of a publication failed.
+enum class PublishStep { None, Create, Write, Sync, Rename, SyncDir };
+
+struct PublishResult {
+    PublishStep failed = PublishStep::None;
+    unsigned long error = 0; // the system's reason (GetLastError), 0 on success
+    bool ok() const { return failed == PublishStep::None; }
+    explicit operator bool() const { return ok(); }
+};
+
+// What a step names in a log line ("write", "directory flush"...).
+const char* PublishStepName(PublishStep step);
+
+// Streams the bytes of a file being published: writes them through
+// write(data, size), which is false once a write failed; false stops the
+// publication.
+using PublishWriter =
+    std::function<bool(const std::function<bool(const void* data, std::size_t size)>& write)>;
+
+// The one way the library makes or replaces a file. The bytes go to a
+// hidden temporary beside path, unique to the call (TemporaryName), which
+// is flushed, renamed to path (replacing it or refusing to, as mode says)
+// and the directory flushed: after a crash or a power cut path holds the
+// old file or the whole new one, never a mix, and a new name that was
+// reported survives. A replaced file's permission bits are kept exactly;
+// a new file is readable by all and writable by its owner. Only a regular
+// file or a link is replaced (the link itself, never what it points to): a
+// device or a directory there is refused (ERROR_ACCESS_DENIED). On every failure
+// the temporary is removed, the last error says why and the result names
+// the step; a new file whose directory could not be flushed is removed
+// again, so that nothing counts as published that a power cut could take.
+PublishResult Publish(const std::string& path, std::string_view content,
+                      PublishMode mode = PublishMode::Replace);
+PublishResult Publish(const std::string& path, const PublishWriter& writer,
+                      PublishMode mode = PublishMode::Replace);
+// Publish(path, content, Replace), true when it succeeded.
 bool ReplaceFileAtomically(const std::string& path, std::string_view content);
+
+// The temporary a publication of path by this process writes first:
+// ".NAME.tmp-PID-N" beside path, NAME shortened so that the whole stays a
+// name the file system takes.
+std::string TemporaryName(const std::string& path);
+// Deletes, in dir, the temporaries of publications whose process is gone
+// (also the names earlier versions used: ".NAME.PID-N.part" and
+// "NAME.tmp-PID-N"); the count deleted. Those of live processes stay.
+int DeleteDeadTemporaries(const std::string& dir);
+
 // Flushes the directory holding path, so a name created, renamed or removed
 // there survives a power cut.
 bool SyncParentDirectory(const std::string& path);

@@ -259,12 +259,16 @@ bool GestINIBase::EcrireFichierINI(const std::string& p_section, const std::stri
         texte.append("[").append(p_section).append("]").append(fin);
         texte.append(nouvelle).append(fin);
     }
+    // The same bytes again: nothing to write, nothing to flush.
+    if (existe && texte == ancien)
+        return true;
     // The file is the old one or the new one after a crash, never a mix.
-    if (!os::ReplaceFileAtomically(m_fichier, texte)) {
-        const unsigned long erreur = GetLastError();
+    const os::PublishResult publie = os::Publish(m_fichier, texte);
+    if (!publie) {
         SPY_DEBUG << "GestINIBase::EcrireFichierINI : ecriture impossible " << m_fichier
-                  << " erreur " << erreur;
-        SetLastError(erreur);
+                  << " erreur " << publie.error << " (" << os::PublishStepName(publie.failed)
+                  << ")";
+        SetLastError(publie.error);
         return false;
     }
     if (!existe)

@@ -45,18 +45,22 @@ long C_XmlFile::GetPosDebutTag(const std::string& p_tag) const {
 }
 
 long C_XmlFile::GetPosFinTag(const std::string& p_tag) const {
-    const std::string l_cherche = "<" + p_tag;
-    SPY_DEBUG << " GetPosFinTag : " << l_cherche;
     std::string l_contenu;
     if (!os::ReadWholeFile(m_NomFichier, l_contenu))
         return -1;
+    return PosFinTag(l_contenu, p_tag);
+}
+
+long C_XmlFile::PosFinTag(std::string_view p_contenu, const std::string& p_tag) {
+    const std::string l_cherche = "<" + p_tag;
+    SPY_DEBUG << " GetPosFinTag : " << l_cherche;
     std::size_t l_debut = 0;
-    const std::size_t l_taille = l_contenu.size();
+    const std::size_t l_taille = p_contenu.size();
     while (l_debut < l_taille) {
-        std::size_t l_nl = l_contenu.find('\n', l_debut);
+        std::size_t l_nl = p_contenu.find('\n', l_debut);
         std::size_t l_suivante = l_nl == std::string::npos ? l_taille : l_nl + 1;
         std::size_t l_finLigne = l_nl == std::string::npos ? l_taille : l_nl;
-        std::string_view l_ligne(l_contenu.data() + l_debut, l_finLigne - l_debut);
+        std::string_view l_ligne(p_contenu.data() + l_debut, l_finLigne - l_debut);
         SPY_DEBUG << " boucle recherche : " << l_ligne << " " << static_cast<long>(l_suivante);
         std::size_t l_tag = l_ligne.rfind(l_cherche);
         if (l_tag != std::string_view::npos) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "SpyOrvexExport.h"
 
@@ -18,6 +19,8 @@ public:
     // Byte offset of the start of the line after the first line holding
     // "<" + tag closed by a ">"; -1 when absent or unreadable.
     long GetPosFinTag(const std::string& p_tag) const;
+    // The same in bytes already read.
+    static long PosFinTag(std::string_view p_contenu, const std::string& p_tag);
 
 protected:
     std::string m_NomFichier;

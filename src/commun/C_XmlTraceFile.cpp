@@ -305,25 +305,50 @@ void C_XmlTraceFile::CopieContenu(const C_XmlTraceFile& p_source) {
         return;
     }
 
-    // Line by line: every copied line ends with CR LF, the last one included.
     std::string l_sortie;
-    l_sortie.reserve(l_source.size() - static_cast<std::size_t>(l_debut) + 2);
-    std::size_t i = static_cast<std::size_t>(l_debut);
-    while (i < l_source.size()) {
-        std::size_t l_fin = l_source.find('\n', i);
-        if (l_fin == std::string::npos)
-            l_fin = l_source.size();
-        std::size_t l_finTexte = l_fin;
-        if (l_finTexte > i && l_source[l_finTexte - 1] == '\r')
-            --l_finTexte;
-        l_sortie.append(l_source, i, l_finTexte - i);
-        l_sortie += "\r\n";
-        i = l_fin + 1;
-    }
+    AjouterLignes(l_source, static_cast<std::size_t>(l_debut), l_sortie);
     const long l_stable = static_cast<long>(l_sortie.size());
     m_EcritureReussie = EcrireQueue(m_FinValidee, l_sortie, 0, l_stable);
     if (!m_EcritureReussie)
         SPY_DEBUG << "C_XmlTraceFile::CopieContenu : ecriture impossible : " << m_NomFichier;
+}
+
+void C_XmlTraceFile::AjouterLignes(std::string_view p_source, std::size_t p_debut,
+                                   std::string& p_sortie) {
+    // Line by line: every copied line ends with CR LF, the last one included.
+    p_sortie.reserve(p_sortie.size() + p_source.size() - std::min(p_debut, p_source.size()) + 2);
+    std::size_t i = p_debut;
+    while (i < p_source.size()) {
+        std::size_t l_fin = p_source.find('\n', i);
+        if (l_fin == std::string::npos)
+            l_fin = p_source.size();
+        std::size_t l_finTexte = l_fin;
+        if (l_finTexte > i && p_source[l_finTexte - 1] == '\r')
+            --l_finTexte;
+        p_sortie.append(p_source.substr(i, l_finTexte - i));
+        p_sortie += "\r\n";
+        i = l_fin + 1;
+    }
+}
+
+bool C_XmlTraceFile::ContenuSauvegarde(const CTraceObjet& p_chapitre, std::string_view p_source,
+                                       std::string& p_sortie) {
+    p_sortie.clear();
+    const long l_debut = PosFinTag(p_source, "/XML_InfosGenerales");
+    // Closed: its last line is the closing tag.
+    std::string_view l_fin = p_source;
+    while (!l_fin.empty() && (l_fin.back() == '\n' || l_fin.back() == '\r'))
+        l_fin.remove_suffix(1);
+    static constexpr std::string_view l_cloture = "</Trace>";
+    if (l_debut < 0 || l_fin.size() < static_cast<std::size_t>(l_debut) + l_cloture.size() ||
+        l_fin.substr(l_fin.size() - l_cloture.size()) != l_cloture) {
+        SPY_DEBUG << "C_XmlTraceFile::ContenuSauvegarde : la trace n'est pas complete";
+        return false;
+    }
+    p_sortie = ENTETE;
+    p_sortie += TexteChapitre(p_chapitre);
+    AjouterLignes(p_source, static_cast<std::size_t>(l_debut), p_sortie);
+    return true;
 }
 
 int C_XmlTraceFile::Renommer(const std::string& p_nouveauNom) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "SpyOrvexExport.h"
@@ -55,6 +56,16 @@ public:
     // Appends the chapters and the closing line of p_source behind this
     // file's committed content.
     void CopieContenu(const C_XmlTraceFile& p_source);
+    // The bytes of a saved trace: the header line, p_chapitre, then what
+    // p_source (the bytes of a trace file) holds after its header, each line
+    // ending with CR LF: what InitFile, WriteChapitre(p_chapitre) and
+    // CopieContenu write. False, p_sortie empty, when p_source is not a
+    // complete trace (no header, or not closed).
+    static bool ContenuSauvegarde(const CTraceObjet& p_chapitre, std::string_view p_source,
+                                  std::string& p_sortie);
+    // What CopieContenu appends of the bytes p_source from p_debut on.
+    static void AjouterLignes(std::string_view p_source, std::size_t p_debut,
+                              std::string& p_sortie);
     // Replaces the text of the file's NomFichierSave element by p_nom, in
     // one atomic replacement of the file; false when it could not be done.
     bool ChangerNomXml(const std::string& p_nom);

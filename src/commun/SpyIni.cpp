@@ -117,7 +117,9 @@ std::string SpyIni::GetNomTechnicien() {
 }
 
 void SpyIni::SetNomTechnicien(std::string p_nom) {
-    EcrireFichierINI("CRI_DIAG", "Technicien", p_nom);
+    // Every save stores it: a name that reads the same already is left.
+    if (GetNomTechnicien() != p_nom)
+        EcrireFichierINI("CRI_DIAG", "Technicien", p_nom);
 }
 
 std::string SpyIni::GetEmailDoc() {

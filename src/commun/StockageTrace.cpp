@@ -45,6 +45,12 @@ bool ToutEcrire(os::FileOps& f, int h, std::string_view p_octets) {
 } // namespace
 
 bool Creer(const std::string& p_chemin, std::string_view p_octets) {
+    // A file is published, not cut and written in place: it is the previous
+    // whole document or the new one at every moment.
+    if (!os::IsLinkOrSpecial(p_chemin))
+        return os::Publish(p_chemin, p_octets).ok();
+    // Anything else is opened as it is, so that a link is refused and a
+    // device says what it says.
     const bool ok =
         AvecFichier(p_chemin, os::OpenWrite | os::OpenCreate | os::OpenTruncate,
                     [&](os::FileOps& f, int h) { return ToutEcrire(f, h, p_octets) && f.Sync(h); });

@@ -28,8 +28,8 @@ inline constexpr std::string_view kFinChapitre = "</chapitre>\r\n";
 // The line that starts a chapter: its id on at least three digits.
 SPYORVEX_API std::string DebutChapitre(unsigned p_id);
 
-// Creates the file, or cuts an existing one, holding p_octets; flushes the
-// file and then its directory, so the name survives as well as the bytes.
+// Creates or replaces the file with one holding p_octets (os::Publish): the
+// old whole file or the new one at every moment, the name durable.
 SPYORVEX_API bool Creer(const std::string& p_chemin, std::string_view p_octets);
 // Writes p_octets at p_offset of the existing file, cuts the file behind
 // them when p_couper is set, and flushes it to disk.

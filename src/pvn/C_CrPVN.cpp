@@ -323,11 +323,13 @@ std::string C_CrPVN::SaveToDisk(const E_Mode& p_mode) {
             return l_final;
         }
     }
-    if (!os::ReplaceFileAtomically(l_final, ContenuFichier(p_mode))) {
-        SPY_DEBUG << "C_CrPVN::SaveToDisk, écriture impossible de " << l_final << " erreur "
-                  << GetLastError();
+    const os::PublishResult l_publie = os::Publish(l_final, ContenuFichier(p_mode));
+    if (!l_publie) {
+        SPY_DEBUG << "C_CrPVN::SaveToDisk, écriture impossible de " << l_final << " ("
+                  << os::PublishStepName(l_publie.failed) << ") erreur " << l_publie.error;
         return l_final;
     }
+    // The report is committed under its name.
     m_sauvegardeReussie = true;
     return l_final;
 }

@@ -22,6 +22,7 @@
 #include "phrases/DicoMap.h"
 #include "phrases/Langue.h"
 #include "phrases/SentenceExpander.h"
+#include "trace/ExportsTrace.h"
 
 namespace {
 
@@ -149,9 +150,10 @@ void C_AtmGestionnaireTrace::ChargerListe() {
         if (m_verifNom && !FileNameIsCorrect(e.name))
             continue;
         auto info = std::make_unique<C_InfosFichierTrace>(m_repertoire, e.name);
-        info->ChargerInfosTrace(xml);
+        // Only traces are read: an export is never opened.
         if (m_verifNom && os::Majuscules(info->GetTypeFichier()) != os::Majuscules(m_extension))
             continue;
+        info->ChargerInfosTrace(xml);
         if (!candidat || candidat->Comparer(*info) > 0) {
             candidat = info.get();
             m_oldTrace = info->GetNomFichier();
@@ -244,6 +246,9 @@ int C_AtmGestionnaireTrace::TransitionInit() {
         OutputDebugStringA(ligne);
     }
     Attente attente(Parent(), m_entetes);
+    // A save cut after its commit, or a disk that was full, left a trace
+    // without its exports: they are made now.
+    ExportsTrace::CompleterExports(m_repertoire);
     ChargerListe();
     if (m_nbArchives > 0)
         TrierArchivesOrdreChrono();
@@ -373,6 +378,16 @@ int C_AtmGestionnaireTrace::TransitionRenommageTrace() {
     }
     const std::string fichier = GestionFichier32::GetNomLong(trace->GetNomFichier());
     const std::string titre = trace->GetTitre();
+    if (titre.find_first_not_of(" \t") == std::string::npos) {
+        // A trace is never left without a title: it keeps the one it has.
+        SPY_DEBUG << "C_AtmGestionnaireTrace::TransitionRenommageTrace : titre vide refuse pour "
+                  << fichier;
+        Key touche;
+        AfficheNotification(Parent(), m_entetes[0], m_entetes[1], m_entetes[2], m_entetes[3],
+                            GetDicoMapPhrase(202, "SPYXML"), SetOfKey{Key::YES}, Key::YES, touche,
+                            "", NOTIF_STANDARD, true);
+        return 1;
+    }
     WrapperFNCXMLOrvex xml;
     if (xml.InitModule(LangueCourante()) == 0) {
         SPY_DEBUG << "InitialisationXML s'est plantée ";
@@ -395,10 +410,16 @@ int C_AtmGestionnaireTrace::TransitionRenommageTrace() {
     modif.Option = 0;
     Retour_XML retour;
     std::memset(&retour, 0, sizeof retour);
-    if (xml.FileModifications(fichier.c_str(), nullptr, 1, &modif, &retour) == 0)
+    if (xml.FileModifications(fichier.c_str(), nullptr, 1, &modif, &retour) == 0) {
         SPY_DEBUG << "impossible de changer le titre du fichier " << fichier << " code "
                   << static_cast<std::uint32_t>(retour.codeErreur) << " message "
                   << retour.TexteCorrespondant;
+        return 1;
+    }
+    // The exports carry the title too.
+    if (!ExportsTrace::ExporterTout(fichier))
+        SPY_DEBUG << "C_AtmGestionnaireTrace::TransitionRenommageTrace : exports non refaits pour "
+                  << fichier;
     return 1;
 }
 

@@ -14,11 +14,13 @@
 #include "os/Files.h"
 #include "os/HostWindow.h"
 #include "os/WinMessages.h"
+#include "outils/KortalINI.h"
 #include "phrases/DicoMap.h"
 #include "phrases/Langue.h"
 #include "trace/CItemMpm.h"
 #include "trace/CTraceItemCodeVin.h"
 #include "trace/CTraceItemVehicule.h"
+#include "trace/ExportsTrace.h"
 #include "trace/InfoClientVehiculeTrace.h"
 
 C_GestTraceCour* C_GestTraceCour::TraceGestion = nullptr;
@@ -118,12 +120,9 @@ bool C_GestTraceCour::AjouterItem(CTraceItem* p_item) {
             SPY_DEBUG << "C_GestTraceCour::AjouterItem, l_tps->GetVehicule()"
                       << " - veh = " << vehicule;
             if (!m_Active || vehicule != m_VehiculActif) {
-                if (m_Active) {
-                    // Another vehicle: the previous trace is saved when the user wants it.
-                    TWindow* parent = GetWindowPtr(GetActiveWindow());
-                    if (DemanderSauvegarde(parent))
-                        SaveTraceCour(nullptr, parent);
-                }
+                m_Resultat = ResultatSauvegarde();
+                if (m_Active)
+                    TerminerTrace();
                 const unsigned long opr = veh->GetOpr();
                 const std::string thesau = veh->GetVehiculeThesau();
                 DemarrerTrace(item.release(), vehicule, thesau, opr);
@@ -301,14 +300,42 @@ C_ReparationTrace::E_ETAT C_GestTraceCour::ReparerTraceCourante() {
 }
 
 void C_GestTraceCour::LireVehiculeActif(const std::string& p_chemin) {
-    char vehicule[256];
-    std::memset(vehicule, 0, sizeof vehicule);
-    if (m_xmlObj->XPath_GetString(p_chemin.c_str(), "//vehicule/@lcdv", vehicule,
-                                  static_cast<int>(sizeof vehicule - 1)) == 1)
-        m_VehiculActif = vehicule;
+    // What the recorder held when the trace was recorded: the first
+    // vehicle, its phrase, the last VIN read.
+    auto lire = [&](const char* p_xpath, std::string& p_valeur) {
+        char tampon[1024];
+        std::memset(tampon, 0, sizeof tampon);
+        if (m_xmlObj->XPath_GetString(p_chemin.c_str(), p_xpath, tampon,
+                                      static_cast<int>(sizeof tampon - 1)) == 1)
+            p_valeur = tampon;
+    };
+    lire("(//vehicule)[1]/@lcdv", m_VehiculActif);
+    std::string thesau;
+    lire("(//vehicule)[1]/phrase/*[1]/text()", thesau);
+    m_VehiculActifThesau = thesau;
+    std::string vin;
+    lire("(//vin/@num)[last()]", vin);
+    m_Vin = vin;
+}
+
+void C_GestTraceCour::TerminerTrace() {
+    // Another vehicle: the previous trace is saved when the user wants it.
+    TWindow* parent = GetWindowPtr(GetActiveWindow());
+    const E_REPONSE reponse = DemanderSauvegarde(parent);
+    if (reponse == NON)
+        return; // the user drops it
+    if (reponse == OUI) {
+        const E_SAUVEGARDE r = Sauvegarder(m_FichierTrace, nullptr, parent, false);
+        // F7 and F9 drop it too; what nobody decided is kept.
+        if (r != ECHEC && r != SANS_REPONSE && r != REFUSEE)
+            return;
+    }
+    // The new vehicle's trace replaces the file: this one is kept first.
+    GarderTraceRecuperee();
 }
 
 void C_GestTraceCour::TesterCrash() {
+    SupprimerTemporaires();
     std::string libelle = "Trace ";
     libelle += GetDicoMapPhrase(1870, "THESAU");
     std::string gardee;
@@ -322,12 +349,40 @@ void C_GestTraceCour::TesterCrash() {
             LireVehiculeActif(nom);
             // Without any answer, or when it could not be written, the trace
             // must not wait for the next vehicle to overwrite it.
-            const E_SAUVEGARDE r = Sauvegarder(m_FichierTrace, libelle.c_str(), nullptr);
-            if (r == SANS_REPONSE || r == ECHEC)
+            const E_SAUVEGARDE r = Sauvegarder(m_FichierTrace, libelle.c_str(), nullptr, true);
+            if (r == SANS_REPONSE || r == ECHEC || r == REFUSEE)
                 gardee = GarderTraceRecuperee();
         }
     }
     ProposerTracesRecuperees(gardee, libelle);
+    // A save cut after its commit, or a full disk, left a trace without
+    // its exports.
+    const int manquants = ExportsTrace::CompleterExports(SpyIni().RepTrace());
+    if (manquants > 0)
+        SPY_DEBUG << "C_GestTraceCour::TesterCrash : " << manquants
+                  << " trace(s) sans leurs exports";
+}
+
+void C_GestTraceCour::SupprimerTemporaires() {
+    // Every directory the library publishes into; a report lies one level
+    // below its directory.
+    SpyIni spy;
+    std::vector<std::string> reps{spy.GetPathOrvex2(), spy.RepTrace(), spy.RepTraceCourante(),
+                                  GestINIBase::repertoireDeBase()};
+    reps.push_back(KortalINI::path_PreservedFiles());
+    reps.push_back(KortalINI::path_Impression());
+    for (const std::string& racine : {KortalINI::PVN_crpvn(), KortalINI::CR_ChrgBatt()}) {
+        reps.push_back(racine);
+        std::vector<os::DirEntry> entrees;
+        if (os::ListDirectory(racine, entrees))
+            for (const os::DirEntry& e : entrees)
+                if (e.isDirectory)
+                    reps.push_back(racine + e.name + "/");
+    }
+    for (const std::string& rep : reps)
+        if (const int n = os::DeleteDeadTemporaries(rep); n > 0)
+            SPY_DEBUG << "C_GestTraceCour::TesterCrash : " << n
+                      << " temporaire(s) abandonne(s) supprime(s) dans " << rep;
 }
 
 // ---------------------------------------------------------------- saving
@@ -348,17 +403,26 @@ bool C_GestTraceCour::SaveTraceCourRapide(const std::string& p_fichier, const st
                 << p_fichier;
             return false;
         }
-        C_XmlTraceFile copie(p_fichier);
-        if (!copie.InitFile()) {
-            SPY_DEBUG << "C_GestTraceCour::SaveTraceCourRapide : creation impossible de "
-                      << p_fichier;
-            return false;
-        }
         InfoClientVehiculeTrace client;
         client.SetNomFichierSave(p_nom.empty() ? p_fichier : p_nom);
         client.ConstruireChapitre();
-        copie.WriteChapitre(static_cast<const CTraceObjet&>(client));
-        copie.CopieContenu(m_FichierTrace);
+        // Made like a saved trace: one read, the bytes published whole.
+        std::string source, octets;
+        if (!os::ReadWholeFile(m_FichierTrace.GetNomFichier(), source) ||
+            !C_XmlTraceFile::ContenuSauvegarde(static_cast<const CTraceObjet&>(client), source,
+                                               octets)) {
+            SPY_DEBUG << "C_GestTraceCour::SaveTraceCourRapide : trace courante illisible ou "
+                         "incomplete : "
+                      << m_FichierTrace.GetNomFichier();
+            return false;
+        }
+        const os::PublishResult publie = os::Publish(p_fichier, octets);
+        if (!publie) {
+            SPY_DEBUG << "C_GestTraceCour::SaveTraceCourRapide : creation impossible de "
+                      << p_fichier << " (" << os::PublishStepName(publie.failed) << ", erreur "
+                      << publie.error << ")";
+            return false;
+        }
         return true;
     }();
     SPY_DEBUG << "C_GestTraceCour::SaveTraceCourRapide  FIN";
@@ -367,12 +431,15 @@ bool C_GestTraceCour::SaveTraceCourRapide(const std::string& p_fichier, const st
 
 // ---------------------------------------------------------------- host windows
 
-bool C_GestTraceCour::DemanderSauvegarde(TWindow* p_parent) {
+C_GestTraceCour::E_REPONSE C_GestTraceCour::DemanderSauvegarde(TWindow* p_parent) {
     Key touche;
     AfficheNotification(p_parent, "", "", "", "", GetDicoMapPhrase(23391, "VELZEN"),
                         SetOfKey{Key::YES, Key::NO}, Key::YES, touche, "", NOTIF_STANDARD, true);
     SPY_DEBUG << "C_GestTraceCour::AjouterItem : changement de vehicule, touche " << touche.GetId();
-    return touche.GetId() == Key::YES;
+    if (touche.GetId() == Key::YES)
+        return OUI;
+    // The end of the message stream is nobody's answer.
+    return touche.GetId() == Key::NO || !os::FinDuFluxDeMessages() ? NON : SANS_AVIS;
 }
 
 void C_GestTraceCour::GetHeaders(std::string& p_l1, std::string& p_l2, std::string& p_l3,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "trace/CTraceItem.h"
 #include "trace/C_ReparationTrace.h"
 
+class InfoClientVehiculeTrace;
 class TWindow;
 class WrapperFNCXMLOrvex;
 
@@ -60,14 +62,38 @@ public:
     C_ReparationTrace::E_ETAT ReparerTraceCourante();
 
     // Writes into p_fichier a copy of the current trace headed by the client
-    // information chapter, titled p_nom (p_fichier when p_nom is empty). False
-    // when no trace is open or the file cannot be created; the current trace
-    // and its file stay as they are.
+    // information chapter, titled p_nom (p_fichier when p_nom is empty),
+    // published whole (the previous p_fichier stays until the copy is
+    // complete). False when no trace is open or the copy cannot be written;
+    // the current trace and its file stay as they are.
     bool SaveTraceCourRapide(const std::string& p_fichier, const std::string& p_nom);
     // The full save into the archive: 1 saved or nothing done, 2 or 3 when the
     // user left the entry window with F9 or F7, 0 when the save failed (the
-    // trace stays open and the archive as it was).
+    // trace stays open and the archive as it was). Its steps: ask (the
+    // replacement question, the entry window), build the saved bytes from
+    // one read of the current trace, publish them under the long name (the
+    // commit point), the two text exports, then stop recording and clear the
+    // crash flag. GetResultatSauvegarde tells how it went.
     int SaveTraceCour(const char* p_nom, TWindow* p_parent);
+
+    // How the last save went.
+    struct ResultatSauvegarde {
+        enum E_ETAPE { AUCUNE, CONSTRUCTION, PUBLICATION, EXPORTS };
+        // The step that failed; AUCUNE when none did. EXPORTS: the trace is
+        // saved, an export is missing (made again when the archive is
+        // opened, or at the next start).
+        E_ETAPE etapeEchouee = AUCUNE;
+        // The system's reason of the failure.
+        unsigned long erreur = 0;
+        // True once the trace is in the archive, as fichier.
+        bool sauvee = false;
+        std::string fichier;
+        // A trace nobody decided to drop (no answer, a refused replacement,
+        // a failed save before a new vehicle) is kept under this name and
+        // offered again at the next start.
+        std::string gardee;
+    };
+    const ResultatSauvegarde& GetResultatSauvegarde() const { return m_Resultat; }
     // The name of a saved trace or of its exports: the date "dd/mm/yyyy
     // hh:mm:ss" as digits, the VIN and the vehicle name, then p_suffixe;
     // blanks become '_'; nothing a file name may not hold, and within 255 bytes.
@@ -81,8 +107,9 @@ public:
                                 const std::string& p_date) const;
     // Asks whether the oldest trace may be replaced.
     bool NotifierSuppressionOld(const std::string& p_oldFile);
-    // The text projection of a saved trace in one language.
-    void ExportTraceTxt(const std::string p_xmlFile, const std::string p_langue,
+    // The text projection of a saved trace in one language, published
+    // whole; false (logged) when it could not be written.
+    bool ExportTraceTxt(const std::string p_xmlFile, const std::string p_langue,
                         const std::string p_txtFile);
     bool AfficherTraceCourante() { return true; }
     // The four header lines of the host's main window.
@@ -113,20 +140,55 @@ private:
     // item changed in place before it); true when the file is up to date.
     bool EcrireChapitre(unsigned p_premier);
     bool PreparerRepertoire();
-    bool DemanderSauvegarde(TWindow* p_parent);
+    // The change-of-vehicle question: yes, no, or no answer at all.
+    enum E_REPONSE { OUI, NON, SANS_AVIS };
+    E_REPONSE DemanderSauvegarde(TWindow* p_parent);
+    // The open trace ends because another vehicle comes: saved, dropped,
+    // or kept for the next start when nobody decided.
+    void TerminerTrace();
+    // Deletes what publications of dead processes left in the library's
+    // directories.
+    void SupprimerTemporaires();
 
-    // How a save ended.
-    enum E_SAUVEGARDE { SAUVEE, RIEN_FAIT, SORTIE_F9, SORTIE_F7, SANS_REPONSE, ECHEC };
-    // Saves the trace of p_source into the archive (SaveTraceCour).
-    E_SAUVEGARDE Sauvegarder(const C_XmlTraceFile& p_source, const char* p_nom,
-                             TWindow* p_parent);
+    // How a save ended (Demander: SAUVEE when F2 asked for the save).
+    enum E_SAUVEGARDE { SAUVEE, RIEN_FAIT, SORTIE_F9, SORTIE_F7, SANS_REPONSE, REFUSEE, ECHEC };
+    // Saves the trace of p_source into the archive (SaveTraceCour). With
+    // p_reprise (a trace left by a crash) a save of the same trace that a
+    // crash cut after its commit is finished instead of made again.
+    E_SAUVEGARDE Sauvegarder(const C_XmlTraceFile& p_source, const char* p_nom, TWindow* p_parent,
+                             bool p_reprise);
+    // The steps of Sauvegarder. Demander: the replacement question when the
+    // archive is full (p_ancienne: the trace to replace), the title, the
+    // entry window.
+    E_SAUVEGARDE Demander(const char* p_nom, TWindow* p_parent, InfoClientVehiculeTrace& p_info,
+                          std::string& p_ancienne);
+    // The saved file's bytes: the client chapter and the chapters of p_source.
+    bool Construire(const std::string& p_source, InfoClientVehiculeTrace& p_info,
+                    std::string& p_octets);
+    // Publishes the bytes under the long name, a new file that replaces
+    // none (the seconds move while the name is taken); its path, empty on
+    // failure.
+    std::string Publier(const std::string& p_octets, const std::string& p_vin,
+                        const std::string& p_date);
+    // The two exports of the saved trace; a failure is told.
+    void Exporter(const std::string& p_xml);
+    // The commit of a saved trace: recording stops, the crash flag is
+    // cleared. (A shared archive queues p_xml here.)
+    void Valider(const std::string& p_xml);
+    E_SAUVEGARDE Echouer(ResultatSauvegarde::E_ETAPE p_etape, unsigned long p_erreur);
+    // The saved trace made of the trace p_source (its bytes), empty when none.
+    std::string TrouverSauvegarde(const std::string& p_source) const;
+    // The long name p_essai takes (0), trying the seconds as AffecterNomLong
+    // does while it answers 35 (taken); the last name built.
+    std::string ChoisirNomLong(const std::string& p_vin, const std::string& p_date,
+                               const std::function<int(const std::string&)>& p_essai) const;
     // A crashed trace that got no answer is kept beside the current trace
     // under a name that says when; its path, empty on failure.
     std::string GarderTraceRecuperee();
     // Offers the kept crashed traces again, but p_sauf.
     void ProposerTracesRecuperees(const std::string& p_sauf, const std::string& p_libelle);
-    // The vehicle of a trace left by a crash becomes the active one, when
-    // the file names it.
+    // The vehicle (name and phrase) and the VIN of a trace left by a crash
+    // become the active ones, when the file names them.
     void LireVehiculeActif(const std::string& p_chemin);
 
     std::string m_VehiculActif;
@@ -140,6 +202,7 @@ private:
     std::vector<std::unique_ptr<CTraceItem>> m_ItemsOublies;
     // The process-wide count of node changes when the file was last written.
     unsigned long m_ModificationsVues = 0;
+    ResultatSauvegarde m_Resultat;
 
     static C_GestTraceCour* TraceGestion;
     static bool m_Active;

@@ -1,12 +1,8 @@
-// Saving the current trace into the archive: the entry window, the saved
-// file under its long name, its two text exports; and the crashed traces
-// kept when nobody answered.
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
+// Saving the current trace into the archive, in steps: ask (the entry
+// window), build the saved bytes, publish them under the long name (the
+// commit point), the two text exports, the commit; and the traces kept when
+// nobody decided on them.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -28,6 +24,7 @@
 #include "trace/CTraceItem.h"
 #include "trace/C_AtmGestionnaireTrace.h"
 #include "trace/C_GestTraceCour.h"
+#include "trace/ExportsTrace.h"
 #include "trace/InfoClientVehiculeTrace.h"
 
 namespace {
@@ -57,43 +54,9 @@ std::string EcrireDate(const Date& d) {
     return tampon;
 }
 
-std::string Repertoire(const std::string& p_chemin) {
-    const std::size_t sep = os::LastSeparator(p_chemin);
-    return sep == std::string::npos ? std::string() : p_chemin.substr(0, sep + 1);
-}
-
 std::string NomSeul(const std::string& p_chemin) {
     const std::size_t sep = os::LastSeparator(p_chemin);
     return sep == std::string::npos ? p_chemin : p_chemin.substr(sep + 1);
-}
-
-// Deletes the temporaries that a save or an export killed on the way left
-// in p_repertoire: those of processes that are gone.
-void SupprimerTemporairesAbandonnes(const std::string& p_repertoire) {
-    std::vector<os::DirEntry> entrees;
-    if (!os::ListDirectory(p_repertoire, entrees))
-        return;
-    static const std::string fin = ".part";
-    for (const os::DirEntry& e : entrees) {
-        const std::string& nom = e.name;
-        if (e.isDirectory || nom.size() <= fin.size() + 1 || nom[0] != '.' ||
-            nom.compare(nom.size() - fin.size(), fin.size(), fin) != 0)
-            continue;
-        // ".<name>.<pid>-<n>.part"
-        const std::string reste = nom.substr(0, nom.size() - fin.size());
-        const std::size_t point = reste.rfind('.');
-        if (point == std::string::npos || point == 0)
-            continue;
-        char* apres = nullptr;
-        const long pid = std::strtol(reste.c_str() + point + 1, &apres, 10);
-        if (pid <= 0 || !apres || *apres != '-' || pid == ::getpid())
-            continue;
-        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
-            continue; // its process is still there
-        if (os::DeleteFile(p_repertoire + nom))
-            SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : temporaire abandonne supprime : "
-                      << p_repertoire + nom;
-    }
 }
 
 // Cuts p_texte to p_max bytes without splitting a UTF-8 character when the
@@ -108,29 +71,34 @@ void Couper(std::string& p_texte, std::size_t p_max) {
     p_texte.resize(n);
 }
 
-// A name beside p_chemin that no listing takes (hidden, ".part") and that
-// no other call uses; within 255 bytes whatever the length of p_chemin's.
-std::string NomTemporaire(const std::string& p_chemin) {
-    static unsigned s_compteur = 0;
-    std::string nom = NomSeul(p_chemin);
-    Couper(nom, 200);
-    return Repertoire(p_chemin) + "." + nom + "." + std::to_string(::getpid()) + "-" +
-           std::to_string(++s_compteur) + ".part";
+// The last p_taille bytes of a file into p_octets; false when it is shorter
+// or cannot be read.
+bool LireFin(const std::string& p_chemin, std::size_t p_taille, std::string& p_octets) {
+    os::FileOps& f = os::Files();
+    const int h = f.Open(p_chemin, os::OpenRead, os::PermRead);
+    if (h < 0)
+        return false;
+    const long long taille = f.Seek(h, 0, os::SeekEnd);
+    bool ok = taille >= static_cast<long long>(p_taille) &&
+              f.Seek(h, taille - static_cast<long long>(p_taille), os::SeekBegin) >= 0;
+    p_octets.assign(ok ? p_taille : 0, '\0');
+    std::size_t lus = 0;
+    while (ok && lus < p_taille) {
+        const long n = f.Read(h, p_octets.data() + lus, p_taille - lus);
+        ok = n > 0;
+        lus += ok ? static_cast<std::size_t>(n) : 0;
+    }
+    f.Close(h);
+    return ok;
 }
 
-// The bytes of the chapters of a trace file (between the header line and
-// the closing line); false when the file is not a complete trace.
-bool Chapitres(const std::string& p_fichier, std::string& p_chapitres) {
-    std::string contenu;
-    if (!os::ReadWholeFile(p_fichier, contenu))
-        return false;
-    const std::size_t debut = contenu.find("</XML_InfosGenerales>");
-    const std::size_t ligne = debut == std::string::npos ? debut : contenu.find('\n', debut);
-    const std::size_t fin = contenu.rfind("</Trace>");
-    if (ligne == std::string::npos || fin == std::string::npos || fin < ligne)
-        return false;
-    p_chapitres = contenu.substr(ligne + 1, fin - ligne - 1);
-    return true;
+// Shows a notice the user acknowledges (Enter); with no one to answer (the
+// message stream ended) it is drawn and left at once.
+void Signaler(const std::string& p_message) {
+    SPY_DEBUG << "C_GestTraceCour : " << p_message;
+    Key touche;
+    AfficheNotification(GetWindowPtr(GetActiveWindow()), "", "", "", "", p_message,
+                        SetOfKey{Key::YES}, Key::YES, touche, "", NOTIF_STANDARD, true);
 }
 
 } // namespace
@@ -179,23 +147,8 @@ std::string C_GestTraceCour::GetNomLong(const std::string& p_vin, const std::str
 
 std::string C_GestTraceCour::AffecterNomLong(C_XmlTraceFile& p_fichier, const std::string& p_vin,
                                              const std::string& p_date) const {
-    Date d = LireDate(p_date);
-    std::string date = p_date;
-    std::string nom = GetNomLong(p_vin, date, ".xml");
-    int code = GestionFichier32::ERREUR_NOM_EXISTANT;
-    for (int essai = 0; code == GestionFichier32::ERREUR_NOM_EXISTANT && essai < 20;) {
-        code = p_fichier.Renommer(nom);
-        if (code != GestionFichier32::ERREUR_NOM_EXISTANT)
-            break;
-        d.seconde = d.seconde > 30 ? d.seconde - essai : d.seconde + essai;
-        date = EcrireDate(d);
-        nom = GetNomLong(p_vin, date, ".xml");
-        ++essai;
-        SPY_DEBUG << "C_GestTraceCour::AffecterNomLong, le nom existe déjà, on modifie les "
-                     "secondes : "
-                  << nom;
-    }
-    return nom;
+    return ChoisirNomLong(p_vin, p_date,
+                          [&](const std::string& p_nom) { return p_fichier.Renommer(p_nom); });
 }
 
 bool C_GestTraceCour::NotifierSuppressionOld(const std::string& p_oldFile) {
@@ -220,47 +173,15 @@ bool C_GestTraceCour::NotifierSuppressionOld(const std::string& p_oldFile) {
     return touche.GetId() == Key::YES;
 }
 
-void C_GestTraceCour::ExportTraceTxt(const std::string p_xmlFile, const std::string p_langue,
+bool C_GestTraceCour::ExportTraceTxt(const std::string p_xmlFile, const std::string p_langue,
                                      const std::string p_txtFile) {
-    WrapperFNCXMLOrvex xml;
-    if (xml.InitModule(p_langue) != 1) {
-        SPY_DEBUG << "C_GestTraceCour::ExportTraceTxt : InitModule impossible " << p_langue;
-        return;
-    }
-    Retour_XML retour;
-    std::memset(&retour, 0, sizeof retour);
-    InfosFichierXML infos;
-    std::memset(&infos, 0, sizeof infos);
-    if (xml.OuvertureTraductionXML(p_xmlFile.c_str(), &infos, &retour) != 1) {
-        SPY_DEBUG << "C_GestTraceCour::ExportTraceTxt : OuvertureTraductionXML impossible "
-                  << p_xmlFile << " code " << retour.codeErreur << " " << retour.TexteCorrespondant;
-        return;
-    }
-    // Projected beside the export and renamed only when complete: two
-    // exports never share a file, and a failure never passes off an old one.
-    const std::string temporaire = NomTemporaire(p_txtFile);
-    const bool ok = xml.ProjectionXML(temporaire.c_str(), C_AtmGestionnaireTrace::PROJECTION_TEXTE,
-                                      1, &retour) != 0;
-    SPY_DEBUG << "Resultat de la projection en texte " << p_txtFile << " :" << (ok ? "OK" : "NOK");
-    if (!ok) {
-        SPY_DEBUG << "C_GestTraceCour::ExportTraceTxt : code " << retour.codeErreur << " "
-                  << retour.TexteCorrespondant;
-        os::DeleteFile(temporaire);
-        return;
-    }
-    if (!os::MoveFile(temporaire, p_txtFile, true)) {
-        SPY_DEBUG << "C_GestTraceCour::ExportTraceTxt : impossible de renommer " << temporaire
-                  << " en " << p_txtFile << " erreur " << GetLastError();
-        os::DeleteFile(temporaire);
-        return;
-    }
-    os::SyncParentDirectory(p_txtFile);
+    return ExportsTrace::Exporter(p_xmlFile, p_langue, p_txtFile);
 }
 
 // ------------------------------------------------------------ the save
 
 int C_GestTraceCour::SaveTraceCour(const char* p_nom, TWindow* p_parent) {
-    switch (Sauvegarder(m_FichierTrace, p_nom, p_parent)) {
+    switch (Sauvegarder(m_FichierTrace, p_nom, p_parent, false)) {
     case SORTIE_F9:
         return 2;
     case SORTIE_F7:
@@ -273,9 +194,77 @@ int C_GestTraceCour::SaveTraceCour(const char* p_nom, TWindow* p_parent) {
 }
 
 C_GestTraceCour::E_SAUVEGARDE C_GestTraceCour::Sauvegarder(const C_XmlTraceFile& p_source,
-                                                           const char* p_nom, TWindow* p_parent) {
-    E_SAUVEGARDE resultat = RIEN_FAIT;
-    bool continuer = true;
+                                                           const char* p_nom, TWindow* p_parent,
+                                                           bool p_reprise) {
+    m_Resultat = ResultatSauvegarde();
+    const E_SAUVEGARDE resultat = [&] {
+        std::string source;
+        auto lire = [&] {
+            if (!os::ReadWholeFile(p_source.GetNomFichier(), source))
+                SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : lecture impossible de "
+                          << p_source.GetNomFichier() << " erreur " << GetLastError();
+        };
+        // A save of this trace cut short after its commit is finished, not
+        // made a second time.
+        if (p_reprise) {
+            lire();
+            const std::string sauvee = source.empty() ? "" : TrouverSauvegarde(source);
+            if (!sauvee.empty()) {
+                SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : trace deja sauvegardee sous "
+                          << sauvee << ", la sauvegarde est terminee";
+                m_Resultat.sauvee = true;
+                m_Resultat.fichier = sauvee;
+                Exporter(sauvee);
+                Valider(sauvee);
+                return SAUVEE;
+            }
+        }
+        InfoClientVehiculeTrace info;
+        std::string ancienne; // the oldest trace, replaced
+        const E_SAUVEGARDE reponse = Demander(p_nom, p_parent, info, ancienne);
+        if (reponse != SAUVEE)
+            return reponse;
+        // One read of the trace once the user has answered: what is saved
+        // is what was checked.
+        lire();
+        std::string octets;
+        if (!Construire(source, info, octets))
+            return Echouer(ResultatSauvegarde::CONSTRUCTION, ERROR_INVALID_DATA);
+        const std::string xml =
+            Publier(octets, info.GetVinSaisieClient(), info.GetDateIntervention());
+        if (xml.empty())
+            return Echouer(ResultatSauvegarde::PUBLICATION, m_Resultat.erreur);
+        // Committed: the trace is in the archive under its name.
+        m_Resultat.sauvee = true;
+        m_Resultat.fichier = xml;
+        if (!ancienne.empty()) {
+            // The new trace is in: the one it replaces goes, with its exports.
+            C_AtmGestionnaireTrace::SupprimerExports(ancienne);
+            if (!os::DeleteFile(ancienne))
+                SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : suppression impossible de "
+                          << ancienne << " erreur " << GetLastError();
+            os::SyncParentDirectory(ancienne);
+        }
+        Exporter(xml);
+        Valider(xml);
+        return SAUVEE;
+    }();
+    SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : Fin ";
+    return resultat;
+}
+
+C_GestTraceCour::E_SAUVEGARDE C_GestTraceCour::Echouer(ResultatSauvegarde::E_ETAPE p_etape,
+                                                       unsigned long p_erreur) {
+    m_Resultat.etapeEchouee = p_etape;
+    m_Resultat.erreur = p_erreur;
+    SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : la trace n'est pas sauvegardee (etape "
+              << p_etape << ", erreur " << p_erreur << ")";
+    return ECHEC;
+}
+
+C_GestTraceCour::E_SAUVEGARDE C_GestTraceCour::Demander(const char* p_nom, TWindow* p_parent,
+                                                        InfoClientVehiculeTrace& p_info,
+                                                        std::string& p_ancienne) {
     const bool sansParent = p_parent == nullptr;
     if (sansParent) {
         SPY_DEBUG << " trace : fenetre parent nulle ";
@@ -294,30 +283,22 @@ C_GestTraceCour::E_SAUVEGARDE C_GestTraceCour::Sauvegarder(const C_XmlTraceFile&
     attente.Show(SW_SHOW);
     attente.UpdateWindow();
 
+    // One listing: the save names its file itself, under its long name.
     C_AtmGestionnaireTrace archive;
-    SupprimerTemporairesAbandonnes(archive.GetRepertoire());
+    os::DeleteDeadTemporaries(archive.GetRepertoire());
     archive.ChargerListe();
-    std::string cible;
-    std::string ancienne; // the oldest trace, replaced
-    if (archive.GetNbTraceUtilisees() < 1) {
-        PomperMessages();
-        attente.Fermer();
-        cible = archive.GenererNom();
-    } else {
+    bool continuer = true;
+    if (archive.GetNbTraceUtilisees() >= 1)
         archive.TrierArchivesOrdreChrono();
-        PomperMessages();
-        attente.Fermer();
-        if (archive.GetMemoireLibre() < 1) {
-            cible = archive.GetOldTrace();
-            continuer = NotifierSuppressionOld(cible);
-            if (continuer)
-                ancienne = cible;
-        } else {
-            cible = archive.GenererNom();
-        }
+    PomperMessages();
+    attente.Fermer();
+    if (archive.GetNbTraceUtilisees() >= 1 && archive.GetMemoireLibre() < 1) {
+        const std::string vieille = archive.GetOldTrace();
+        continuer = NotifierSuppressionOld(vieille);
+        if (continuer)
+            p_ancienne = vieille;
     }
 
-    InfoClientVehiculeTrace info;
     SPY_DEBUG << " m_VehiculActifThesau.c_str() = " << m_VehiculActifThesau;
     std::string titre;
     if (p_nom) {
@@ -329,129 +310,158 @@ C_GestTraceCour::E_SAUVEGARDE C_GestTraceCour::Sauvegarder(const C_XmlTraceFile&
         if (!m_Vin.empty())
             titre += " " + m_Vin;
     }
-    if (!info.GetNumeroSerie().empty())
-        titre += " " + info.GetNumeroSerie();
-    info.SetNomFichierSave(titre);
-    info.SetVinSaisieClient(m_Vin);
+    if (!p_info.GetNumeroSerie().empty())
+        titre += " " + p_info.GetNumeroSerie();
+    p_info.SetNomFichierSave(titre);
+    p_info.SetVinSaisieClient(m_Vin);
 
-    bool sauver = false;
-    if (continuer) {
-        TEvSaisieCliVehTrace fenetre(p_parent, &info);
-        fenetre.InitWindow(1);
-        fenetre.InitZoneClient();
-        fenetre.SetHeaderAllText(entetes[0], entetes[1], entetes[2],
-                                 GetDicoMapPhrase(5036, "VELZEN"));
-        fenetre.Show(SW_SHOW);
-        fenetre.UpdateWindow();
-        if (sansParent) {
-            SPY_DEBUG << " fenete parent nulle :: pas de touche retour";
-            fenetre.SetUnavailableVkey(Key::F7);
-        } else {
-            fenetre.SetAvailableVkey(Key::F7);
-        }
-        fenetre.ResetKey();
-        resultat = SANS_REPONSE; // until a key says otherwise
-        MSG msg;
-        while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-            const int touche = fenetre.GetKey().GetId();
-            if (touche == Key::F2) {
-                sauver = true;
-                break;
-            }
-            if (touche == Key::F9) {
-                resultat = SORTIE_F9;
-                break;
-            }
-            if (touche == Key::F7) {
-                resultat = SORTIE_F7;
-                break;
-            }
-        }
-        fenetre.CloseWindow();
-        if (resultat == SANS_REPONSE && !sauver)
-            SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : fenetre fermee sans reponse, rien "
-                         "n'est sauvegarde";
+    if (!continuer) {
+        SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : remplacement refuse, l'archive reste "
+                     "telle quelle";
+        return os::FinDuFluxDeMessages() ? SANS_REPONSE : REFUSEE;
     }
-
-    if (sauver) {
-        resultat = ECHEC;
-        SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : ecriture fichier cible :  " << cible;
-        // The first save into a trace directory named in the settings makes it.
-        const std::string repertoire = Repertoire(cible);
-        if (!repertoire.empty() && !os::DirectoryExists(repertoire) &&
-            !os::CreateDirectory(repertoire))
-            SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : creation impossible du repertoire "
-                      << repertoire << " erreur " << GetLastError();
-        // Written and flushed under a name the archive does not list; it
-        // takes its archive name only once complete.
-        C_XmlTraceFile destination(NomTemporaire(cible));
-        std::string copie, source;
-        if (!destination.InitFile()) {
-            SPY_DEBUG << " C_GestTraceCour::SaveTraceCour : echec destination.InitFile : "
-                      << destination.GetNomFichier();
-        } else {
-            if (info.GetNomFichierSave().empty())
-                info.SetNomFichierSave(p_nom ? p_nom : "");
-            info.ConstruireChapitre();
-            destination.WriteChapitre(static_cast<const CTraceObjet&>(info));
-            const bool chapitreEcrit = destination.IsEcritureReussie();
-            SPY_DEBUG << " C_GestTraceCour::SaveTraceCour : WriteChapitre(l_entete); "
-                      << (chapitreEcrit ? "OK " : "NOK ");
-            destination.CopieContenu(p_source);
-            // The copy must hold every recorded chapter behind the client's.
-            if (chapitreEcrit && destination.IsEcritureReussie() &&
-                Chapitres(destination.GetNomFichier(), copie) &&
-                Chapitres(p_source.GetNomFichier(), source) && copie.size() >= source.size() &&
-                copie.compare(copie.size() - source.size(), source.size(), source) == 0)
-                resultat = SAUVEE;
-            else
-                SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : copie incomplete de "
-                          << p_source.GetNomFichier() << " dans " << destination.GetNomFichier();
+    TEvSaisieCliVehTrace fenetre(p_parent, &p_info);
+    fenetre.InitWindow(1);
+    fenetre.InitZoneClient();
+    fenetre.SetHeaderAllText(entetes[0], entetes[1], entetes[2], GetDicoMapPhrase(5036, "VELZEN"));
+    fenetre.Show(SW_SHOW);
+    fenetre.UpdateWindow();
+    if (sansParent) {
+        SPY_DEBUG << " fenete parent nulle :: pas de touche retour";
+        fenetre.SetUnavailableVkey(Key::F7);
+    } else {
+        fenetre.SetAvailableVkey(Key::F7);
+    }
+    fenetre.ResetKey();
+    E_SAUVEGARDE resultat = SANS_REPONSE; // until a key says otherwise
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+        const int touche = fenetre.GetKey().GetId();
+        if (touche == Key::F2) {
+            resultat = SAUVEE;
+            break;
         }
-        std::string nomLong;
-        if (resultat == SAUVEE) {
-            const std::string vin = info.GetVinSaisieClient();
-            const std::string date = info.GetDateIntervention();
-            nomLong = AffecterNomLong(destination, vin, date);
-            const std::string rep = SpyIni().RepTrace();
-            if (os::FileExists(destination.GetNomFichier()) || !os::FileExists(rep + nomLong)) {
-                SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : nom long impossible a donner : "
-                          << nomLong;
-                resultat = ECHEC;
-            } else if (!os::SyncParentDirectory(rep + nomLong)) {
-                // Its name may not survive a power cut: the trace is not
-                // saved, the current trace stays open and the one it
-                // replaces stays too.
-                SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : repertoire non ecrit sur disque "
-                          << rep << " erreur " << GetLastError();
-                os::DeleteFile(rep + nomLong);
-                resultat = ECHEC;
-            } else {
-                // The new trace is in: the one it replaces goes, with its exports.
-                if (!ancienne.empty()) {
-                    C_AtmGestionnaireTrace::SupprimerExports(ancienne);
-                    if (!os::DeleteFile(ancienne))
-                        SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : suppression impossible de "
-                                  << ancienne << " erreur " << GetLastError();
-                    os::SyncParentDirectory(ancienne);
-                }
-                const std::string xml = rep + nomLong;
-                ExportTraceTxt(xml, "GB", rep + GetNomLong(vin, date, "_GB.txt"));
-                ExportTraceTxt(xml, "FR", rep + GetNomLong(vin, date, "_FR.txt"));
-                // Recording stops; the crash flag too, so the saved trace is
-                // not offered again at the next start.
-                SetActiveStatus(false);
-            }
+        if (touche == Key::F9) {
+            resultat = SORTIE_F9;
+            break;
         }
-        if (resultat != SAUVEE) {
-            os::DeleteFile(destination.GetNomFichier());
-            SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : la trace n'est pas sauvegardee";
+        if (touche == Key::F7) {
+            resultat = SORTIE_F7;
+            break;
         }
     }
-    SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : Fin ";
+    fenetre.CloseWindow();
+    if (resultat == SANS_REPONSE)
+        SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : fenetre fermee sans reponse, rien "
+                     "n'est sauvegarde";
+    if (resultat == SAUVEE && p_info.GetNomFichierSave().empty())
+        p_info.SetNomFichierSave(p_nom ? p_nom : "");
     return resultat;
+}
+
+bool C_GestTraceCour::Construire(const std::string& p_source, InfoClientVehiculeTrace& p_info,
+                                 std::string& p_octets) {
+    p_info.ConstruireChapitre();
+    if (!C_XmlTraceFile::ContenuSauvegarde(static_cast<const CTraceObjet&>(p_info), p_source,
+                                           p_octets)) {
+        SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : trace courante incomplete, rien n'est "
+                     "sauvegarde";
+        return false;
+    }
+    SPY_DEBUG << " C_GestTraceCour::SaveTraceCour : WriteChapitre(l_entete); OK ";
+    return true;
+}
+
+std::string C_GestTraceCour::Publier(const std::string& p_octets, const std::string& p_vin,
+                                     const std::string& p_date) {
+    const std::string rep = SpyIni().RepTrace();
+    // The first save into a trace directory named in the settings makes it.
+    if (!rep.empty() && !os::DirectoryExists(rep) && !os::CreateDirectory(rep))
+        SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : creation impossible du repertoire " << rep
+                  << " erreur " << GetLastError();
+    os::PublishResult publie;
+    const std::string nom = ChoisirNomLong(p_vin, p_date, [&](const std::string& p_nom) {
+        SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : ecriture fichier cible :  " << rep + p_nom;
+        publie = os::Publish(rep + p_nom, p_octets, os::PublishMode::New);
+        if (publie.ok())
+            return 0;
+        return publie.error == ERROR_ALREADY_EXISTS ? GestionFichier32::ERREUR_NOM_EXISTANT : -1;
+    });
+    if (!publie.ok()) {
+        SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : " << rep + nom << " non publie ("
+                  << os::PublishStepName(publie.failed) << ", erreur " << publie.error << ")";
+        m_Resultat.erreur = publie.error;
+        return "";
+    }
+    return rep + nom;
+}
+
+void C_GestTraceCour::Exporter(const std::string& p_xml) {
+    if (ExportsTrace::ExporterTout(p_xml))
+        return;
+    // The trace is saved; its exports are made again when the archive is
+    // opened or at the next start, and the host is told now.
+    m_Resultat.etapeEchouee = ResultatSauvegarde::EXPORTS;
+    m_Resultat.erreur = GetLastError();
+    SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : exports incomplets de " << p_xml;
+    Signaler(GetDicoMapPhrase(203, "SPYXML"));
+}
+
+void C_GestTraceCour::Valider(const std::string& p_xml) {
+    // Recording stops; the crash flag too, so the saved trace is not
+    // offered again at the next start.
+    SetActiveStatus(false);
+    SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : trace sauvegardee " << p_xml;
+}
+
+std::string C_GestTraceCour::TrouverSauvegarde(const std::string& p_source) const {
+    const long debut = C_XmlFile::PosFinTag(p_source, "/XML_InfosGenerales");
+    if (debut < 0)
+        return "";
+    std::string chapitres;
+    C_XmlTraceFile::AjouterLignes(p_source, static_cast<std::size_t>(debut), chapitres);
+    // A trace without a chapter ends like every saved trace: it names none.
+    if (chapitres.rfind("<chapitre", 0) != 0)
+        return "";
+    const std::string rep = SpyIni().RepTrace();
+    std::vector<os::DirEntry> entrees;
+    if (!os::ListDirectory(rep, entrees))
+        return "";
+    std::string fin;
+    for (const os::DirEntry& e : entrees) {
+        const std::string& nom = e.name;
+        if (e.isDirectory || nom.empty() || nom[0] == '.' || nom.size() < 4 ||
+            nom.compare(nom.size() - 4, 4, ".xml") != 0)
+            continue;
+        // A saved trace ends with the chapters of the trace it was made of.
+        if (LireFin(rep + nom, chapitres.size(), fin) && fin == chapitres)
+            return rep + nom;
+    }
+    return "";
+}
+
+std::string
+C_GestTraceCour::ChoisirNomLong(const std::string& p_vin, const std::string& p_date,
+                                const std::function<int(const std::string&)>& p_essai) const {
+    Date d = LireDate(p_date);
+    std::string date = p_date;
+    std::string nom = GetNomLong(p_vin, date, ".xml");
+    int code = GestionFichier32::ERREUR_NOM_EXISTANT;
+    for (int essai = 0; code == GestionFichier32::ERREUR_NOM_EXISTANT && essai < 20;) {
+        code = p_essai(nom);
+        if (code != GestionFichier32::ERREUR_NOM_EXISTANT)
+            break;
+        d.seconde = d.seconde > 30 ? d.seconde - essai : d.seconde + essai;
+        date = EcrireDate(d);
+        nom = GetNomLong(p_vin, date, ".xml");
+        ++essai;
+        SPY_DEBUG << "C_GestTraceCour::AffecterNomLong, le nom existe déjà, on modifie les "
+                     "secondes : "
+                  << nom;
+    }
+    return nom;
 }
 
 // ------------------------------------------------------------ kept crashed traces
@@ -462,32 +472,41 @@ std::string C_GestTraceCour::GarderTraceRecuperee() {
     char quand[32];
     std::snprintf(quand, sizeof quand, "%04u%02u%02u-%02u%02u%02u", t.wYear, t.wMonth, t.wDay,
                   t.wHour, t.wMinute, t.wSecond);
-    const std::string rep = Repertoire(m_FichierTrace.GetNomFichier());
+    const std::string rep = os::DirectoryPart(m_FichierTrace.GetNomFichier());
+    std::string octets;
+    os::PublishResult publie;
     std::string nom = rep + kPrefixeRecup + quand + ".xml";
-    for (int i = 1; os::PathExists(nom); ++i)
-        nom = rep + kPrefixeRecup + quand + "-" + std::to_string(i) + ".xml";
-    // Copied under a name no start offers, then named: a copy cut short is
-    // never offered as a kept trace.
-    SupprimerTemporairesAbandonnes(rep);
-    const std::string temporaire = NomTemporaire(nom);
-    const bool copie = os::CopyFile(m_FichierTrace.GetNomFichier(), temporaire, true);
-    const bool nomme = copie && os::MoveFile(temporaire, nom, false);
-    if (!nomme || !os::SyncParentDirectory(nom)) {
+    if (os::ReadWholeFile(m_FichierTrace.GetNomFichier(), octets)) {
+        // Published under a name no one else takes: a copy cut short is
+        // never offered as a kept trace.
+        for (int i = 1; i < 100; ++i) {
+            publie = os::Publish(nom, octets, os::PublishMode::New);
+            if (publie.ok() || publie.error != ERROR_ALREADY_EXISTS)
+                break;
+            nom = rep + kPrefixeRecup + quand + "-" + std::to_string(i) + ".xml";
+        }
+    } else {
+        publie.failed = os::PublishStep::Create;
+        publie.error = GetLastError();
+    }
+    if (!publie.ok()) {
         SPY_DEBUG << "C_GestTraceCour::TesterCrash : impossible de garder la trace recuperee sous "
-                  << nom << " erreur " << GetLastError();
-        os::DeleteFile(nomme ? nom : temporaire);
+                  << nom << " erreur " << publie.error;
         return "";
     }
     SPY_DEBUG << "C_GestTraceCour::TesterCrash : trace recuperee non sauvegardee, gardee sous "
               << nom << " (proposee au prochain demarrage)";
     // It is safe in its own file: the next start offers that one.
     SpyIni().ArreterApplic();
+    m_Resultat.gardee = nom;
+    Signaler(GetDicoMapPhrase(200, "SPYXML") + " " + NomSeul(nom) + ". " +
+             GetDicoMapPhrase(201, "SPYXML"));
     return nom;
 }
 
 void C_GestTraceCour::ProposerTracesRecuperees(const std::string& p_sauf,
                                                const std::string& p_libelle) {
-    const std::string rep = Repertoire(m_FichierTrace.GetNomFichier());
+    const std::string rep = os::DirectoryPart(m_FichierTrace.GetNomFichier());
     if (!os::DirectoryExists(rep))
         return; // a first start: nothing was ever kept
     for (const std::string& nom : GestionFichier32::GetFileList(rep + kPrefixeRecup + "*.xml")) {
@@ -499,7 +518,7 @@ void C_GestTraceCour::ProposerTracesRecuperees(const std::string& p_sauf,
         SPY_DEBUG << "C_GestTraceCour::TesterCrash : trace recuperee proposee : " << chemin;
         C_XmlTraceFile recuperee(chemin);
         LireVehiculeActif(chemin);
-        const E_SAUVEGARDE r = Sauvegarder(recuperee, p_libelle.c_str(), nullptr);
+        const E_SAUVEGARDE r = Sauvegarder(recuperee, p_libelle.c_str(), nullptr, true);
         if (r == SAUVEE || r == SORTIE_F7 || r == SORTIE_F9) {
             os::DeleteFile(chemin);
             os::SyncParentDirectory(chemin);

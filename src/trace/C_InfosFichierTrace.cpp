@@ -6,14 +6,16 @@
 #include "commun/WrapperFNCXMLOrvex.h"
 #include "debug/DebugStream.h"
 #include "fichiers/GestionFichier32.h"
+#include "os/Files.h"
 #include "os/Utf8.h"
-#include "owl/TFile.h"
 
 namespace {
 
 // A saved trace starts with its client chapter: the title lies in the first
 // kilobytes. Titles are at most 1 KB, 6 KB once escaped.
 constexpr std::size_t kTailleDebut = 16 * 1024;
+// What is read first: the title of a usual trace lies in its first page.
+constexpr std::size_t kTaillePage = 4 * 1024;
 
 // The text of an element as the file holds it, entities resolved; false for
 // a malformed reference.
@@ -60,6 +62,18 @@ bool Desechapper(const std::string& p_brut, std::string& p_texte) {
     return true;
 }
 
+// Reads on into p_debut until it holds p_taille bytes; false when the file
+// ended first.
+bool LireJusque(os::FileOps& p_f, int p_h, std::size_t p_taille, std::string& p_debut) {
+    std::size_t fin = p_debut.size();
+    p_debut.resize(p_taille);
+    long n = 0;
+    while (fin < p_taille && (n = p_f.Read(p_h, p_debut.data() + fin, p_taille - fin)) > 0)
+        fin += static_cast<std::size_t>(n);
+    p_debut.resize(fin);
+    return fin == p_taille;
+}
+
 } // namespace
 
 C_InfosFichierTrace::C_InfosFichierTrace(std::string p_repertoire, std::string p_nom)
@@ -90,17 +104,25 @@ bool C_InfosFichierTrace::TitreDepuisDebut(const std::string& p_debut, std::stri
 void C_InfosFichierTrace::ChargerInfosTrace(WrapperFNCXMLOrvex& p_xml) {
     ChargerInfos();
 
-    std::string debut;
+    std::string debut, titre;
+    bool trouve = false;
     {
-        TFile fichier;
-        if (fichier.Open(m_nomFichier, TFile::ReadOnly | TFile::OpenExisting, TFile::PermRead)) {
-            debut.resize(kTailleDebut);
-            const long n = fichier.Read(debut.data(), static_cast<std::uint32_t>(debut.size()));
-            debut.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        // A page first, more only when the title goes past it; the system
+        // reads no further ahead, so a long trace costs what a short one does.
+        os::FileOps& f = os::Files();
+        const int h = f.Open(m_nomFichier, os::OpenRead, os::PermRead);
+        if (h >= 0) {
+            f.NoReadAhead(h);
+            const bool suite = LireJusque(f, h, kTaillePage, debut);
+            trouve = TitreDepuisDebut(debut, titre);
+            if (!trouve && suite) {
+                LireJusque(f, h, kTailleDebut, debut);
+                trouve = TitreDepuisDebut(debut, titre);
+            }
+            f.Close(h);
         }
     }
-    std::string titre;
-    if (TitreDepuisDebut(debut, titre)) {
+    if (trouve) {
         SetTitre(titre);
     } else {
         char tampon[256];

@@ -122,11 +122,11 @@ bool InfoOutilXML::copyToFile(const std::string& p_sFilename) {
     std::string l_texte = Formater(m_sPatron, l_valeurs, 5);
     SPY_DEBUG << "StringToFile : " << l_texte;
     // Replaced in one step: a reader sees the old file or the new one.
-    if (!os::ReplaceFileAtomically(p_sFilename, l_texte)) {
-        const unsigned long l_erreur = GetLastError();
-        SPY_DEBUG << "InfoOutilXML::copyToFile : ecriture impossible de " << p_sFilename
-                  << " erreur " << l_erreur;
-        SetLastError(l_erreur);
+    const os::PublishResult l_publie = os::Publish(p_sFilename, l_texte);
+    if (!l_publie) {
+        SPY_DEBUG << "InfoOutilXML::copyToFile : ecriture impossible de " << p_sFilename << " ("
+                  << os::PublishStepName(l_publie.failed) << ") erreur " << l_publie.error;
+        SetLastError(l_publie.error);
         return false;
     }
     SPY_DEBUG << "Ok";

@@ -17,6 +17,7 @@
 #include "trace/CTraceItemVehicule.h"
 #include "trace/CTraceObjetPhrase.h"
 #include "trace/C_GestTraceCour.h"
+#include "trace/ExportsTrace.h"
 
 namespace fs = std::filesystem;
 
@@ -91,6 +92,53 @@ bool ArchiveTest::Executer(const std::function<void()>& p_action) {
     if (pid < 0 || ::waitpid(pid, &statut, 0) != pid)
         return false;
     return WIFEXITED(statut) && WEXITSTATUS(statut) == 0;
+}
+
+void ArchiveTest::Demarrer(const std::string& p_touches) {
+    ASSERT_TRUE(Executer([&] {
+        script->Touches(p_touches);
+        C_GestTraceCour::InitGestionnaireCourante();
+        C_GestTraceCour::GetGestionTrace()->TesterCrash();
+        C_GestTraceCour::SetActiveStatus(false);
+        C_GestTraceCour::CloseGestionnaireCourante();
+    }));
+}
+
+std::vector<std::string> ArchiveTest::Gardees() const {
+    std::vector<std::string> noms;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(Path("Trace/Temp"), ec))
+        if (e.path().filename().string().rfind("TrcRecup-", 0) == 0)
+            noms.push_back(e.path().filename().string());
+    return noms;
+}
+
+void ArchiveTest::ExportsDeChaqueTrace() const {
+    for (const std::string& nom : Traces()) {
+        const std::string xml = Path("Trace/" + nom);
+        for (const char* langue : {"GB", "FR"}) {
+            const std::string txt = ExportsTrace::NomExport(xml, langue);
+            ASSERT_TRUE(spytest::FileExists(txt)) << txt << "\n" << Lister();
+            const std::string frais = Path(std::string("frais_") + langue + ".txt");
+            ASSERT_TRUE(ExportsTrace::Exporter(xml, langue, frais));
+            EXPECT_EQ(spytest::ReadFile(txt), spytest::ReadFile(frais)) << txt;
+            fs::remove(frais);
+        }
+    }
+}
+
+std::vector<std::string> ArchiveTest::Temporaires() const {
+    std::vector<std::string> noms;
+    for (const char* rep : {"", "Trace/", "Trace/Temp/"}) {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(Path(rep), ec)) {
+            const std::string n = e.path().filename().string();
+            if (!e.is_directory() && (n[0] == '.' || n.find(".tmp-") != std::string::npos ||
+                                      n.find(".part") != std::string::npos))
+                noms.push_back(rep + n);
+        }
+    }
+    return noms;
 }
 
 std::vector<std::string> ArchiveTest::Archive() const {

@@ -38,6 +38,18 @@ protected:
     // statics) and waits for it; false when it did not exit with 0.
     bool Executer(const std::function<void()>& p_action);
 
+    // A start of the host in a child process with these keys: the crash
+    // test, then the end of the recorder.
+    void Demarrer(const std::string& p_touches);
+    // The kept traces beside the current trace.
+    std::vector<std::string> Gardees() const;
+    // Every saved trace has its two exports, each the text projection of
+    // that trace and no other (expectations).
+    void ExportsDeChaqueTrace() const;
+    // Hidden files and temporaries left in the directories a save writes:
+    // the base, the trace directory, the current-trace directory.
+    std::vector<std::string> Temporaires() const;
+
     // Regular files of the trace directory, sorted.
     std::vector<std::string> Archive() const;
     // Those of type xml.

@@ -137,4 +137,68 @@ TEST_F(CoupureSauvegarde, ACutWhileRetitlingLeavesTheOldTitleOrTheNewOne) {
     }
 }
 
+// Cuts at every flush of a save and at a third of its other changes, each
+// followed by the next start (a process of its own, answering F2): the
+// recorded items are then in exactly one saved trace, whole, with its two
+// exports, each the projection of that trace; the crash flag is down and
+// nothing hidden is left.
+TEST_F(CoupureSauvegarde, AfterACutAndTheNextStartTheTraceIsSavedOnceWithItsExports) {
+    using Mutation = os::FaultInjectionFileOps::Mutation;
+    // Each run starts from the recorded trace alone; the child that cuts
+    // the save records it, as the host that dies does.
+    auto Couper = [&](int p_point, std::vector<Mutation>* p_changes) {
+        std::filesystem::remove_all(Path("Trace"));
+        std::filesystem::remove(Path("SpyDll.ini"));
+        return Executer([&] {
+            Enregistrer("Berline", "@TBerline 1.6", "VF3");
+            spytest::WriteFile(Path("enregistre"), Chapitres(Trace()));
+            os::FaultInjectionFileOps fautes;
+            fautes.SimulateFlushes(true);
+            {
+                os::ScopedFileOps actif(fautes);
+                fautes.CrashAfter(p_point);
+                script->Touches("F2");
+                C_GestTraceCour::GetGestionTrace()->SaveTraceCour("Coupure", nullptr);
+                C_GestTraceCour::SetActiveStatus(false);
+            }
+            std::mt19937 gen(static_cast<unsigned>(p_point));
+            fautes.DropUnsyncedData(&gen);
+            if (p_changes) {
+                std::string t;
+                for (Mutation m : fautes.Mutations())
+                    t.push_back(static_cast<char>('a' + static_cast<int>(m)));
+                spytest::WriteFile(Path("changes"), t);
+            }
+        });
+    };
+    // A whole save first, to know its changes.
+    std::vector<Mutation> tout;
+    ASSERT_TRUE(Couper(0, &tout));
+    const std::string changes = spytest::ReadFile(Path("changes"));
+    ASSERT_GT(changes.size(), 5u);
+    int coupures = 0;
+    for (int point = 1; point <= static_cast<int>(changes.size()); ++point) {
+        const auto genre =
+            static_cast<Mutation>(changes[static_cast<std::size_t>(point - 1)] - 'a');
+        if (genre != Mutation::Sync && genre != Mutation::SyncDir && point % 3 != 0)
+            continue;
+        SCOPED_TRACE("cut after change " + std::to_string(point));
+        ++coupures;
+        ASSERT_TRUE(Couper(point, nullptr));
+        const std::string enregistre = spytest::ReadFile(Path("enregistre"));
+        ASSERT_FALSE(enregistre.empty());
+        Demarrer("F2");
+        ASSERT_EQ(Traces().size(), 1u) << Lister();
+        const std::string sauve = spytest::ReadFile(Path("Trace/" + Traces()[0]));
+        EXPECT_TRUE(tracexml::Lire(sauve).ok) << sauve;
+        EXPECT_NE(sauve.find(enregistre), std::string::npos) << "items lost";
+        ExportsDeChaqueTrace();
+        EXPECT_EQ(Archive().size(), 3u) << Lister();
+        EXPECT_EQ(spytest::CleSpyDll("START_STOP", "CrashFlag"), "0");
+        EXPECT_TRUE(Gardees().empty());
+        EXPECT_EQ(Temporaires(), std::vector<std::string>{});
+    }
+    std::cout << "[ cuts     ] " << coupures << " cuts of " << changes.size() << " changes\n";
+}
+
 } // namespace

@@ -133,4 +133,56 @@ TEST_F(KillSauvegarde, AKilledSaveLeavesNoTraceOrAWholeOne) {
               << " left a whole trace, seed " << graine << "\n";
 }
 
+// Kills anywhere in a whole save (exports and commit included), each
+// followed by the next start answering F2: the trace is then saved once,
+// whole, with its own two exports, and nothing hidden is left.
+TEST_F(KillSauvegarde, AfterAKillAnywhereAndTheNextStartTheTraceIsSavedOnce) {
+    const unsigned graine = Graine();
+    SCOPED_TRACE("TEST_RANDOM_SEED=" + std::to_string(graine));
+    std::mt19937 gen(graine);
+    // A smaller trace than above: every run is followed by a whole save.
+    std::string courante = TraceCourante();
+    courante =
+        courante.substr(0, courante.find("<chapitre code=\"014\">")) + C_XmlTraceFile::CLOTURE;
+    const std::string chapitres = Chapitres(courante);
+    ASSERT_FALSE(chapitres.empty());
+    auto Preparer = [&] {
+        std::filesystem::remove_all(Path("Trace"));
+        spytest::WriteFile(Path("Trace/Temp/TrcCour.xml"), courante);
+        // The run that recorded it died: its crash flag is up.
+        spytest::WriteFile(Path("SpyDll.ini"), "[START_STOP]\nCrashFlag=1\n");
+    };
+    Preparer();
+    Clock::time_point debut;
+    pid_t pid = Lancer(debut);
+    ASSERT_GT(pid, 0);
+    int statut = 0;
+    ASSERT_EQ(::waitpid(pid, &statut, 0), pid);
+    const auto us =
+        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - debut).count();
+    ASSERT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0);
+    std::uniform_int_distribution<long> delai(0, us + us / 10);
+    int finies = 0;
+    for (int k = 0; k < kNbKills / 2; ++k) {
+        SCOPED_TRACE("kill " + std::to_string(k));
+        Preparer();
+        pid = Lancer(debut);
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_until(debut + std::chrono::microseconds(delai(gen)));
+        ::kill(pid, SIGKILL);
+        ASSERT_EQ(::waitpid(pid, &statut, 0), pid);
+        finies += WIFEXITED(statut) ? 1 : 0;
+        Demarrer("F2");
+        ASSERT_EQ(Traces().size(), 1u) << Lister();
+        EXPECT_NE(spytest::ReadFile(Path("Trace/" + Traces()[0])).find(chapitres),
+                  std::string::npos);
+        ExportsDeChaqueTrace();
+        EXPECT_EQ(Archive().size(), 3u) << Lister();
+        EXPECT_EQ(spytest::CleSpyDll("START_STOP", "CrashFlag"), "0");
+        EXPECT_EQ(Temporaires(), std::vector<std::string>{});
+    }
+    std::cout << "[ kills    ] " << kNbKills / 2 << " kills over " << us << " us, " << finies
+              << " saves finished first, seed " << graine << "\n";
+}
+
 } // namespace

@@ -199,6 +199,21 @@ TEST_F(HostTest, ItemsThatNeverReachTheDiskFailTheRun) {
     EXPECT_THAT(r.out, HasSubstr("items recorded: 0, lines rejected: 2\n"));
 }
 
+// A trace saved without its text exports (here the text style sheet of the
+// base directory is broken) is an error the user sees, and the run fails.
+TEST_F(HostTest, ASaveWithoutItsExportsFailsTheRun) {
+    spytest::WriteFile(Path("run/XML/trace_txt.xsl"), "not a style sheet");
+    Sortie r = Host("record --keys F2 --base '" + Path("run") + "' -",
+                    "vehicule Berline\nvin VF3\nsauver Essai\n");
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_THAT(r.err, HasSubstr("<stdin>:3: error: the trace is saved as '"));
+    EXPECT_THAT(r.err, HasSubstr("but its text exports could not be written"));
+    int traces = 0;
+    for (const auto& e : std::filesystem::directory_iterator(Path("run/Trace")))
+        traces += e.path().extension() == ".xml";
+    EXPECT_EQ(traces, 1);
+}
+
 TEST_F(HostTest, TheCurrentTraceIsViewedAndPrinted) {
     Sortie r = Host("record --base '" + Path("run") + "' -",
                     "langue GB\nvehicule 3008\nvin VF3MCYHZRKS123456\n"

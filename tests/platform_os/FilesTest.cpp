@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -315,6 +316,60 @@ TEST_F(FilesTest, ReplaceFileAtomicallyKeepsThePermission) {
         EXPECT_EQ(spytest::ReadFile(Path("f")), "b");
         fs::permissions(Path("f"), fs::perms::owner_all);
     }
+}
+
+// A publication that fails at any step leaves the target as it was and no
+// temporary, and names the step and the reason; a new file refuses a taken
+// name; something not a file is never renamed over.
+TEST_F(FilesTest, APublicationFailsWholeAndSaysWhere) {
+    struct Cas {
+        const char* nom;
+        os::PublishMode mode;
+        void (*panne)(os::FaultInjectionFileOps&);
+        os::PublishStep etape;
+        unsigned long erreur;
+    } cas[] = {
+        {"create", os::PublishMode::Replace,
+         [](os::FaultInjectionFileOps& f) { f.FailOpen(1, ERROR_ACCESS_DENIED); },
+         os::PublishStep::Create, ERROR_ACCESS_DENIED},
+        {"write", os::PublishMode::Replace,
+         [](os::FaultInjectionFileOps& f) { f.FailWrite(1, ERROR_DISK_FULL); },
+         os::PublishStep::Write, ERROR_DISK_FULL},
+        {"torn write", os::PublishMode::Replace,
+         [](os::FaultInjectionFileOps& f) { f.ShortWrite(1, 2, ERROR_DISK_FULL); },
+         os::PublishStep::Write, ERROR_DISK_FULL},
+        {"flush", os::PublishMode::Replace,
+         [](os::FaultInjectionFileOps& f) { f.FailSync(1, ERROR_WRITE_FAULT); },
+         os::PublishStep::Sync, ERROR_WRITE_FAULT},
+        {"taken name", os::PublishMode::New, [](os::FaultInjectionFileOps&) {},
+         os::PublishStep::Rename, ERROR_ALREADY_EXISTS},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        spytest::WriteFile(Path("cible"), "ancien");
+        os::FaultInjectionFileOps fautes;
+        c.panne(fautes);
+        os::PublishResult r;
+        {
+            os::ScopedFileOps actif(fautes);
+            r = os::Publish(Path("cible"), "nouveau", c.mode);
+        }
+        EXPECT_EQ(r.failed, c.etape) << os::PublishStepName(r.failed);
+        EXPECT_EQ(r.error, c.erreur);
+        EXPECT_EQ(GetLastError(), c.erreur);
+        EXPECT_EQ(spytest::ReadFile(Path("cible")), "ancien");
+        std::vector<os::DirEntry> entrees;
+        ASSERT_TRUE(os::ListDirectory(Dir(), entrees));
+        EXPECT_EQ(entrees.size(), 1u) << entrees.back().name;
+    }
+    // A new name is taken once, a fifo never replaced.
+    EXPECT_TRUE(os::Publish(Path("neuf"), "n", os::PublishMode::New));
+    EXPECT_EQ(spytest::ReadFile(Path("neuf")), "n");
+    ASSERT_EQ(::mkfifo(Path("tube").c_str(), 0600), 0);
+    const os::PublishResult r = os::Publish(Path("tube"), "x");
+    EXPECT_EQ(r.failed, os::PublishStep::Create);
+    EXPECT_EQ(r.error, ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(os::IsLinkOrSpecial(Path("tube")));
 }
 
 // A write never follows a symbolic link; the link is refused and left alone.

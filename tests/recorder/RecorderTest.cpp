@@ -12,6 +12,7 @@
 #include "commun/C_XmlTraceFile.h"
 #include "commun/FichierUtf8.h"
 #include "ecran/Script.h"
+#include "fichiers/GestionFichier32.h"
 #include "os/Files.h"
 #include "os/HostWindow.h"
 #include "phrases/DicoMap.h"
@@ -340,7 +341,9 @@ TEST_F(Recorder, AnItemChangedThroughItsPointerIsWrittenAgain) {
 }
 
 // Another vehicle: the user is asked whether the previous trace is saved
-// (key 1) or not (key 2, or no answer); a new trace starts either way.
+// (key 1) or not (key 2); a new trace starts either way. A trace nobody
+// decided on (no answer to the question or to the entry window) is kept
+// for the next start, and the user is told.
 TEST_F(Recorder, AnotherVehicleAsksWhetherToSaveThePreviousTrace) {
     ecran::Script& script = ecran::UtiliserScript();
     CTraceItemVehicule("Berline").AddTraceItem();
@@ -349,8 +352,10 @@ TEST_F(Recorder, AnotherVehicleAsksWhetherToSaveThePreviousTrace) {
         const char* touches;
         const char* vehicule;
         bool sauve;
+        bool garde;
     };
-    const Cas cas[] = {{"F2", "Coupe", false}, {"F1", "Berline", true}, {"", "Break", false}};
+    const Cas cas[] = {
+        {"F2", "Coupe", false, false}, {"F1", "Berline", true, true}, {"", "Break", false, true}};
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.touches);
         log.Clear();
@@ -358,8 +363,17 @@ TEST_F(Recorder, AnotherVehicleAsksWhetherToSaveThePreviousTrace) {
         script.Touches(c.touches);
         CTraceItemVehicule vehicule(c.vehicule);
         EXPECT_FALSE(vehicule.AddTraceItem());
-        // Key 1 goes on to the save: its waiting notice, then its entry window.
-        ASSERT_EQ(script.Ecrans().size(), c.sauve ? 3u : 1u) << script.Journal();
+        // Key 1 goes on to the save: its waiting notice, then its entry
+        // window; a kept trace ends with the notice that says so.
+        ASSERT_EQ(script.Ecrans().size(), (c.sauve ? 3u : 1u) + (c.garde ? 1u : 0u))
+            << script.Journal();
+        const std::string dernier = script.Ecrans().back();
+        EXPECT_EQ(dernier.find(GetDicoMapPhrase(200, "SPYXML")) != std::string::npos, c.garde)
+            << dernier;
+        const auto gardees = GestionFichier32::GetFileList(Path("Trace/Temp/TrcRecup-*.xml"));
+        EXPECT_EQ(gardees.size(), c.garde ? 1u : 0u);
+        for (const std::string& g : gardees)
+            std::filesystem::remove(Path("Trace/Temp/" + g));
         EXPECT_NE(script.Ecrans()[0].find(GetDicoMapPhrase(23391, "VELZEN")), std::string::npos)
             << script.Journal();
         EXPECT_NE(script.Ecrans()[0].find("Keys: F1 Oui | F2 Non"), std::string::npos);

@@ -46,6 +46,8 @@ public:
     void DropCache(int handle, long long offset, long long length) override {
         m_target.DropCache(handle, offset, length);
     }
+    bool SetMode(int handle, unsigned mode) override { return m_target.SetMode(handle, mode); }
+    void NoReadAhead(int handle) override { m_target.NoReadAhead(handle); }
 
 protected:
     FileOps& m_target;
@@ -123,8 +125,7 @@ public:
 private:
     // Write and WriteAt: counted, failed or torn, then written by p_write
     // (the number of bytes to write from the start of the data).
-    template <typename Writer>
-    long CountedWrite(std::size_t size, Writer p_write);
+    template <typename Writer> long CountedWrite(std::size_t size, Writer p_write);
     // Unlink and RemoveDir: the name goes, whatever it held.
     bool RemoveName(const std::string& path, Mutation kind,
                     bool (FileOps::*remove)(const std::string&));
