@@ -334,7 +334,9 @@ TEST_F(HostTest, HeadersAndReasonsSpeakTheSessionsLanguage) {
         Sortie r = Host(c.args + " --base '" + Path("run") + "'", "",
                         "SPYORVEX_SCREEN_LOG='" + Path("ecrans.txt") + "'");
         if (!c.journal.empty()) {
-            EXPECT_THAT(spytest::ReadFile(Path("ecrans.txt")), HasSubstr(c.journal)) << c.args;
+            EXPECT_THAT(spytest::ReadFile(Path("ecrans.txt")), HasSubstr(c.journal))
+                << c.args << "\n"
+                << r.out << r.err;
         }
         if (!c.err.empty()) {
             EXPECT_THAT(r.err, HasSubstr(c.err)) << c.args;

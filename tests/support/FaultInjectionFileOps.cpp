@@ -164,8 +164,8 @@ long FaultInjectionFileOps::Write(int handle, const void* data, std::size_t size
 
 long FaultInjectionFileOps::WriteAt(int handle, const void* data, std::size_t size,
                                     long long offset) {
-    return CountedWrite(
-        size, [&](std::size_t n) { return m_target.WriteAt(handle, data, n, offset); });
+    return CountedWrite(size,
+                        [&](std::size_t n) { return m_target.WriteAt(handle, data, n, offset); });
 }
 
 long long FaultInjectionFileOps::Seek(int handle, long long offset, SeekOrigin origin) {
@@ -301,6 +301,11 @@ void FaultInjectionFileOps::DropUnsyncedData(std::mt19937* tear) {
             }
             continue;
         }
+        // A file that already holds its durable bytes (one only read, like
+        // the shipped dictionaries) is left alone: rewriting it would take it
+        // away for a moment from every other process reading it.
+        if (fs::is_regular_file(fs::symlink_status(path, ec)) && Contents(path) == n.durable)
+            continue;
         if (fs::is_directory(fs::symlink_status(path, ec)))
             fs::remove_all(path, ec);
         else
