@@ -63,6 +63,7 @@ public:
     // a record changed in place through a pointer is written again.
     void SuivreModifications(CTraceObjet* p_racine);
     bool IsModifie() const { return m_Modifie; }
+    bool IsSuivi() const { return m_Suivi != nullptr; }
     void EffacerModifie() { m_Modifie = false; }
     static unsigned long GetNbModifications() { return s_Modifications; }
 

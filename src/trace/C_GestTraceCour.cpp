@@ -177,14 +177,7 @@ bool C_GestTraceCour::ModifierItem(CTraceItem* p_item) {
     }
     // The record replaced is the first with the same reference; everything
     // before it is on disk already.
-    unsigned position = 0;
-    const unsigned nb = m_ChapitreActif.GetNbrItem();
-    while (position < nb) {
-        const CTraceItem* stocke = m_ChapitreActif.ConsulterItem(position);
-        if (stocke && stocke->GetRefCreation() == p_item->GetRefCreation())
-            break;
-        ++position;
-    }
+    const unsigned position = m_ChapitreActif.PositionItem(p_item->GetRefCreation());
     p_item->SuivreModifications(p_item);
     m_ChapitreActif.ModifierItem(p_item);
     EcrireChapitre(position);
