@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "fncxml/WrapperFNCXML.h"
 
 #include "owl/TFile.h"
 
@@ -25,6 +28,17 @@ public:
     // result.
     int Write(const char* p_texte, int p_longueur, bool p_convertir);
     using TFile::Write;
+    // Write of p_texte, converted, after its ASCII bytes were replaced as
+    // p_remplacements says (null: none); into the buffer, in one pass.
+    int EcrireTexte(std::string_view p_texte,
+                    const WrapperFNCXML::Remplacements* p_remplacements = nullptr);
+    // Write of an ASCII text, converted (to itself).
+    int EcrireAscii(std::string_view p_texte) {
+        if (!Direct())
+            return Write(p_texte.data(), static_cast<int>(p_texte.size()), true);
+        m_tampon->append(p_texte);
+        return static_cast<int>(p_texte.size());
+    }
 
     // While a buffer is given, Write appends to it the bytes it would write
     // (converted the same way) and leaves the file alone, so that a caller
@@ -34,6 +48,9 @@ public:
 
 private:
     bool Deposer(const char* p_octets, std::uint32_t p_taille);
+    // True when a converted write can go straight into the buffer: the
+    // conversion cannot fail there (no converter, or one that works).
+    bool Direct() const;
 
     std::string* m_tampon = nullptr;
     static WrapperFNCXMLOrvex* m_xmlObj;

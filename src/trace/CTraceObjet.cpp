@@ -21,10 +21,6 @@ bool HorsXml(unsigned char c) {
     return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
 }
 
-void Ecrire(FileSpec& p_fichier, long& p_nbOctets, const std::string& p_texte) {
-    p_nbOctets += p_fichier.Write(p_texte.data(), static_cast<int>(p_texte.size()), true);
-}
-
 } // namespace
 
 unsigned long CTraceObjet::s_Modifications = 0;
@@ -446,49 +442,28 @@ namespace {
 // A reader gives a raw carriage return back as a line feed, and a line feed
 // or a tab in an attribute value as a space: those are written as character
 // references so that every text comes back as it was.
-std::string Echapper(std::string_view p_texte, bool p_attribut) {
-    std::string sortie;
-    sortie.reserve(p_texte.size() + p_texte.size() / 8);
-    for (char c : p_texte) {
-        switch (c) {
-        case '&':
-            sortie += "&amp;";
-            break;
-        case '<':
-            sortie += "&lt;";
-            break;
-        case '>':
-            sortie += "&gt;";
-            break;
-        case '\'':
-            sortie += "&apos;";
-            break;
-        case '"':
-            sortie += "&quot;";
-            break;
-        case '\r':
-            sortie += "&#xD;";
-            break;
-        case '\n':
-            if (p_attribut)
-                sortie += "&#xA;";
-            else
-                sortie.push_back(c);
-            break;
-        case '\t':
-            if (p_attribut)
-                sortie += "&#x9;";
-            else
-                sortie.push_back(c);
-            break;
-        default:
-            if (HorsXml(static_cast<unsigned char>(c)))
-                sortie += "&#xFFFD;";
-            else
-                sortie.push_back(c);
-        }
+WrapperFNCXML::Remplacements Echappements(bool p_attribut) {
+    WrapperFNCXML::Remplacements r{};
+    for (unsigned char c = 0; c < 0x20; ++c)
+        if (HorsXml(c))
+            r.texte[c] = "&#xFFFD;";
+    r.texte[static_cast<unsigned char>('&')] = "&amp;";
+    r.texte[static_cast<unsigned char>('<')] = "&lt;";
+    r.texte[static_cast<unsigned char>('>')] = "&gt;";
+    r.texte[static_cast<unsigned char>('\'')] = "&apos;";
+    r.texte[static_cast<unsigned char>('"')] = "&quot;";
+    r.texte[static_cast<unsigned char>('\r')] = "&#xD;";
+    if (p_attribut) {
+        r.texte[static_cast<unsigned char>('\n')] = "&#xA;";
+        r.texte[static_cast<unsigned char>('\t')] = "&#x9;";
     }
-    return sortie;
+    return r;
+}
+const WrapperFNCXML::Remplacements kEchappementTexte = Echappements(false);
+const WrapperFNCXML::Remplacements kEchappementAttribut = Echappements(true);
+
+std::string Echapper(std::string_view p_texte, bool p_attribut) {
+    return WrapperFNCXML::Remplacer(p_texte, p_attribut ? kEchappementAttribut : kEchappementTexte);
 }
 
 } // namespace
@@ -538,36 +513,64 @@ void Corps(std::string& p_texte, std::string_view p_tag, std::string_view p_pcDa
         p_texte += kFinLigne;
 }
 
+// The pieces of an element written one after the other, each escaped and
+// converted in one pass straight into the file's buffer.
+struct Ecrivain {
+    FileSpec& f;
+    long& n;
+
+    void Ascii(std::string_view t) { n += f.EcrireAscii(t); }
+    void Nom(std::string_view t) { n += f.EcrireTexte(t); }
+    void Texte(std::string_view t, bool p_attribut) {
+        n += f.EcrireTexte(t, p_attribut ? &kEchappementAttribut : &kEchappementTexte);
+    }
+    void Debut(std::string_view p_tag) {
+        Ascii("<");
+        Nom(p_tag);
+    }
+    void Attribut(std::string_view p_nom, std::string_view p_valeur) {
+        Ascii(" ");
+        Nom(p_nom);
+        Ascii("=\"");
+        Texte(p_valeur, true);
+        Ascii("\"");
+    }
+    void Corps(std::string_view p_tag, std::string_view p_pcData, bool p_feuille) {
+        Ascii(">");
+        Texte(p_pcData, false);
+        if (p_feuille)
+            Fin(p_tag);
+        else
+            Ascii(kFinLigne);
+    }
+    void Fin(std::string_view p_tag) {
+        Ascii("</");
+        Nom(p_tag);
+        Ascii(">\r\n");
+    }
+};
+
 // The same pieces as EcritureTrace, from a packed node.
-void EcrirePaquet(Lecteur& l, FileSpec& p_fichier, long& p_nbOctets) {
+void EcrirePaquet(Lecteur& l, Ecrivain& e) {
     const std::string_view tag = l.Texte();
     const std::string_view pcData = l.Texte();
-    std::string piece(1, '<');
-    piece += tag;
-    Ecrire(p_fichier, p_nbOctets, piece);
-    if (const std::size_t nbAttributs = l.Taille()) {
-        piece.clear();
-        for (std::size_t i = 0; i < nbAttributs; ++i) {
-            const std::string_view nom = l.Texte();
-            Attribut(piece, nom, l.Texte());
-        }
-        Ecrire(p_fichier, p_nbOctets, piece);
+    e.Debut(tag);
+    const std::size_t nbAttributs = l.Taille();
+    for (std::size_t i = 0; i < nbAttributs; ++i) {
+        const std::string_view nom = l.Texte();
+        e.Attribut(nom, l.Texte());
     }
     const std::size_t nbFils = l.Taille();
-    piece.clear();
-    Corps(piece, tag, pcData, nbFils == 0);
-    Ecrire(p_fichier, p_nbOctets, piece);
+    e.Corps(tag, pcData, nbFils == 0);
     if (nbFils == 0)
         return;
     for (std::size_t i = 0; i < nbFils; ++i) {
         if (*l.p++ == kFilsPointeur)
-            l.Pointeur()->EcritureTrace(p_fichier, p_nbOctets);
+            l.Pointeur()->EcritureTrace(e.f, e.n);
         else
-            EcrirePaquet(l, p_fichier, p_nbOctets);
+            EcrirePaquet(l, e);
     }
-    piece.clear();
-    Fermeture(piece, tag);
-    Ecrire(p_fichier, p_nbOctets, piece);
+    e.Fin(tag);
 }
 
 } // namespace
@@ -575,31 +578,33 @@ void EcrirePaquet(Lecteur& l, FileSpec& p_fichier, long& p_nbOctets) {
 void CTraceObjet::EcritureTrace(FileSpec& p_fichier, long& p_nbOctets) const {
     if (p_fichier.GetHandle() < 0 && !p_fichier.GetTampon())
         return;
+    if (!p_fichier.GetTampon()) {
+        // Built in memory, then one write: the pieces are small.
+        std::string l_texte;
+        FileSpec l_tampon;
+        l_tampon.SetTampon(&l_texte);
+        EcritureTrace(l_tampon, p_nbOctets);
+        p_fichier.Write(l_texte.data(), static_cast<int>(l_texte.size()), false);
+        return;
+    }
+    Ecrivain e{p_fichier, p_nbOctets};
     if (m_Paquet) {
         Lecteur l{m_Paquet.get()};
-        EcrirePaquet(l, p_fichier, p_nbOctets);
+        EcrirePaquet(l, e);
         return;
     }
     const Contenu& c = *m_Contenu;
-    std::string piece(1, '<');
-    piece += c.tag;
-    Ecrire(p_fichier, p_nbOctets, piece);
-    if (!c.noms.empty()) {
-        piece.clear();
-        Attributs(piece, c.noms, c.valeurs);
-        Ecrire(p_fichier, p_nbOctets, piece);
-    }
-    piece.clear();
-    Corps(piece, c.tag, c.pcData, c.fils.empty());
-    Ecrire(p_fichier, p_nbOctets, piece);
+    e.Debut(c.tag);
+    const std::size_t nbAttributs = std::min(c.noms.size(), c.valeurs.size());
+    for (std::size_t i = 0; i < nbAttributs; ++i)
+        e.Attribut(c.noms[i], c.valeurs[i]);
+    e.Corps(c.tag, c.pcData, c.fils.empty());
     if (c.fils.empty())
         return;
     for (CTraceObjet* fils : c.fils)
         if (fils)
             fils->EcritureTrace(p_fichier, p_nbOctets);
-    piece.clear();
-    Fermeture(piece, c.tag);
-    Ecrire(p_fichier, p_nbOctets, piece);
+    e.Fin(c.tag);
 }
 
 void CTraceObjet::GetStringNodeUTF8(std::string& p_sortie, WrapperFNCXML* p_xml) const {
