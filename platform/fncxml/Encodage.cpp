@@ -94,13 +94,15 @@ struct Cp1252Haut {
     }
 };
 
+const Cp1252Haut kHaut1252;
+const WrapperFNCXML::Remplacements kAucun{};
+
 } // namespace
 
 void WrapperFNCXML::AjouterEnUtf8(std::string& sortie, std::string_view texte,
                                   const Remplacements* remplacements) {
-    static const Cp1252Haut haut;
-    static const Remplacements aucun{};
-    const Remplacements& r = remplacements ? *remplacements : aucun;
+    const Cp1252Haut& haut = kHaut1252;
+    const Remplacements& r = remplacements ? *remplacements : kAucun;
     const bool utf8 = Encoding() == ENCODAGE_UTF8;
     const auto* p = reinterpret_cast<const unsigned char*>(texte.data());
     const unsigned char* const fin = p + texte.size();

@@ -30,19 +30,15 @@ bool FileSpec::Deposer(const char* p_octets, std::uint32_t p_taille) {
     return true;
 }
 
-bool FileSpec::Direct() const {
-    return m_tampon && (!m_xmlObj || m_xmlObj->GetWrapperFNCXML());
+void FileSpec::SetTampon(std::string* p_tampon) {
+    m_tampon = p_tampon;
+    m_direct = m_tampon && (!m_xmlObj || m_xmlObj->GetWrapperFNCXML());
 }
 
-int FileSpec::EcrireTexte(std::string_view p_texte,
-                          const WrapperFNCXML::Remplacements* p_remplacements) {
+int FileSpec::EcrireTexteConverti(std::string_view p_texte,
+                                  const WrapperFNCXML::Remplacements* p_remplacements) {
     if (p_texte.empty())
         return 0;
-    if (Direct()) {
-        const std::size_t l_avant = m_tampon->size();
-        WrapperFNCXML::AjouterEnUtf8(*m_tampon, p_texte, p_remplacements);
-        return static_cast<int>(m_tampon->size() - l_avant);
-    }
     if (!p_remplacements)
         return Write(p_texte.data(), static_cast<int>(p_texte.size()), true);
     const std::string l_texte = WrapperFNCXML::Remplacer(p_texte, *p_remplacements);
@@ -52,7 +48,7 @@ int FileSpec::EcrireTexte(std::string_view p_texte,
 int FileSpec::Write(const char* p_texte, int p_longueur, bool p_convertir) {
     if (p_longueur <= 0 || !p_texte)
         return 0;
-    if (p_convertir && Direct())
+    if (p_convertir && m_direct)
         return EcrireTexte(std::string_view(p_texte, static_cast<std::size_t>(p_longueur)));
     if (!p_convertir) {
         if (!Deposer(p_texte, static_cast<std::uint32_t>(p_longueur)))

@@ -160,8 +160,27 @@ void CTraceObjet::Cloner(const CTraceObjet& p_source) {
         return;
     // The source's children are copied before the previous content goes:
     // one of them may be this node's own copy.
-    std::string paquet;
-    paquet.reserve(256);
+    // Packed in a buffer kept from copy to copy (a child of another class
+    // copies itself meanwhile, in a buffer of its own), then moved to a
+    // block of its size.
+    thread_local std::string t_paquet;
+    thread_local bool t_pris = false;
+    std::string l_local;
+    struct Prise {
+        bool& pris;
+        bool mienne;
+        std::string& tampon;
+        ~Prise() {
+            if (!mienne)
+                return;
+            pris = false;
+            if (tampon.capacity() > (64u << 10))
+                std::string().swap(tampon);
+        }
+    } l_prise{t_pris, !t_pris, t_pris ? l_local : t_paquet};
+    t_pris = true;
+    std::string& paquet = l_prise.tampon;
+    paquet.clear();
     p_source.EmballerDans(paquet);
     std::unique_ptr<unsigned char[]> nouveau(new unsigned char[paquet.size()]);
     std::memcpy(nouveau.get(), paquet.data(), paquet.size());
@@ -518,11 +537,46 @@ void Corps(std::string& p_texte, std::string_view p_tag, std::string_view p_pcDa
 struct Ecrivain {
     FileSpec& f;
     long& n;
+    // The buffer the pieces go straight into when the file allows it, and
+    // its size when the bytes were last counted.
+    std::string* s = f.IsDirect() ? f.GetTampon() : nullptr;
+    std::size_t vu = s ? s->size() : 0;
 
-    void Ascii(std::string_view t) { n += f.EcrireAscii(t); }
-    void Nom(std::string_view t) { n += f.EcrireTexte(t); }
+    Ecrivain(FileSpec& p_f, long& p_n) : f(p_f), n(p_n) {}
+    Ecrivain(const Ecrivain&) = delete;
+    Ecrivain& operator=(const Ecrivain&) = delete;
+    ~Ecrivain() { Compter(); }
+    void Compter() {
+        if (s) {
+            n += static_cast<long>(s->size() - vu);
+            vu = s->size();
+        }
+    }
+    void Ascii(std::string_view t) {
+        if (s)
+            s->append(t);
+        else
+            n += f.EcrireAscii(t);
+    }
+    void Nom(std::string_view t) {
+        if (s)
+            WrapperFNCXML::AjouterEnUtf8(*s, t, nullptr);
+        else
+            n += f.EcrireTexte(t);
+    }
     void Texte(std::string_view t, bool p_attribut) {
-        n += f.EcrireTexte(t, p_attribut ? &kEchappementAttribut : &kEchappementTexte);
+        const WrapperFNCXML::Remplacements* r =
+            p_attribut ? &kEchappementAttribut : &kEchappementTexte;
+        if (s)
+            WrapperFNCXML::AjouterEnUtf8(*s, t, r);
+        else
+            n += f.EcrireTexte(t, r);
+    }
+    // A child writes itself, whatever its class.
+    void Fils(const CTraceObjet& p_fils) {
+        Compter();
+        p_fils.EcritureTrace(f, n);
+        vu = s ? s->size() : 0;
     }
     void Debut(std::string_view p_tag) {
         Ascii("<");
@@ -566,7 +620,7 @@ void EcrirePaquet(Lecteur& l, Ecrivain& e) {
         return;
     for (std::size_t i = 0; i < nbFils; ++i) {
         if (*l.p++ == kFilsPointeur)
-            l.Pointeur()->EcritureTrace(e.f, e.n);
+            e.Fils(*l.Pointeur());
         else
             EcrirePaquet(l, e);
     }
@@ -587,7 +641,7 @@ void CTraceObjet::EcritureTrace(FileSpec& p_fichier, long& p_nbOctets) const {
         p_fichier.Write(l_texte.data(), static_cast<int>(l_texte.size()), false);
         return;
     }
-    Ecrivain e{p_fichier, p_nbOctets};
+    Ecrivain e(p_fichier, p_nbOctets);
     if (m_Paquet) {
         Lecteur l{m_Paquet.get()};
         EcrirePaquet(l, e);
@@ -603,7 +657,7 @@ void CTraceObjet::EcritureTrace(FileSpec& p_fichier, long& p_nbOctets) const {
         return;
     for (CTraceObjet* fils : c.fils)
         if (fils)
-            fils->EcritureTrace(p_fichier, p_nbOctets);
+            e.Fils(*fils);
     e.Fin(c.tag);
 }
 
