@@ -7,11 +7,13 @@
 // change of the last item with the flushes taken out; the heap held per item
 // against the bytes the file holds per item.
 //
-// Usage: bench_recorder [ajout] [cpu] [tas] [modif] [sync] (all when none).
+// Usage: bench_recorder [ajout] [cpu] [tas] [modif] [sync] [N...] (all parts
+// when none named; the chapter sizes N, 1000 10000 100000 when none given).
 // The files go to $SPYORVEX_BENCH_DIR, or the system's temporary directory
 // (which must be on a real disk for the flushes to mean anything).
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -321,7 +323,8 @@ private:
 constexpr int kTours = 11;
 // Appends per round: rounds of fewer moved by a third from run to run.
 constexpr int kParTour = 200;
-constexpr int kTailles[] = {1000, 10000, 100000};
+// The sizes measured: all, or those named on the command line.
+std::vector<int> g_tailles = {1000, 10000, 100000};
 
 // A chapter of p_n items that takes kParTour more appends per round,
 // started again (outside the measures) before it grows by a fifth.
@@ -379,7 +382,7 @@ void EnAlternance(A p_a, B p_b, std::vector<double>& p_va, std::vector<double>& 
 void Ajout() {
     std::printf("append vs bare pwrite + fsync, in turns (%d rounds of %d, us per item):\n", kTours,
                 kParTour);
-    for (int n : kTailles) {
+    for (int n : g_tailles) {
         Banc banc;
         OuvrirTrace();
         ItemType type;
@@ -416,7 +419,7 @@ void CpuAjout() {
     std::printf("CPU per append, flushes taken out, vs hand-written serializer + pwrite, in "
                 "turns (%d rounds of %d, us per item):\n",
                 kTours, kParTour);
-    for (int n : kTailles) {
+    for (int n : g_tailles) {
         Banc banc;
         OuvrirTrace();
         ItemType type;
@@ -479,7 +482,7 @@ void Modif() {
                 "per change):\n",
                 kTours);
     std::vector<std::pair<int, double>> cpuDernier;
-    for (int n : kTailles) {
+    for (int n : g_tailles) {
         for (int k : {n - 1, 0}) {
             Banc banc;
             OuvrirTrace();
@@ -491,6 +494,8 @@ void Modif() {
                 for (int i = 0; i < n; ++i)
                     (i == k ? cible : type).item.AddTraceItem();
             }
+            // On disk, as appends that flush each item leave it.
+            Durcir(banc.Fichier());
             // A text of another length each time: the tail moves.
             const char* const textes[] = {"CIBLE, intermittent", "CIBLE"};
             std::pair<std::size_t, std::string> queues[2];
@@ -634,7 +639,16 @@ void Sync() {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::set<std::string> parties(argv + 1, argv + argc);
+    std::set<std::string> parties;
+    std::vector<int> tailles;
+    for (int i = 1; i < argc; ++i) {
+        if (std::isdigit(static_cast<unsigned char>(argv[i][0])))
+            tailles.push_back(std::atoi(argv[i]));
+        else
+            parties.insert(argv[i]);
+    }
+    if (!tailles.empty())
+        g_tailles = tailles;
     auto veut = [&](const char* p) { return parties.empty() || parties.count(p); };
     if (veut("ajout"))
         Ajout();

@@ -104,6 +104,10 @@ private:
     // End of the records a successful write put on disk: a write that
     // starts before it replaces them, so it is journaled.
     long m_FinSure = 0;
+    // The process-wide count of node changes at the last write of the open
+    // chapter (known once it was written).
+    unsigned long m_ModificationsEcrites = 0;
+    bool m_MarquesConnues = false;
     bool m_ChapitreAJour = true;
     bool m_EcritureReussie = true;
     // Closed chapters whose text never reached the disk; it goes at the
@@ -113,6 +117,11 @@ private:
     // gives, kept from one write to the next.
     std::string m_Queue;
     std::vector<long> m_FinsNouvelles;
+    // The file holds the bytes of m_Queue (from the journal's room on) at
+    // m_DebutQueue, the records among them m_StableQueue long.
+    bool m_QueueValide = false;
+    long m_DebutQueue = 0;
+    long m_StableQueue = 0;
     // The journal, one file reused by every change of this trace.
     stockage::Journal m_Journal;
     // The file, open from the first write of the trace on.

@@ -245,8 +245,10 @@ void C_GestTraceCour::LibererItems() {
 
 bool C_GestTraceCour::EcrireChapitre(unsigned p_premier) {
     const unsigned nb = m_ChapitreActif.GetNbrItem();
-    // An item changed in place through GetItem is written again from it on.
-    if (CTraceObjet::GetNbModifications() != m_ModificationsVues) {
+    // An item changed in place through GetItem is written again from it on;
+    // without a change since the last write no item is marked.
+    const bool marques = CTraceObjet::GetNbModifications() != m_ModificationsVues;
+    if (marques) {
         for (unsigned i = 0; i < std::min(p_premier, nb); ++i) {
             const CTraceItem* item = m_ChapitreActif.ConsulterItem(i);
             if (item && item->IsModifie()) {
@@ -257,7 +259,8 @@ bool C_GestTraceCour::EcrireChapitre(unsigned p_premier) {
     }
     m_FichierTrace.WriteChapitre(m_ChapitreActif, p_premier);
     if (m_FichierTrace.IsChapitreAJour()) {
-        m_ChapitreActif.EffacerModifications(std::min(p_premier, nb));
+        if (marques)
+            m_ChapitreActif.EffacerModifications(std::min(p_premier, nb));
         m_ModificationsVues = CTraceObjet::GetNbModifications();
     }
     return m_FichierTrace.IsAJour();
