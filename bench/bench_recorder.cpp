@@ -431,9 +431,13 @@ void CpuAjout() {
                         main.Item(type).c_str(), octets.c_str());
             std::exit(1);
         }
-        const int fd = ::open((banc.Dir() + "main.xml").c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-        off_t position = 0;
         Chapitre chapitre(banc, type, n, false);
+        // The floor writes at the end of a file as long as the trace, the
+        // bytes of an append where the recorder's closing lines start.
+        const std::string copie = banc.Dir() + "main.xml";
+        std::filesystem::copy_file(banc.Fichier(), copie);
+        const int fd = ::open(copie.c_str(), O_RDWR);
+        off_t position = static_cast<off_t>(os::FileSize(copie) - (octets.size() - pas));
         os::ScopedFileOps sans(g_sansFlush);
         std::vector<double> cpu, floor, ratios;
         EnAlternance(

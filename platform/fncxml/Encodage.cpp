@@ -3,6 +3,10 @@
 #include <cstring>
 
 #include "fncxml/WrapperFNCXML.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include "os/CodePage.h"
 #include "os/Utf8.h"
 
@@ -108,6 +112,21 @@ void WrapperFNCXML::AjouterEnUtf8(std::string& sortie, std::string_view texte,
     const unsigned char* const fin = p + texte.size();
     while (p < fin) {
         const unsigned char* debut = p;
+#if defined(__SSE2__)
+        // Sixteen bytes at a time while none is above ASCII, a control or
+        // one that an escape set replaces (a signed compare finds the first
+        // two at once).
+        const __m128i l_controle = _mm_set1_epi8(0x20);
+        while (fin - p >= 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            __m128i m = _mm_cmplt_epi8(x, l_controle);
+            for (char special : {'"', '&', '\'', '<', '>'})
+                m = _mm_or_si128(m, _mm_cmpeq_epi8(x, _mm_set1_epi8(special)));
+            if (_mm_movemask_epi8(m))
+                break;
+            p += 16;
+        }
+#endif
         while (p < fin && *p < 0x80 && r.texte[*p].empty())
             ++p;
         sortie.append(reinterpret_cast<const char*>(debut), static_cast<std::size_t>(p - debut));

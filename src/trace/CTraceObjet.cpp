@@ -145,7 +145,7 @@ CTraceObjet& CTraceObjet::operator=(const CTraceObjet& p_source) {
 }
 
 CTraceObjet::~CTraceObjet() {
-    if (m_Paquet) {
+    if (m_Paquet && m_PaquetPointeurs) {
         Lecteur l{m_Paquet.get()};
         PourChaquePointeur(l, [](CTraceObjet* p) { delete p; });
     }
@@ -181,17 +181,18 @@ void CTraceObjet::Cloner(const CTraceObjet& p_source) {
     t_pris = true;
     std::string& paquet = l_prise.tampon;
     paquet.clear();
-    p_source.EmballerDans(paquet);
+    const bool pointeurs = p_source.EmballerDans(paquet);
     std::unique_ptr<unsigned char[]> nouveau(new unsigned char[paquet.size()]);
     std::memcpy(nouveau.get(), paquet.data(), paquet.size());
     // The copies of the previous content are no longer linked.
     std::unique_ptr<Contenu> ancienContenu = std::move(m_Contenu);
     std::unique_ptr<unsigned char[]> ancienPaquet = std::move(m_Paquet);
-    if (ancienPaquet) {
+    if (ancienPaquet && m_PaquetPointeurs) {
         Lecteur l{ancienPaquet.get()};
         PourChaquePointeur(l, [](CTraceObjet* p) { delete p; });
     }
     m_Paquet = std::move(nouveau);
+    m_PaquetPointeurs = pointeurs;
     if (m_Suivi)
         SuivreModifications(m_Suivi);
     m_Offset = 0;
@@ -200,7 +201,8 @@ void CTraceObjet::Cloner(const CTraceObjet& p_source) {
 
 // Packs the content into p_sortie, with a copy of every child: inline for
 // the plain node class, else its own heap copy.
-void CTraceObjet::EmballerDans(std::string& p_sortie) const {
+bool CTraceObjet::EmballerDans(std::string& p_sortie) const {
+    bool pointeurs = false;
     const Contenu& c = C();
     const std::vector<std::string>& p_noms = c.noms;
     const std::vector<std::string>& p_valeurs = c.valeurs;
@@ -224,15 +226,17 @@ void CTraceObjet::EmballerDans(std::string& p_sortie) const {
         }
         if (typeid(*fils) == typeid(CTraceObjet)) {
             p_sortie.push_back(static_cast<char>(kFilsEnLigne));
-            fils->EmballerDans(p_sortie);
+            pointeurs |= fils->EmballerDans(p_sortie);
         } else {
             p_sortie.push_back(static_cast<char>(kFilsPointeur));
             CTraceObjet* copie = fils->GetCTraceObjet();
             char octets[sizeof copie];
             std::memcpy(octets, &copie, sizeof copie);
             p_sortie.append(octets, sizeof octets);
+            pointeurs = true;
         }
     }
+    return pointeurs;
 }
 
 CTraceObjet::Contenu& CTraceObjet::C() const {
@@ -284,6 +288,8 @@ void CTraceObjet::Deballer(const unsigned char*& p_p, Contenu& p_c) const {
 void CTraceObjet::SuivreModifications(CTraceObjet* p_racine) {
     m_Suivi = p_racine;
     if (m_Paquet) {
+        if (!m_PaquetPointeurs)
+            return;
         Lecteur l{m_Paquet.get()};
         PourChaquePointeur(l, [&](CTraceObjet* p) { p->SuivreModifications(p_racine); });
         return;

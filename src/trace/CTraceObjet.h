@@ -94,7 +94,8 @@ private:
     // references and child pointers it hands out stay valid.
     struct Contenu;
     Contenu& C() const;
-    void EmballerDans(std::string& p_sortie) const;
+    // True when it packed a pointer (a child of another class).
+    bool EmballerDans(std::string& p_sortie) const;
     void Deballer(const unsigned char*& p_p, Contenu& p_c) const;
     void Modifie();
     CTraceObjet* Scan(const std::string& p_tag);
@@ -105,5 +106,7 @@ private:
     CTraceObjet* m_Suivi = nullptr;
     unsigned m_Offset = 0;
     bool m_Modifie = false;
+    // The packed content holds pointers: walking it finds them.
+    bool m_PaquetPointeurs = false;
     static unsigned long s_Modifications;
 };

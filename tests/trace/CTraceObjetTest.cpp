@@ -347,6 +347,8 @@ TEST_F(CTraceObjetTest, OnePassGivesTheBytesOfEscapeThenConvert) {
         "\xef\xbf\xbe\xef\xbf\xbf",         // not characters
         "\xed\xa0\x80\xc0\xaf\xf5\x80\x80", // surrogate, overlong, too high
         "\x80\xbf\xfe\xff",
+        std::string(40, 'a') + "<" + std::string(20, 'b') + "\xe9" + std::string(17, 'c') + "\"",
+        std::string(15, 'd') + "&" + std::string(16, 'e') + "\xc3\xa9" + std::string(31, 'f'),
     };
     WrapperFNCXMLOrvex xml;
     FileSpec::SetWrapperFNCXML(&xml);
