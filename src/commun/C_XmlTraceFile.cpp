@@ -133,7 +133,8 @@ void C_XmlTraceFile::WriteChapitre(const CTraceObjet& p_chapitre) {
     m_PosEcriture = l_debut + l_stable;
 }
 
-void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_premier) {
+void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_premier,
+                                   bool p_sansMarque) {
     SPY_DEBUG << "C_XmlTraceFile::WriteChapitre";
     if (!Initialiser())
         return;
@@ -175,10 +176,6 @@ void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_
     // to l_fins.
     std::vector<long>& l_fins = m_FinsNouvelles;
     l_fins.clear();
-    // No node changed since the last write: no item can be marked, and the
-    // items are not looked at (a long chapter's items lie all over memory).
-    const unsigned long l_modifications = CTraceObjet::GetNbModifications();
-    const bool l_sansMarque = m_MarquesConnues && l_modifications == m_ModificationsEcrites;
     long l_runDebut = -1, l_runFin = -1; // bytes of the file still to read
     bool l_luOk = true;
     auto lireRun = [&]() {
@@ -200,7 +197,7 @@ void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_
     for (std::size_t i = l_premier; i < l_nb; ++i) {
         const CTraceItem* l_item = p_chapitre.ConsulterItem(static_cast<unsigned>(i));
         if (l_item && i > 0 && i < l_connus && i != p_premier &&
-            (l_sansMarque || !l_item->IsModifie())) {
+            (p_sansMarque || !l_item->IsModifie())) {
             if (l_runDebut < 0 || l_runFin != m_FinItems[i - 1]) {
                 lireRun();
                 l_runDebut = m_FinItems[i - 1];
@@ -223,7 +220,7 @@ void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_
         m_Ouvert.Fermer();
         m_FinItems.clear();
         m_IdEcrit = -1;
-        WriteChapitre(p_chapitre, 0);
+        WriteChapitre(p_chapitre, 0, p_sansMarque);
         return;
     }
     const long l_stable = taille();
@@ -247,8 +244,6 @@ void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_
     }
     m_IdEcrit = static_cast<long long>(p_chapitre.GetIdChapitre());
     m_PosEcriture = l_pos + static_cast<long>(stockage::kFinChapitre.size());
-    m_MarquesConnues = true;
-    m_ModificationsEcrites = l_modifications;
     m_QueueValide = true;
     m_DebutQueue = l_debut;
     m_StableQueue = l_stable;
@@ -267,7 +262,6 @@ bool C_XmlTraceFile::Initialiser() {
 
 void C_XmlTraceFile::OublierChapitreEcrit() {
     m_IdEcrit = -1;
-    m_MarquesConnues = false;
     m_QueueValide = false;
     m_FinItems.clear();
     // The buffers a long chapter left go with it.

@@ -42,8 +42,11 @@ public:
     // complete records goes through the journal first. The items the file
     // holds already are read back from it: only the item p_premier, those
     // not on disk yet and those whose changes are followed and marked
-    // (IsModifie) are serialised.
-    void WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_premier);
+    // (IsModifie) are serialised. p_sansMarque tells that no item is marked:
+    // the items are then not looked at (a long chapter's items lie all over
+    // memory).
+    void WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_premier,
+                       bool p_sansMarque = false);
     // The open chapter becomes closed: committed end = write offset. After a
     // failed write that offset is the chapter's start: the next chapter takes
     // its place, so the file stays a well-formed document.
@@ -104,10 +107,6 @@ private:
     // End of the records a successful write put on disk: a write that
     // starts before it replaces them, so it is journaled.
     long m_FinSure = 0;
-    // The process-wide count of node changes at the last write of the open
-    // chapter (known once it was written).
-    unsigned long m_ModificationsEcrites = 0;
-    bool m_MarquesConnues = false;
     bool m_ChapitreAJour = true;
     bool m_EcritureReussie = true;
     // Closed chapters whose text never reached the disk; it goes at the

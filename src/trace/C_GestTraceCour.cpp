@@ -257,7 +257,7 @@ bool C_GestTraceCour::EcrireChapitre(unsigned p_premier) {
             }
         }
     }
-    m_FichierTrace.WriteChapitre(m_ChapitreActif, p_premier);
+    m_FichierTrace.WriteChapitre(m_ChapitreActif, p_premier, !marques);
     if (m_FichierTrace.IsChapitreAJour()) {
         if (marques)
             m_ChapitreActif.EffacerModifications(std::min(p_premier, nb));
