@@ -513,6 +513,13 @@ void Modif() {
             std::filesystem::copy_file(banc.Fichier(), copie);
             Durcir(copie);
             const int fd = ::open(copie.c_str(), O_RDWR);
+            // A second floor leaves the file the recorder leaves: cut after
+            // the tail, so its size changes as the trace's does.
+            const std::string coupe = banc.Dir() + "coupe.xml";
+            std::filesystem::copy_file(banc.Fichier(), coupe);
+            Durcir(coupe);
+            const int fdCoupe = ::open(coupe.c_str(), O_RDWR);
+            std::vector<double> nuCoupe;
             const std::size_t queue = queues[0].second.size();
             const int parTour =
                 static_cast<int>(std::clamp<std::size_t>(20'000'000 / queue, 4, kParTour));
@@ -539,16 +546,34 @@ void Modif() {
                             std::perror("pwrite");
                         ::fsync(fd);
                     }
-                    return (Maintenant() - d) / parTour;
+                    const double l_nu = (Maintenant() - d) / parTour;
+                    const double dc = Maintenant();
+                    for (int f = 0; f < parTour; ++f) {
+                        const auto& [pos, octets] = queues[f % 2];
+                        if (::pwrite(fdCoupe, octets.data(), octets.size(),
+                                     static_cast<off_t>(pos)) !=
+                                static_cast<ssize_t>(octets.size()) ||
+                            ::ftruncate(fdCoupe, static_cast<off_t>(pos + octets.size())) != 0)
+                            std::perror("pwrite");
+                        ::fsync(fdCoupe);
+                    }
+                    nuCoupe.push_back((Maintenant() - dc) / parTour);
+                    return l_nu;
                 },
                 mod, nu, ratios);
             ::close(fd);
+            ::close(fdCoupe);
+            std::vector<double> ratiosCoupe;
+            for (std::size_t t = 0; t < mod.size(); ++t)
+                ratiosCoupe.push_back(mod[t] / nuCoupe[t]);
             std::printf(" item %d of %d (tail of %zu bytes, rounds of %d):\n", k + 1, n, queue,
                         parTour);
             Ligne("ModTraceItem", mod, "us");
             Ligne("ModTraceItem, CPU (system included)", cpu, "us");
             Ligne("bare", nu, "us");
             Ligne("ratio (target <= 2.5)", ratios, "");
+            Ligne("bare, file cut after the tail", nuCoupe, "us");
+            Ligne("ratio to it", ratiosCoupe, "");
             if (k == n - 1) {
                 // The same change with the flushes taken out: the recorder's own work.
                 os::ScopedFileOps sans(g_sansFlush);
