@@ -1,15 +1,19 @@
-// What recording costs: an append against the bare append and flush of the
-// same bytes, interleaved round by round; the CPU of an append with the
-// flushes taken out; the heap held per item against the bytes the file holds
-// per item; and ModTraceItem at the first, middle and last item of an open
-// chapter (with its CPU time, system time included) against the bare write
-// and flush of the same tail.
+// What recording costs, each measure against its floor in the same run, in
+// turns, at 1,000, 10,000 and 100,000 items in the open chapter: an append
+// against the bare append and flush of the same bytes; the CPU of an append
+// with the flushes taken out against a hand-written serializer and one
+// pwrite of the same bytes; ModTraceItem of the last and of the first item
+// against the bare write and flush of the same tail, and the CPU of the
+// change of the last item with the flushes taken out; the heap held per item
+// against the bytes the file holds per item.
 //
-// Usage: bench_recorder [ajout] [cpu] [tas] [modif] [sync] (all when none).
+// Usage: bench_recorder [ajout] [cpu] [tas] [modif] [sync] [N...] (all parts
+// when none named; the chapter sizes N, 1000 10000 100000 when none given).
 // The files go to $SPYORVEX_BENCH_DIR, or the system's temporary directory
 // (which must be on a real disk for the flushes to mean anything).
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -244,50 +248,163 @@ std::pair<std::string, std::size_t> OctetsAjout(const Banc& p_banc, ItemType& p_
     return {apres.substr(avant.size() - fin), apres.size() - avant.size()};
 }
 
+// ------------------------------------------------------------ the floors
+
+// What a serializer written for this one record does: the same bytes as the
+// recorder's, escaped and converted from Windows-1252 in one pass, into a
+// buffer kept from one call to the next.
+class SerialiseurMain {
+public:
+    const std::string& Item(const ItemType& p_type) {
+        m_t.clear();
+        m_t += "<defaut";
+        for (const char* nom : {"code", "etat", "type"}) {
+            m_t += ' ';
+            m_t += nom;
+            m_t += "=\"";
+            Texte(p_type.item.GetParam(nom), true);
+            m_t += '"';
+        }
+        m_t += '>';
+        Texte(p_type.item.GetPcData(), false);
+        m_t += "\r\n<libelle>";
+        Texte(p_type.libelle.GetPcData(), false);
+        m_t += "</libelle>\r\n</defaut>\r\n</chapitre>\r\n</Trace>\n";
+        return m_t;
+    }
+
+private:
+    void Texte(const std::string& p_texte, bool p_attribut) {
+        for (unsigned char c : p_texte) {
+            switch (c) {
+            case '&':
+                m_t += "&amp;";
+                break;
+            case '<':
+                m_t += "&lt;";
+                break;
+            case '>':
+                m_t += "&gt;";
+                break;
+            case '\'':
+                m_t += "&apos;";
+                break;
+            case '"':
+                m_t += "&quot;";
+                break;
+            case '\r':
+                m_t += "&#xD;";
+                break;
+            case '\n':
+                p_attribut ? void(m_t += "&#xA;") : m_t.push_back('\n');
+                break;
+            case '\t':
+                p_attribut ? void(m_t += "&#x9;") : m_t.push_back('\t');
+                break;
+            default:
+                if (c < 0x20) {
+                    m_t += "&#xFFFD;";
+                } else if (c < 0x80) {
+                    m_t.push_back(static_cast<char>(c));
+                } else if (c >= 0xA0) { // Latin-1 half of the code page
+                    m_t.push_back(static_cast<char>(0xC0 | (c >> 6)));
+                    m_t.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+                } else {
+                    m_t += "\xEF\xBF\xBD"; // not used by the record measured
+                }
+            }
+        }
+    }
+    std::string m_t;
+};
+
 // ------------------------------------------------------------ the measures
 
 constexpr int kTours = 11;
+// Appends per round: rounds of fewer moved by a third from run to run.
+constexpr int kParTour = 200;
+// The sizes measured: all, or those named on the command line.
+std::vector<int> g_tailles = {1000, 10000, 100000};
 
-// The append, with 10 and with 10,000 items in the open chapter, each round
-// a block of recorder appends and a block of bare appends, in turns.
+// A chapter of p_n items that takes kParTour more appends per round,
+// started again (outside the measures) before it grows by a fifth.
+class Chapitre {
+public:
+    Chapitre(const Banc& p_banc, const ItemType& p_type, int p_n, bool p_durcir)
+        : m_banc(p_banc), m_type(p_type), m_n(p_n), m_durcir(p_durcir) {
+        Remplir();
+    }
+    void AvantTour() {
+        if (m_dans + kParTour > m_n + std::max(m_n / 5, kParTour))
+            Remplir();
+        m_dans += kParTour;
+    }
+
+private:
+    void Remplir() {
+        {
+            os::ScopedFileOps sans(g_sansFlush);
+            CTraceItem::ForcerCloture();
+            for (int i = 0; i < m_n; ++i)
+                const_cast<CTraceItem&>(m_type.item).AddTraceItem();
+        }
+        if (m_durcir)
+            Durcir(m_banc.Fichier());
+        m_dans = m_n;
+    }
+    const Banc& m_banc;
+    const ItemType& m_type;
+    int m_n, m_dans = 0;
+    bool m_durcir;
+};
+
+// Runs p_a and p_b in turns, p_a first in even rounds; each gives its
+// measure of one round.
+template <typename A, typename B>
+void EnAlternance(A p_a, B p_b, std::vector<double>& p_va, std::vector<double>& p_vb,
+                  std::vector<double>& p_ratios) {
+    for (int t = 0; t < kTours; ++t) {
+        double a = 0, b = 0;
+        if (t % 2 == 0) {
+            a = p_a();
+            b = p_b();
+        } else {
+            b = p_b();
+            a = p_a();
+        }
+        p_va.push_back(a);
+        p_vb.push_back(b);
+        p_ratios.push_back(a / b);
+    }
+}
+
+// The append against the bare append and flush of the same bytes, in turns.
 void Ajout() {
-    std::printf("append vs bare pwrite + fsync, interleaved (%d rounds, us per item):\n", kTours);
-    for (int n : {10, 10000}) {
+    std::printf("append vs bare pwrite + fsync, in turns (%d rounds of %d, us per item):\n", kTours,
+                kParTour);
+    for (int n : g_tailles) {
         Banc banc;
         OuvrirTrace();
         ItemType type;
         const auto [octets, pas] = OctetsAjout(banc, type);
         Brut brut(banc.Dir() + "brut.xml", octets, pas);
-        constexpr int kBloc = 100;
-        const int limite = n + std::max(n / 10, 10);
-        Remplir(banc, type, n);
-        int dans = n;
+        Chapitre chapitre(banc, type, n, true);
         std::vector<double> enreg, nu, ratios;
-        for (int t = 0; t < kTours; ++t) {
-            double l_enreg = 0, l_nu = 0;
-            for (int passe = 0; passe < 2; ++passe) {
-                if ((passe == 0) == (t % 2 == 0)) {
-                    for (int i = 0; i < kBloc; ++i) {
-                        if (dans >= limite) {
-                            Remplir(banc, type, n);
-                            dans = n;
-                        }
-                        const double d = Maintenant();
-                        type.item.AddTraceItem();
-                        l_enreg += Maintenant() - d;
-                        ++dans;
-                    }
-                } else {
-                    const double d = Maintenant();
-                    for (int i = 0; i < kBloc; ++i)
-                        brut.Ajout();
-                    l_nu += Maintenant() - d;
-                }
-            }
-            enreg.push_back(l_enreg / kBloc);
-            nu.push_back(l_nu / kBloc);
-            ratios.push_back(l_enreg / l_nu);
-        }
+        EnAlternance(
+            [&] {
+                chapitre.AvantTour();
+                const double d = Maintenant();
+                for (int i = 0; i < kParTour; ++i)
+                    type.item.AddTraceItem();
+                return (Maintenant() - d) / kParTour;
+            },
+            [&] {
+                const double d = Maintenant();
+                for (int i = 0; i < kParTour; ++i)
+                    brut.Ajout();
+                return (Maintenant() - d) / kParTour;
+            },
+            enreg, nu, ratios);
         std::printf(" open chapter of %d items (%zu bytes written per append):\n", n,
                     octets.size());
         Ligne("recorder", enreg, "us");
@@ -296,40 +413,188 @@ void Ajout() {
     }
 }
 
-// CPU per append with the flushes taken out.
+// CPU per append with the flushes taken out, against the hand-written
+// serializer and one pwrite of the same bytes at the growing end of a file.
 void CpuAjout() {
-    std::printf("CPU per append, flushes taken out (%d runs of 2000, us per item):\n", kTours);
-    for (int n : {10, 10000}) {
+    std::printf("CPU per append, flushes taken out, vs hand-written serializer + pwrite, in "
+                "turns (%d rounds of %d, us per item):\n",
+                kTours, kParTour);
+    for (int n : g_tailles) {
         Banc banc;
         OuvrirTrace();
         ItemType type;
-        Remplir(banc, type, n);
-        const int limite = n + std::max(n / 10, 10);
-        int dans = n;
-        std::vector<double> cpu, mur;
-        os::ScopedFileOps sans(g_sansFlush);
-        for (int t = 0; t < kTours; ++t) {
-            double l_cpu = 0, l_mur = 0;
-            for (int i = 0; i < 2000; ++i) {
-                if (dans >= limite) {
-                    CTraceItem::ForcerCloture();
-                    for (int j = 0; j < n; ++j)
-                        type.item.AddTraceItem();
-                    dans = n;
-                }
-                const double c = Cpu(), m = Maintenant();
-                type.item.AddTraceItem();
-                l_cpu += Cpu() - c;
-                l_mur += Maintenant() - m;
-                ++dans;
-            }
-            cpu.push_back(l_cpu / 2000);
-            mur.push_back(l_mur / 2000);
+        const auto [octets, pas] = OctetsAjout(banc, type);
+        SerialiseurMain main;
+        if (main.Item(type) != octets) {
+            std::printf("  the hand-written serializer does not give the recorder's bytes:\n"
+                        "%s\n%s\n",
+                        main.Item(type).c_str(), octets.c_str());
+            std::exit(1);
         }
+        Chapitre chapitre(banc, type, n, false);
+        // The floor writes at the end of a file as long as the trace, the
+        // bytes of an append where the recorder's closing lines start.
+        const std::string copie = banc.Dir() + "main.xml";
+        std::filesystem::copy_file(banc.Fichier(), copie);
+        const int fd = ::open(copie.c_str(), O_RDWR);
+        off_t position = static_cast<off_t>(os::FileSize(copie) - (octets.size() - pas));
+        os::ScopedFileOps sans(g_sansFlush);
+        std::vector<double> cpu, floor, ratios;
+        EnAlternance(
+            [&] {
+                chapitre.AvantTour();
+                const double c = Cpu();
+                for (int i = 0; i < kParTour; ++i)
+                    type.item.AddTraceItem();
+                return (Cpu() - c) / kParTour;
+            },
+            [&] {
+                const double c = Cpu();
+                for (int i = 0; i < kParTour; ++i) {
+                    const std::string& t = main.Item(type);
+                    if (::pwrite(fd, t.data(), t.size(), position) !=
+                        static_cast<ssize_t>(t.size()))
+                        std::perror("pwrite");
+                    position += static_cast<off_t>(pas);
+                }
+                return (Cpu() - c) / kParTour;
+            },
+            cpu, floor, ratios);
+        ::close(fd);
         std::printf(" open chapter of %d items:\n", n);
-        Ligne("cpu (target <= 3)", cpu, "us");
-        Ligne("wall", mur, "us");
+        Ligne("recorder cpu", cpu, "us");
+        Ligne("hand-written + pwrite cpu", floor, "us");
+        Ligne("ratio", ratios, "(target <= 1.5)");
     }
+}
+
+// The tail the file holds from the record p_marque on.
+std::pair<std::size_t, std::string> Queue(const std::string& p_chemin, const char* p_marque) {
+    const std::string fichier = Lire(p_chemin);
+    const std::size_t pos = fichier.rfind('<', fichier.find(p_marque));
+    return {pos, fichier.substr(pos)};
+}
+
+// ModTraceItem of the first and of the last of n items, against one pwrite
+// and one flush of the same tail at the same offset of a copy of the file,
+// in turns; then the CPU of ModTraceItem of the last item with the flushes
+// taken out, which must not grow with n. The copy's cached pages come from
+// one long copy, the trace's from appends: the first round holds the
+// recorder's first rewrite over such pages.
+void Modif() {
+    std::printf("ModTraceItem vs bare pwrite + fsync of the same tail, in turns (%d rounds, us "
+                "per change):\n",
+                kTours);
+    std::vector<std::pair<int, double>> cpuDernier;
+    for (int n : g_tailles) {
+        for (int k : {n - 1, 0}) {
+            Banc banc;
+            OuvrirTrace();
+            ItemType type;
+            ItemType cible("CIBLE");
+            {
+                os::ScopedFileOps sans(g_sansFlush);
+                CTraceItem::ForcerCloture();
+                for (int i = 0; i < n; ++i)
+                    (i == k ? cible : type).item.AddTraceItem();
+            }
+            // On disk, as appends that flush each item leave it.
+            Durcir(banc.Fichier());
+            // A text of another length each time: the tail moves.
+            const char* const textes[] = {"CIBLE, intermittent", "CIBLE"};
+            std::pair<std::size_t, std::string> queues[2];
+            for (int v : {0, 1}) {
+                cible.item.SetPcData(textes[v]);
+                cible.item.ModTraceItem();
+                queues[v] = Queue(banc.Fichier(), "CIBLE");
+            }
+            Durcir(banc.Fichier());
+            const std::string copie = banc.Dir() + "brut.xml";
+            std::filesystem::copy_file(banc.Fichier(), copie);
+            Durcir(copie);
+            const int fd = ::open(copie.c_str(), O_RDWR);
+            // A second floor leaves the file the recorder leaves: cut after
+            // the tail, so its size changes as the trace's does.
+            const std::string coupe = banc.Dir() + "coupe.xml";
+            std::filesystem::copy_file(banc.Fichier(), coupe);
+            Durcir(coupe);
+            const int fdCoupe = ::open(coupe.c_str(), O_RDWR);
+            std::vector<double> nuCoupe;
+            const std::size_t queue = queues[0].second.size();
+            const int parTour =
+                static_cast<int>(std::clamp<std::size_t>(20'000'000 / queue, 4, kParTour));
+            std::vector<double> mod, nu, ratios, cpu;
+            EnAlternance(
+                [&] {
+                    double l_cpu = 0;
+                    const double d = Maintenant();
+                    for (int f = 0; f < parTour; ++f) {
+                        cible.item.SetPcData(textes[f % 2]);
+                        const double c = Cpu();
+                        cible.item.ModTraceItem();
+                        l_cpu += Cpu() - c;
+                    }
+                    cpu.push_back(l_cpu / parTour);
+                    return (Maintenant() - d) / parTour;
+                },
+                [&] {
+                    const double d = Maintenant();
+                    for (int f = 0; f < parTour; ++f) {
+                        const auto& [pos, octets] = queues[f % 2];
+                        if (::pwrite(fd, octets.data(), octets.size(), static_cast<off_t>(pos)) !=
+                            static_cast<ssize_t>(octets.size()))
+                            std::perror("pwrite");
+                        ::fsync(fd);
+                    }
+                    const double l_nu = (Maintenant() - d) / parTour;
+                    const double dc = Maintenant();
+                    for (int f = 0; f < parTour; ++f) {
+                        const auto& [pos, octets] = queues[f % 2];
+                        if (::pwrite(fdCoupe, octets.data(), octets.size(),
+                                     static_cast<off_t>(pos)) !=
+                                static_cast<ssize_t>(octets.size()) ||
+                            ::ftruncate(fdCoupe, static_cast<off_t>(pos + octets.size())) != 0)
+                            std::perror("pwrite");
+                        ::fsync(fdCoupe);
+                    }
+                    nuCoupe.push_back((Maintenant() - dc) / parTour);
+                    return l_nu;
+                },
+                mod, nu, ratios);
+            ::close(fd);
+            ::close(fdCoupe);
+            std::vector<double> ratiosCoupe;
+            for (std::size_t t = 0; t < mod.size(); ++t)
+                ratiosCoupe.push_back(mod[t] / nuCoupe[t]);
+            std::printf(" item %d of %d (tail of %zu bytes, rounds of %d):\n", k + 1, n, queue,
+                        parTour);
+            Ligne("ModTraceItem", mod, "us");
+            Ligne("ModTraceItem, CPU (system included)", cpu, "us");
+            Ligne("bare", nu, "us");
+            Ligne("ratio (target <= 2.5)", ratios, "");
+            Ligne("bare, file cut after the tail", nuCoupe, "us");
+            Ligne("ratio to it", ratiosCoupe, "");
+            if (k == n - 1) {
+                // The same change with the flushes taken out: the recorder's own work.
+                os::ScopedFileOps sans(g_sansFlush);
+                std::vector<double> seul;
+                for (int t = 0; t < kTours; ++t) {
+                    const double c = Cpu();
+                    for (int f = 0; f < kParTour; ++f) {
+                        cible.item.SetPcData(textes[f % 2]);
+                        cible.item.ModTraceItem();
+                    }
+                    seul.push_back((Cpu() - c) / kParTour);
+                }
+                Ligne("ModTraceItem, CPU without flushes", seul, "us");
+                cpuDernier.emplace_back(n, Mediane(seul));
+            }
+        }
+    }
+    std::printf(" CPU of ModTraceItem of the last item without flushes (flat in n):");
+    for (const auto& [n, c] : cpuDernier)
+        std::printf("  %d: %.2f us", n, c);
+    std::printf("\n");
 }
 
 // Heap held per item against the file's bytes per item, after 100,000
@@ -354,66 +619,6 @@ void Tas() {
         std::printf("  chapters of %6d items: heap %.1f, file %.1f, ratio %.2f (target <= 2)\n",
                     parChapitre, static_cast<double>(tas) / kNb, static_cast<double>(fichier) / kNb,
                     static_cast<double>(tas) / static_cast<double>(fichier));
-    }
-}
-
-// ModTraceItem at the first, middle and last of n items, against one pwrite
-// and one flush of the same tail at the same offset of a copy of the file.
-// The copy's cached pages come from one long copy, the trace's from appends:
-// the first round holds the recorder's first rewrite over such pages.
-void Modif() {
-    std::printf("ModTraceItem vs bare pwrite + fsync of the same tail (%d rounds, us):\n", kTours);
-    for (int n : {1000, 10000}) {
-        for (int k : {0, n / 2, n - 1}) {
-            Banc banc;
-            OuvrirTrace();
-            ItemType type;
-            ItemType cible("CIBLE");
-            {
-                os::ScopedFileOps sans(g_sansFlush);
-                CTraceItem::ForcerCloture();
-                for (int i = 0; i < n; ++i)
-                    (i == k ? cible : type).item.AddTraceItem();
-            }
-            Durcir(banc.Fichier());
-            const std::string copie = banc.Dir() + "brut.xml";
-            std::filesystem::copy_file(banc.Fichier(), copie);
-            Durcir(copie);
-            const int fd = ::open(copie.c_str(), O_RDWR);
-            std::vector<double> mod, cpu, nu, ratios;
-            std::size_t queue = 0;
-            for (int t = 0; t < kTours; ++t) {
-                double l_mod = 0, l_nu = 0, l_cpu = 0;
-                constexpr int kFois = 4;
-                for (int f = 0; f < kFois; ++f) {
-                    // A text of another length each time: the tail moves.
-                    cible.item.SetPcData(f % 2 ? "CIBLE" : "CIBLE, intermittent");
-                    const double d = Maintenant(), c = Cpu();
-                    cible.item.ModTraceItem();
-                    l_mod += Maintenant() - d;
-                    l_cpu += Cpu() - c;
-                    const std::string fichier = Lire(banc.Fichier());
-                    const std::size_t pos = fichier.rfind('<', fichier.find("CIBLE"));
-                    queue = fichier.size() - pos;
-                    const double b = Maintenant();
-                    if (::pwrite(fd, fichier.data() + pos, queue, static_cast<off_t>(pos)) !=
-                        static_cast<ssize_t>(queue))
-                        std::perror("pwrite");
-                    ::fsync(fd);
-                    l_nu += Maintenant() - b;
-                }
-                mod.push_back(l_mod / kFois);
-                cpu.push_back(l_cpu / kFois);
-                nu.push_back(l_nu / kFois);
-                ratios.push_back(l_mod / l_nu);
-            }
-            ::close(fd);
-            std::printf(" item %d of %d (tail of %zu bytes):\n", k + 1, n, queue);
-            Ligne("ModTraceItem", mod, "us");
-            Ligne("ModTraceItem, CPU (system included)", cpu, "us");
-            Ligne("bare", nu, "us");
-            Ligne(k == 0 && n == 10000 ? "ratio (target <= 2.5)" : "ratio", ratios, "");
-        }
     }
 }
 
@@ -463,7 +668,16 @@ void Sync() {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::set<std::string> parties(argv + 1, argv + argc);
+    std::set<std::string> parties;
+    std::vector<int> tailles;
+    for (int i = 1; i < argc; ++i) {
+        if (std::isdigit(static_cast<unsigned char>(argv[i][0])))
+            tailles.push_back(std::atoi(argv[i]));
+        else
+            parties.insert(argv[i]);
+    }
+    if (!tailles.empty())
+        g_tailles = tailles;
     auto veut = [&](const char* p) { return parties.empty() || parties.count(p); };
     if (veut("ajout"))
         Ajout();

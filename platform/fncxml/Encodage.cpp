@@ -3,6 +3,10 @@
 #include <cstring>
 
 #include "fncxml/WrapperFNCXML.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include "os/CodePage.h"
 #include "os/Utf8.h"
 
@@ -77,6 +81,94 @@ int ConvertToUtf8(const char* texte, long longueur, char* sortie, long& produit,
 }
 
 } // namespace
+
+namespace {
+
+// The UTF-8 bytes of each upper byte of Windows-1252.
+struct Cp1252Haut {
+    char octets[128][3];
+    unsigned char longueur[128];
+    Cp1252Haut() {
+        for (unsigned b = 0x80; b < 0x100; ++b) {
+            char tampon[4];
+            longueur[b - 0x80] = static_cast<unsigned char>(
+                os::EncoderUtf8(os::UnicodeDeCp1252(static_cast<unsigned char>(b)), tampon));
+            std::memcpy(octets[b - 0x80], tampon, longueur[b - 0x80]);
+        }
+    }
+};
+
+const Cp1252Haut kHaut1252;
+const WrapperFNCXML::Remplacements kAucun{};
+
+} // namespace
+
+void WrapperFNCXML::AjouterEnUtf8(std::string& sortie, std::string_view texte,
+                                  const Remplacements* remplacements) {
+    const Cp1252Haut& haut = kHaut1252;
+    const Remplacements& r = remplacements ? *remplacements : kAucun;
+    const bool utf8 = Encoding() == ENCODAGE_UTF8;
+    const auto* p = reinterpret_cast<const unsigned char*>(texte.data());
+    const unsigned char* const fin = p + texte.size();
+    while (p < fin) {
+        const unsigned char* debut = p;
+#if defined(__SSE2__)
+        // Sixteen bytes at a time while none is above ASCII, a control or
+        // one that an escape set replaces (a signed compare finds the first
+        // two at once).
+        const __m128i l_controle = _mm_set1_epi8(0x20);
+        while (fin - p >= 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            __m128i m = _mm_cmplt_epi8(x, l_controle);
+            for (char special : {'"', '&', '\'', '<', '>'})
+                m = _mm_or_si128(m, _mm_cmpeq_epi8(x, _mm_set1_epi8(special)));
+            if (_mm_movemask_epi8(m))
+                break;
+            p += 16;
+        }
+#endif
+        while (p < fin && *p < 0x80 && r.texte[*p].empty())
+            ++p;
+        sortie.append(reinterpret_cast<const char*>(debut), static_cast<std::size_t>(p - debut));
+        if (p == fin)
+            break;
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            sortie.append(r.texte[c]);
+            ++p;
+        } else if (!utf8) {
+            sortie.append(haut.octets[c - 0x80], haut.longueur[c - 0x80]);
+            ++p;
+        } else {
+            // As ConvertToUtf8: a well-formed sequence stays as it is.
+            char32_t u;
+            const int n = os::DecoderUtf8(std::string_view(reinterpret_cast<const char*>(p),
+                                                           static_cast<std::size_t>(fin - p)),
+                                          u);
+            if (n == 0 || u == 0xFFFE || u == 0xFFFF) {
+                char tampon[4];
+                sortie.append(tampon, static_cast<std::size_t>(
+                                          os::EncoderUtf8(os::kCaractereRemplacement, tampon)));
+                p += n == 0 ? 1 : n;
+            } else {
+                sortie.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n));
+                p += n;
+            }
+        }
+    }
+}
+
+std::string WrapperFNCXML::Remplacer(std::string_view texte, const Remplacements& remplacements) {
+    std::string sortie;
+    sortie.reserve(texte.size() + texte.size() / 8);
+    for (unsigned char c : texte) {
+        if (c < 0x80 && !remplacements.texte[c].empty())
+            sortie.append(remplacements.texte[c]);
+        else
+            sortie.push_back(static_cast<char>(c));
+    }
+    return sortie;
+}
 
 std::string WrapperFNCXML::SourceVersUtf8(const std::string& texte) {
     std::string out(texte.size() * 3 + 1, '\0');

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 struct _xmlDoc;
 
@@ -156,6 +157,18 @@ public:
     static std::string Utf8VersSource(const std::string& utf8);
     // Source-code-page text in UTF-8, as Ansi_To_UTF8 produces it.
     static std::string SourceVersUtf8(const std::string& texte);
+    // What AjouterEnUtf8 puts in place of each ASCII byte; an empty entry
+    // keeps the byte.
+    struct Remplacements {
+        std::string_view texte[128];
+    };
+    // Appends `texte` to `sortie` in UTF-8, the bytes Ansi_To_UTF8 gives,
+    // each ASCII byte first replaced by its entry of `remplacements` when
+    // it is given: escaping and conversion in one pass.
+    static void AjouterEnUtf8(std::string& sortie, std::string_view texte,
+                              const Remplacements* remplacements);
+    // `texte` with its ASCII bytes replaced, not converted.
+    static std::string Remplacer(std::string_view texte, const Remplacements& remplacements);
 
 private:
     explicit WrapperFNCXML(std::string repertoire);

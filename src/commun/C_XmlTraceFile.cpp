@@ -133,7 +133,8 @@ void C_XmlTraceFile::WriteChapitre(const CTraceObjet& p_chapitre) {
     m_PosEcriture = l_debut + l_stable;
 }
 
-void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_premier) {
+void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_premier,
+                                   bool p_sansMarque) {
     SPY_DEBUG << "C_XmlTraceFile::WriteChapitre";
     if (!Initialiser())
         return;
@@ -148,6 +149,20 @@ void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_
 
     // The tail goes after room for its journal record's first line.
     constexpr std::size_t l_place = stockage::Journal::kPlace;
+    const std::size_t l_connus = m_FinItems.size();
+    // The bytes of items the file holds are taken from the previous tail
+    // when it has them: read back, the pages come into the cache in small
+    // units, which the long write over them then flushes three times slower
+    // than the large units the previous long write left.
+    std::string l_avant;
+    long l_debutAvant = -1, l_stableAvant = 0;
+    if (m_QueueValide && l_premier + 1 < l_connus) {
+        l_avant.swap(m_Queue);
+        l_debutAvant = m_DebutQueue;
+        l_stableAvant = m_StableQueue;
+        m_Queue.reserve(l_avant.size());
+    }
+    m_QueueValide = false;
     std::string& l_queue = m_Queue;
     l_queue.assign(l_place, ' ');
     if (l_premier == 0) {
@@ -161,13 +176,18 @@ void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_
     // to l_fins.
     std::vector<long>& l_fins = m_FinsNouvelles;
     l_fins.clear();
-    const std::size_t l_connus = m_FinItems.size();
     long l_runDebut = -1, l_runFin = -1; // bytes of the file still to read
     bool l_luOk = true;
     auto lireRun = [&]() {
-        if (l_runDebut >= 0 && l_luOk)
-            l_luOk = m_Ouvert.LireA(m_NomFichier, l_runDebut,
-                                    static_cast<std::size_t>(l_runFin - l_runDebut), l_queue);
+        const auto l_n = static_cast<std::size_t>(l_runFin - l_runDebut);
+        if (l_runDebut < 0 || !l_luOk)
+            ;
+        else if (l_debutAvant >= 0 && l_runDebut >= l_debutAvant &&
+                 l_runFin <= l_debutAvant + l_stableAvant)
+            l_queue.append(l_avant, l_place + static_cast<std::size_t>(l_runDebut - l_debutAvant),
+                           l_n);
+        else
+            l_luOk = m_Ouvert.LireA(m_NomFichier, l_runDebut, l_n, l_queue);
         l_runDebut = l_runFin = -1;
     };
     auto finCourante = [&]() {
@@ -176,7 +196,8 @@ void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_
     };
     for (std::size_t i = l_premier; i < l_nb; ++i) {
         const CTraceItem* l_item = p_chapitre.ConsulterItem(static_cast<unsigned>(i));
-        if (l_item && i > 0 && i < l_connus && i != p_premier && !l_item->IsModifie()) {
+        if (l_item && i > 0 && i < l_connus && i != p_premier &&
+            (p_sansMarque || !l_item->IsModifie())) {
             if (l_runDebut < 0 || l_runFin != m_FinItems[i - 1]) {
                 lireRun();
                 l_runDebut = m_FinItems[i - 1];
@@ -199,7 +220,7 @@ void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_
         m_Ouvert.Fermer();
         m_FinItems.clear();
         m_IdEcrit = -1;
-        WriteChapitre(p_chapitre, 0);
+        WriteChapitre(p_chapitre, 0, p_sansMarque);
         return;
     }
     const long l_stable = taille();
@@ -223,6 +244,9 @@ void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_
     }
     m_IdEcrit = static_cast<long long>(p_chapitre.GetIdChapitre());
     m_PosEcriture = l_pos + static_cast<long>(stockage::kFinChapitre.size());
+    m_QueueValide = true;
+    m_DebutQueue = l_debut;
+    m_StableQueue = l_stable;
 }
 
 bool C_XmlTraceFile::Initialiser() {
@@ -238,6 +262,7 @@ bool C_XmlTraceFile::Initialiser() {
 
 void C_XmlTraceFile::OublierChapitreEcrit() {
     m_IdEcrit = -1;
+    m_QueueValide = false;
     m_FinItems.clear();
     // The buffers a long chapter left go with it.
     std::vector<long>().swap(m_FinItems);
@@ -401,6 +426,8 @@ bool C_XmlTraceFile::ChangerNomXml(const std::string& p_nom) {
     // power cut brings it back over the new file.
     m_Ouvert.Fermer();
     m_Journal.Fermer();
+    // The file's bytes change: the last tail written is no longer theirs.
+    m_QueueValide = false;
     if (stockage::RejouerJournal(m_NomFichier) == stockage::Rejeu::Echec) {
         SPY_DEBUG << "C_XmlTraceFile::ChangerNomXml : journal impossible a solder, erreur "
                   << GetLastError();

@@ -43,8 +43,11 @@ public:
     // complete records goes through the journal first. The items the file
     // holds already are read back from it: only the item p_premier, those
     // not on disk yet and those whose changes are followed and marked
-    // (IsModifie) are serialised.
-    void WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_premier);
+    // (IsModifie) are serialised. p_sansMarque tells that no item is marked:
+    // the items are then not looked at (a long chapter's items lie all over
+    // memory).
+    void WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_premier,
+                       bool p_sansMarque = false);
     // The open chapter becomes closed: committed end = write offset. After a
     // failed write that offset is the chapter's start: the next chapter takes
     // its place, so the file stays a well-formed document.
@@ -124,6 +127,11 @@ private:
     // gives, kept from one write to the next.
     std::string m_Queue;
     std::vector<long> m_FinsNouvelles;
+    // The file holds the bytes of m_Queue (from the journal's room on) at
+    // m_DebutQueue, the records among them m_StableQueue long.
+    bool m_QueueValide = false;
+    long m_DebutQueue = 0;
+    long m_StableQueue = 0;
     // The journal, one file reused by every change of this trace.
     stockage::Journal m_Journal;
     // The file, open from the first write of the trace on.

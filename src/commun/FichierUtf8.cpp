@@ -30,9 +30,26 @@ bool FileSpec::Deposer(const char* p_octets, std::uint32_t p_taille) {
     return true;
 }
 
+void FileSpec::SetTampon(std::string* p_tampon) {
+    m_tampon = p_tampon;
+    m_direct = m_tampon && (!m_xmlObj || m_xmlObj->GetWrapperFNCXML());
+}
+
+int FileSpec::EcrireTexteConverti(std::string_view p_texte,
+                                  const WrapperFNCXML::Remplacements* p_remplacements) {
+    if (p_texte.empty())
+        return 0;
+    if (!p_remplacements)
+        return Write(p_texte.data(), static_cast<int>(p_texte.size()), true);
+    const std::string l_texte = WrapperFNCXML::Remplacer(p_texte, *p_remplacements);
+    return Write(l_texte.data(), static_cast<int>(l_texte.size()), true);
+}
+
 int FileSpec::Write(const char* p_texte, int p_longueur, bool p_convertir) {
     if (p_longueur <= 0 || !p_texte)
         return 0;
+    if (p_convertir && m_direct)
+        return EcrireTexte(std::string_view(p_texte, static_cast<std::size_t>(p_longueur)));
     if (!p_convertir) {
         if (!Deposer(p_texte, static_cast<std::uint32_t>(p_longueur)))
             LogEchec(__LINE__, p_longueur);

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "fncxml/WrapperFNCXML.h"
 
 #include "owl/TFile.h"
 
@@ -25,16 +28,41 @@ public:
     // result.
     int Write(const char* p_texte, int p_longueur, bool p_convertir);
     using TFile::Write;
+    // Write of p_texte, converted, after its ASCII bytes were replaced as
+    // p_remplacements says (null: none); into the buffer, in one pass.
+    int EcrireTexte(std::string_view p_texte,
+                    const WrapperFNCXML::Remplacements* p_remplacements = nullptr) {
+        if (!m_direct)
+            return EcrireTexteConverti(p_texte, p_remplacements);
+        const std::size_t l_avant = m_tampon->size();
+        WrapperFNCXML::AjouterEnUtf8(*m_tampon, p_texte, p_remplacements);
+        return static_cast<int>(m_tampon->size() - l_avant);
+    }
+    // Write of an ASCII text, converted (to itself).
+    int EcrireAscii(std::string_view p_texte) {
+        if (!m_direct)
+            return Write(p_texte.data(), static_cast<int>(p_texte.size()), true);
+        m_tampon->append(p_texte);
+        return static_cast<int>(p_texte.size());
+    }
 
     // While a buffer is given, Write appends to it the bytes it would write
     // (converted the same way) and leaves the file alone, so that a caller
     // can write many pieces with one system call. Null writes to the file.
-    void SetTampon(std::string* p_tampon) { m_tampon = p_tampon; }
+    void SetTampon(std::string* p_tampon);
     std::string* GetTampon() const { return m_tampon; }
+    // True when a converted write goes straight into the buffer as
+    // WrapperFNCXML::AjouterEnUtf8 gives it.
+    bool IsDirect() const { return m_direct; }
 
 private:
     bool Deposer(const char* p_octets, std::uint32_t p_taille);
+    int EcrireTexteConverti(std::string_view p_texte,
+                            const WrapperFNCXML::Remplacements* p_remplacements);
 
     std::string* m_tampon = nullptr;
+    // A converted write goes straight into the buffer: the conversion
+    // cannot fail there (no converter, or one that works).
+    bool m_direct = false;
     static WrapperFNCXMLOrvex* m_xmlObj;
 };

@@ -1,5 +1,7 @@
 #include "trace/CTraceChapitre.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "commun/FichierUtf8.h"
@@ -34,15 +36,24 @@ bool CTraceChapitre::Init(CTraceItem::E_ID_CHAPITRE p_chapitre) {
 void CTraceChapitre::Reset() {
     m_items.clear();
     m_donnes.clear();
+    m_places.clear();
+    m_horsOrdre.clear();
+    m_idChapitre = CTraceItem::ID_CHAP_AUCUN;
+}
+
+void CTraceChapitre::Vider() {
+    std::vector<CTraceItem*>().swap(m_items);
+    m_items.reserve(kCapaciteInitiale);
+    std::vector<bool>().swap(m_donnes);
+    std::vector<Place>().swap(m_places);
+    std::unordered_map<std::int32_t, Place>().swap(m_horsOrdre);
     m_idChapitre = CTraceItem::ID_CHAP_AUCUN;
 }
 
 std::vector<CTraceItem*> CTraceChapitre::RendreItems() {
     std::vector<CTraceItem*> l_items;
     l_items.swap(m_items);
-    m_items.reserve(kCapaciteInitiale);
-    std::vector<bool>().swap(m_donnes);
-    m_idChapitre = CTraceItem::ID_CHAP_AUCUN;
+    Vider();
     return l_items;
 }
 
@@ -54,11 +65,78 @@ std::vector<CTraceItem*> CTraceChapitre::LibererItems() {
         else
             delete m_items[i];
     }
-    std::vector<CTraceItem*>().swap(m_items);
-    m_items.reserve(kCapaciteInitiale);
-    std::vector<bool>().swap(m_donnes);
-    m_idChapitre = CTraceItem::ID_CHAP_AUCUN;
+    Vider();
     return l_gardes;
+}
+
+CTraceChapitre::Place* CTraceChapitre::Chercher(long p_ref) const {
+    if (!m_places.empty() && p_ref <= m_places.back().ref) {
+        auto it = std::lower_bound(m_places.begin(), m_places.end(), p_ref,
+                                   [](const Place& a, long r) { return a.ref < r; });
+        if (it != m_places.end() && it->ref == p_ref)
+            return &*it;
+    }
+    if (m_horsOrdre.empty())
+        return nullptr;
+    auto it = m_horsOrdre.find(static_cast<std::int32_t>(p_ref));
+    return it == m_horsOrdre.end() ? nullptr : &it->second;
+}
+
+CTraceChapitre::Place* CTraceChapitre::TrouverPlace(long p_ref) const {
+    if (p_ref < INT32_MIN || p_ref > INT32_MAX)
+        return nullptr;
+    if (m_refsVues != CTraceItem::GetNbChangementsRef())
+        Indexer();
+    Place* l_place = Chercher(p_ref);
+    auto tient = [&](unsigned i) { return m_items[i] && m_items[i]->GetRefCreation() == p_ref; };
+    // An item of another chapter took another reference through a pointer.
+    if (l_place && !(tient(l_place->premier) && tient(l_place->dernier))) {
+        Indexer();
+        l_place = Chercher(p_ref);
+    }
+    return l_place;
+}
+
+void CTraceChapitre::Ajouter(CTraceItem* p_item) {
+    const unsigned l_pos = static_cast<unsigned>(m_items.size());
+    m_items.push_back(p_item);
+    m_donnes.push_back(false);
+    const std::int32_t l_ref = p_item->GetRefCreation();
+    if (m_refsVues == CTraceItem::GetNbChangementsRef() &&
+        (m_places.empty() || l_ref > m_places.back().ref)) {
+        m_places.push_back({l_ref, l_pos, l_pos});
+        return;
+    }
+    if (Place* l_place = TrouverPlace(l_ref)) {
+        l_place->dernier = l_pos;
+        return;
+    }
+    if (m_places.empty() || l_ref > m_places.back().ref)
+        m_places.push_back({l_ref, l_pos, l_pos});
+    else
+        m_horsOrdre.emplace(l_ref, Place{l_ref, l_pos, l_pos});
+}
+
+void CTraceChapitre::Indexer() const {
+    m_places.clear();
+    m_horsOrdre.clear();
+    m_refsVues = CTraceItem::GetNbChangementsRef();
+    for (unsigned i = 0; i < m_items.size(); ++i) {
+        if (!m_items[i])
+            continue;
+        const std::int32_t l_ref = m_items[i]->GetRefCreation();
+        if (Place* l_place = Chercher(l_ref))
+            l_place->dernier = i;
+        else if (m_places.empty() || l_ref > m_places.back().ref)
+            m_places.push_back({l_ref, i, i});
+        else
+            m_horsOrdre.emplace(l_ref, Place{l_ref, i, i});
+    }
+}
+
+unsigned CTraceChapitre::PositionItem(long p_ref) const {
+    const Place* l_place = TrouverPlace(p_ref);
+    return l_place ? l_place->premier : GetNbrItem();
 }
 
 bool CTraceChapitre::AddItem(CTraceItem* p_item) {
@@ -67,8 +145,7 @@ bool CTraceChapitre::AddItem(CTraceItem* p_item) {
     if (p_item->GetIdChapitre() != m_idChapitre && !m_items.empty())
         return false;
     m_idChapitre = p_item->GetIdChapitre();
-    m_items.push_back(p_item);
-    m_donnes.push_back(false);
+    Ajouter(p_item);
     return true;
 }
 
@@ -82,32 +159,28 @@ bool CTraceChapitre::ModifierItem(CTraceItem* p_item) {
     if (m_items.empty()) {
         SPY_DEBUG << " PROBLEME MODIFIER ITEM ";
         m_idChapitre = p_item->GetIdChapitre();
-        m_items.push_back(p_item);
-        m_donnes.push_back(false);
+        Ajouter(p_item);
         return true;
     }
-    for (std::size_t i = 0; i < m_items.size(); ++i) {
-        CTraceItem*& l_stocke = m_items[i];
-        if (l_stocke && l_stocke->GetRefCreation() == p_item->GetRefCreation()) {
-            if (l_stocke != p_item)
-                delete l_stocke;
-            l_stocke = p_item;
-            m_donnes[i] = false;
-            return true;
-        }
+    const unsigned l_pos = PositionItem(p_item->GetRefCreation());
+    if (l_pos == m_items.size()) {
+        Ajouter(p_item);
+        return true;
     }
-    m_items.push_back(p_item);
-    m_donnes.push_back(false);
+    CTraceItem*& l_stocke = m_items[l_pos];
+    if (l_stocke != p_item)
+        delete l_stocke;
+    l_stocke = p_item;
+    m_donnes[l_pos] = false;
     return true;
 }
 
 CTraceItem* CTraceChapitre::GetItem(long p_ref) const {
-    for (std::size_t i = m_items.size(); i-- > 0;)
-        if (m_items[i] && m_items[i]->GetRefCreation() == p_ref) {
-            m_donnes[i] = true;
-            return m_items[i];
-        }
-    return nullptr;
+    const Place* l_place = TrouverPlace(p_ref);
+    if (!l_place)
+        return nullptr;
+    m_donnes[l_place->dernier] = true;
+    return m_items[l_place->dernier];
 }
 
 CTraceItem* CTraceChapitre::GetFirstItem(const std::string& p_tag) const {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "SpyOrvexExport.h"
@@ -39,6 +41,9 @@ public:
     bool ModifierItem(CTraceItem* p_item);
 
     CTraceItem* GetItem(long p_ref) const;
+    // Position of the first item with this creation reference (the one
+    // ModifierItem replaces); GetNbrItem() when there is none.
+    unsigned PositionItem(long p_ref) const;
     CTraceItem* GetFirstItem(const std::string& p_tag) const;
     unsigned GetNbrItem() const { return static_cast<unsigned>(m_items.size()); }
     // Item at a position; null (and logged) out of range.
@@ -54,9 +59,28 @@ public:
 
 private:
     void SignalerHorsLimite(std::size_t p_index) const;
+    // Where the items of a creation reference lie, first and last position,
+    // so that a change finds its record without walking the chapter.
+    struct Place {
+        std::int32_t ref;
+        unsigned premier, dernier;
+    };
+    Place* Chercher(long p_ref) const;
+    // The place, checked against the items and built again when stale.
+    Place* TrouverPlace(long p_ref) const;
+    void Ajouter(CTraceItem* p_item);
+    void Vider();
+    void Indexer() const;
 
     CTraceItem::E_ID_CHAPITRE m_idChapitre = CTraceItem::ID_CHAP_AUCUN;
     std::vector<CTraceItem*> m_items;
     // Which items had their pointer handed out, by position.
     mutable std::vector<bool> m_donnes;
+    // The places by reference: in a vector sorted by reference while the
+    // references come in increasing order (new items do), in a map for
+    // the others. Built again when a stored item took another reference
+    // (an assignment through a handed-out pointer).
+    mutable std::vector<Place> m_places;
+    mutable std::unordered_map<std::int32_t, Place> m_horsOrdre;
+    mutable unsigned long m_refsVues = 0;
 };

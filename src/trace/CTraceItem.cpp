@@ -7,6 +7,7 @@
 
 std::int32_t CTraceItem::g_IncrementCreation = 0;
 bool CTraceItem::m_Active = false;
+unsigned long CTraceItem::s_ChangementsRef = 0;
 
 CTraceItem::CTraceItem(E_ID_CHAPITRE p_chapitre, E_ID_ITEM p_item)
     : CTraceObjet(), m_idChapitre(p_chapitre), m_idItem(p_item), m_dateCreation(std::time(nullptr)),
@@ -36,6 +37,9 @@ void CTraceItem::Cloner(const CTraceItem& p_source) {
         return;
     m_idChapitre = p_source.m_idChapitre;
     m_idItem = p_source.m_idItem;
+    // Only a recorded item (followed) is in an index that must know.
+    if (m_refCreation != p_source.m_refCreation && IsSuivi())
+        ++s_ChangementsRef;
     m_refCreation = p_source.m_refCreation;
     m_dateCreation = p_source.m_dateCreation;
     CTraceObjet::Cloner(p_source);

@@ -70,6 +70,10 @@ public:
 
     static bool GetActiveStatus();
     static void SetActiveStatus(bool p_actif);
+    // Counts the recorded items that took another creation reference (an
+    // assignment from another record through a pointer the recorder handed
+    // out), so that an index by reference knows it is stale.
+    static unsigned long GetNbChangementsRef() { return s_ChangementsRef; }
 
     // Records a copy of this item in the current trace.
     bool AddTraceItem();
@@ -107,4 +111,5 @@ private:
 
     static std::int32_t g_IncrementCreation;
     static bool m_Active;
+    static unsigned long s_ChangementsRef;
 };

@@ -21,10 +21,6 @@ bool HorsXml(unsigned char c) {
     return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
 }
 
-void Ecrire(FileSpec& p_fichier, long& p_nbOctets, const std::string& p_texte) {
-    p_nbOctets += p_fichier.Write(p_texte.data(), static_cast<int>(p_texte.size()), true);
-}
-
 } // namespace
 
 unsigned long CTraceObjet::s_Modifications = 0;
@@ -149,7 +145,7 @@ CTraceObjet& CTraceObjet::operator=(const CTraceObjet& p_source) {
 }
 
 CTraceObjet::~CTraceObjet() {
-    if (m_Paquet) {
+    if (m_Paquet && m_PaquetPointeurs) {
         Lecteur l{m_Paquet.get()};
         PourChaquePointeur(l, [](CTraceObjet* p) { delete p; });
     }
@@ -164,19 +160,39 @@ void CTraceObjet::Cloner(const CTraceObjet& p_source) {
         return;
     // The source's children are copied before the previous content goes:
     // one of them may be this node's own copy.
-    std::string paquet;
-    paquet.reserve(256);
-    p_source.EmballerDans(paquet);
+    // Packed in a buffer kept from copy to copy (a child of another class
+    // copies itself meanwhile, in a buffer of its own), then moved to a
+    // block of its size.
+    thread_local std::string t_paquet;
+    thread_local bool t_pris = false;
+    std::string l_local;
+    struct Prise {
+        bool& pris;
+        bool mienne;
+        std::string& tampon;
+        ~Prise() {
+            if (!mienne)
+                return;
+            pris = false;
+            if (tampon.capacity() > (64u << 10))
+                std::string().swap(tampon);
+        }
+    } l_prise{t_pris, !t_pris, t_pris ? l_local : t_paquet};
+    t_pris = true;
+    std::string& paquet = l_prise.tampon;
+    paquet.clear();
+    const bool pointeurs = p_source.EmballerDans(paquet);
     std::unique_ptr<unsigned char[]> nouveau(new unsigned char[paquet.size()]);
     std::memcpy(nouveau.get(), paquet.data(), paquet.size());
     // The copies of the previous content are no longer linked.
     std::unique_ptr<Contenu> ancienContenu = std::move(m_Contenu);
     std::unique_ptr<unsigned char[]> ancienPaquet = std::move(m_Paquet);
-    if (ancienPaquet) {
+    if (ancienPaquet && m_PaquetPointeurs) {
         Lecteur l{ancienPaquet.get()};
         PourChaquePointeur(l, [](CTraceObjet* p) { delete p; });
     }
     m_Paquet = std::move(nouveau);
+    m_PaquetPointeurs = pointeurs;
     if (m_Suivi)
         SuivreModifications(m_Suivi);
     m_Offset = 0;
@@ -185,7 +201,8 @@ void CTraceObjet::Cloner(const CTraceObjet& p_source) {
 
 // Packs the content into p_sortie, with a copy of every child: inline for
 // the plain node class, else its own heap copy.
-void CTraceObjet::EmballerDans(std::string& p_sortie) const {
+bool CTraceObjet::EmballerDans(std::string& p_sortie) const {
+    bool pointeurs = false;
     const Contenu& c = C();
     const std::vector<std::string>& p_noms = c.noms;
     const std::vector<std::string>& p_valeurs = c.valeurs;
@@ -209,15 +226,17 @@ void CTraceObjet::EmballerDans(std::string& p_sortie) const {
         }
         if (typeid(*fils) == typeid(CTraceObjet)) {
             p_sortie.push_back(static_cast<char>(kFilsEnLigne));
-            fils->EmballerDans(p_sortie);
+            pointeurs |= fils->EmballerDans(p_sortie);
         } else {
             p_sortie.push_back(static_cast<char>(kFilsPointeur));
             CTraceObjet* copie = fils->GetCTraceObjet();
             char octets[sizeof copie];
             std::memcpy(octets, &copie, sizeof copie);
             p_sortie.append(octets, sizeof octets);
+            pointeurs = true;
         }
     }
+    return pointeurs;
 }
 
 CTraceObjet::Contenu& CTraceObjet::C() const {
@@ -269,6 +288,8 @@ void CTraceObjet::Deballer(const unsigned char*& p_p, Contenu& p_c) const {
 void CTraceObjet::SuivreModifications(CTraceObjet* p_racine) {
     m_Suivi = p_racine;
     if (m_Paquet) {
+        if (!m_PaquetPointeurs)
+            return;
         Lecteur l{m_Paquet.get()};
         PourChaquePointeur(l, [&](CTraceObjet* p) { p->SuivreModifications(p_racine); });
         return;
@@ -446,49 +467,28 @@ namespace {
 // A reader gives a raw carriage return back as a line feed, and a line feed
 // or a tab in an attribute value as a space: those are written as character
 // references so that every text comes back as it was.
-std::string Echapper(std::string_view p_texte, bool p_attribut) {
-    std::string sortie;
-    sortie.reserve(p_texte.size() + p_texte.size() / 8);
-    for (char c : p_texte) {
-        switch (c) {
-        case '&':
-            sortie += "&amp;";
-            break;
-        case '<':
-            sortie += "&lt;";
-            break;
-        case '>':
-            sortie += "&gt;";
-            break;
-        case '\'':
-            sortie += "&apos;";
-            break;
-        case '"':
-            sortie += "&quot;";
-            break;
-        case '\r':
-            sortie += "&#xD;";
-            break;
-        case '\n':
-            if (p_attribut)
-                sortie += "&#xA;";
-            else
-                sortie.push_back(c);
-            break;
-        case '\t':
-            if (p_attribut)
-                sortie += "&#x9;";
-            else
-                sortie.push_back(c);
-            break;
-        default:
-            if (HorsXml(static_cast<unsigned char>(c)))
-                sortie += "&#xFFFD;";
-            else
-                sortie.push_back(c);
-        }
+WrapperFNCXML::Remplacements Echappements(bool p_attribut) {
+    WrapperFNCXML::Remplacements r{};
+    for (unsigned char c = 0; c < 0x20; ++c)
+        if (HorsXml(c))
+            r.texte[c] = "&#xFFFD;";
+    r.texte[static_cast<unsigned char>('&')] = "&amp;";
+    r.texte[static_cast<unsigned char>('<')] = "&lt;";
+    r.texte[static_cast<unsigned char>('>')] = "&gt;";
+    r.texte[static_cast<unsigned char>('\'')] = "&apos;";
+    r.texte[static_cast<unsigned char>('"')] = "&quot;";
+    r.texte[static_cast<unsigned char>('\r')] = "&#xD;";
+    if (p_attribut) {
+        r.texte[static_cast<unsigned char>('\n')] = "&#xA;";
+        r.texte[static_cast<unsigned char>('\t')] = "&#x9;";
     }
-    return sortie;
+    return r;
+}
+const WrapperFNCXML::Remplacements kEchappementTexte = Echappements(false);
+const WrapperFNCXML::Remplacements kEchappementAttribut = Echappements(true);
+
+std::string Echapper(std::string_view p_texte, bool p_attribut) {
+    return WrapperFNCXML::Remplacer(p_texte, p_attribut ? kEchappementAttribut : kEchappementTexte);
 }
 
 } // namespace
@@ -538,36 +538,99 @@ void Corps(std::string& p_texte, std::string_view p_tag, std::string_view p_pcDa
         p_texte += kFinLigne;
 }
 
+// The pieces of an element written one after the other, each escaped and
+// converted in one pass straight into the file's buffer.
+struct Ecrivain {
+    FileSpec& f;
+    long& n;
+    // The buffer the pieces go straight into when the file allows it, and
+    // its size when the bytes were last counted.
+    std::string* s = f.IsDirect() ? f.GetTampon() : nullptr;
+    std::size_t vu = s ? s->size() : 0;
+
+    Ecrivain(FileSpec& p_f, long& p_n) : f(p_f), n(p_n) {}
+    Ecrivain(const Ecrivain&) = delete;
+    Ecrivain& operator=(const Ecrivain&) = delete;
+    ~Ecrivain() { Compter(); }
+    void Compter() {
+        if (s) {
+            n += static_cast<long>(s->size() - vu);
+            vu = s->size();
+        }
+    }
+    void Ascii(std::string_view t) {
+        if (s)
+            s->append(t);
+        else
+            n += f.EcrireAscii(t);
+    }
+    void Nom(std::string_view t) {
+        if (s)
+            WrapperFNCXML::AjouterEnUtf8(*s, t, nullptr);
+        else
+            n += f.EcrireTexte(t);
+    }
+    void Texte(std::string_view t, bool p_attribut) {
+        const WrapperFNCXML::Remplacements* r =
+            p_attribut ? &kEchappementAttribut : &kEchappementTexte;
+        if (s)
+            WrapperFNCXML::AjouterEnUtf8(*s, t, r);
+        else
+            n += f.EcrireTexte(t, r);
+    }
+    // A child writes itself, whatever its class.
+    void Fils(const CTraceObjet& p_fils) {
+        Compter();
+        p_fils.EcritureTrace(f, n);
+        vu = s ? s->size() : 0;
+    }
+    void Debut(std::string_view p_tag) {
+        Ascii("<");
+        Nom(p_tag);
+    }
+    void Attribut(std::string_view p_nom, std::string_view p_valeur) {
+        Ascii(" ");
+        Nom(p_nom);
+        Ascii("=\"");
+        Texte(p_valeur, true);
+        Ascii("\"");
+    }
+    void Corps(std::string_view p_tag, std::string_view p_pcData, bool p_feuille) {
+        Ascii(">");
+        Texte(p_pcData, false);
+        if (p_feuille)
+            Fin(p_tag);
+        else
+            Ascii(kFinLigne);
+    }
+    void Fin(std::string_view p_tag) {
+        Ascii("</");
+        Nom(p_tag);
+        Ascii(">\r\n");
+    }
+};
+
 // The same pieces as EcritureTrace, from a packed node.
-void EcrirePaquet(Lecteur& l, FileSpec& p_fichier, long& p_nbOctets) {
+void EcrirePaquet(Lecteur& l, Ecrivain& e) {
     const std::string_view tag = l.Texte();
     const std::string_view pcData = l.Texte();
-    std::string piece(1, '<');
-    piece += tag;
-    Ecrire(p_fichier, p_nbOctets, piece);
-    if (const std::size_t nbAttributs = l.Taille()) {
-        piece.clear();
-        for (std::size_t i = 0; i < nbAttributs; ++i) {
-            const std::string_view nom = l.Texte();
-            Attribut(piece, nom, l.Texte());
-        }
-        Ecrire(p_fichier, p_nbOctets, piece);
+    e.Debut(tag);
+    const std::size_t nbAttributs = l.Taille();
+    for (std::size_t i = 0; i < nbAttributs; ++i) {
+        const std::string_view nom = l.Texte();
+        e.Attribut(nom, l.Texte());
     }
     const std::size_t nbFils = l.Taille();
-    piece.clear();
-    Corps(piece, tag, pcData, nbFils == 0);
-    Ecrire(p_fichier, p_nbOctets, piece);
+    e.Corps(tag, pcData, nbFils == 0);
     if (nbFils == 0)
         return;
     for (std::size_t i = 0; i < nbFils; ++i) {
         if (*l.p++ == kFilsPointeur)
-            l.Pointeur()->EcritureTrace(p_fichier, p_nbOctets);
+            e.Fils(*l.Pointeur());
         else
-            EcrirePaquet(l, p_fichier, p_nbOctets);
+            EcrirePaquet(l, e);
     }
-    piece.clear();
-    Fermeture(piece, tag);
-    Ecrire(p_fichier, p_nbOctets, piece);
+    e.Fin(tag);
 }
 
 } // namespace
@@ -575,31 +638,33 @@ void EcrirePaquet(Lecteur& l, FileSpec& p_fichier, long& p_nbOctets) {
 void CTraceObjet::EcritureTrace(FileSpec& p_fichier, long& p_nbOctets) const {
     if (p_fichier.GetHandle() < 0 && !p_fichier.GetTampon())
         return;
+    if (!p_fichier.GetTampon()) {
+        // Built in memory, then one write: the pieces are small.
+        std::string l_texte;
+        FileSpec l_tampon;
+        l_tampon.SetTampon(&l_texte);
+        EcritureTrace(l_tampon, p_nbOctets);
+        p_fichier.Write(l_texte.data(), static_cast<int>(l_texte.size()), false);
+        return;
+    }
+    Ecrivain e(p_fichier, p_nbOctets);
     if (m_Paquet) {
         Lecteur l{m_Paquet.get()};
-        EcrirePaquet(l, p_fichier, p_nbOctets);
+        EcrirePaquet(l, e);
         return;
     }
     const Contenu& c = *m_Contenu;
-    std::string piece(1, '<');
-    piece += c.tag;
-    Ecrire(p_fichier, p_nbOctets, piece);
-    if (!c.noms.empty()) {
-        piece.clear();
-        Attributs(piece, c.noms, c.valeurs);
-        Ecrire(p_fichier, p_nbOctets, piece);
-    }
-    piece.clear();
-    Corps(piece, c.tag, c.pcData, c.fils.empty());
-    Ecrire(p_fichier, p_nbOctets, piece);
+    e.Debut(c.tag);
+    const std::size_t nbAttributs = std::min(c.noms.size(), c.valeurs.size());
+    for (std::size_t i = 0; i < nbAttributs; ++i)
+        e.Attribut(c.noms[i], c.valeurs[i]);
+    e.Corps(c.tag, c.pcData, c.fils.empty());
     if (c.fils.empty())
         return;
     for (CTraceObjet* fils : c.fils)
         if (fils)
-            fils->EcritureTrace(p_fichier, p_nbOctets);
-    piece.clear();
-    Fermeture(piece, c.tag);
-    Ecrire(p_fichier, p_nbOctets, piece);
+            e.Fils(*fils);
+    e.Fin(c.tag);
 }
 
 void CTraceObjet::GetStringNodeUTF8(std::string& p_sortie, WrapperFNCXML* p_xml) const {

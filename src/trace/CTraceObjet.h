@@ -69,6 +69,7 @@ public:
     // a record changed in place through a pointer is written again.
     void SuivreModifications(CTraceObjet* p_racine);
     bool IsModifie() const { return m_Modifie; }
+    bool IsSuivi() const { return m_Suivi != nullptr; }
     void EffacerModifie() { m_Modifie = false; }
     static unsigned long GetNbModifications() { return s_Modifications; }
 
@@ -99,7 +100,8 @@ private:
     // references and child pointers it hands out stay valid.
     struct Contenu;
     Contenu& C() const;
-    void EmballerDans(std::string& p_sortie) const;
+    // True when it packed a pointer (a child of another class).
+    bool EmballerDans(std::string& p_sortie) const;
     void Deballer(const unsigned char*& p_p, Contenu& p_c) const;
     void Modifie();
     CTraceObjet* Scan(const std::string& p_tag);
@@ -110,5 +112,7 @@ private:
     CTraceObjet* m_Suivi = nullptr;
     unsigned m_Offset = 0;
     bool m_Modifie = false;
+    // The packed content holds pointers: walking it finds them.
+    bool m_PaquetPointeurs = false;
     static unsigned long s_Modifications;
 };

@@ -176,14 +176,7 @@ bool C_GestTraceCour::ModifierItem(CTraceItem* p_item) {
     }
     // The record replaced is the first with the same reference; everything
     // before it is on disk already.
-    unsigned position = 0;
-    const unsigned nb = m_ChapitreActif.GetNbrItem();
-    while (position < nb) {
-        const CTraceItem* stocke = m_ChapitreActif.ConsulterItem(position);
-        if (stocke && stocke->GetRefCreation() == p_item->GetRefCreation())
-            break;
-        ++position;
-    }
+    const unsigned position = m_ChapitreActif.PositionItem(p_item->GetRefCreation());
     p_item->SuivreModifications(p_item);
     m_ChapitreActif.ModifierItem(p_item);
     EcrireChapitre(position);
@@ -251,8 +244,10 @@ void C_GestTraceCour::LibererItems() {
 
 bool C_GestTraceCour::EcrireChapitre(unsigned p_premier) {
     const unsigned nb = m_ChapitreActif.GetNbrItem();
-    // An item changed in place through GetItem is written again from it on.
-    if (CTraceObjet::GetNbModifications() != m_ModificationsVues) {
+    // An item changed in place through GetItem is written again from it on;
+    // without a change since the last write no item is marked.
+    const bool marques = CTraceObjet::GetNbModifications() != m_ModificationsVues;
+    if (marques) {
         for (unsigned i = 0; i < std::min(p_premier, nb); ++i) {
             const CTraceItem* item = m_ChapitreActif.ConsulterItem(i);
             if (item && item->IsModifie()) {
@@ -261,9 +256,10 @@ bool C_GestTraceCour::EcrireChapitre(unsigned p_premier) {
             }
         }
     }
-    m_FichierTrace.WriteChapitre(m_ChapitreActif, p_premier);
+    m_FichierTrace.WriteChapitre(m_ChapitreActif, p_premier, !marques);
     if (m_FichierTrace.IsChapitreAJour()) {
-        m_ChapitreActif.EffacerModifications(std::min(p_premier, nb));
+        if (marques)
+            m_ChapitreActif.EffacerModifications(std::min(p_premier, nb));
         m_ModificationsVues = CTraceObjet::GetNbModifications();
     }
     return m_FichierTrace.IsAJour();

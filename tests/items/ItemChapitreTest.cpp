@@ -164,3 +164,65 @@ TEST_F(ChapitreTest, ChaptersAreNotCopied) {
     EXPECT_EQ(l_copie.GetNbrItem(), 0u);
     EXPECT_EQ(l_copie.GetIdChapitre(), CTraceItem::ID_CHAP_AUCUN);
 }
+
+// The records are found by reference without a walk: the first of a
+// reference is the one replaced, the last the one GetItem gives, whatever
+// order the references came in; a chapter emptied knows none of them.
+TEST_F(ChapitreTest, RecordsAreFoundByReferenceInAnyOrder) {
+    CTraceChapitre l_chap;
+    CTraceItemOpr l_ancien(1); // a reference older than those that follow
+    std::vector<std::unique_ptr<CTraceItemOpr>> l_ops;
+    for (int i = 0; i < 50; ++i)
+        l_ops.push_back(std::make_unique<CTraceItemOpr>(10 + i));
+    auto copie = [](const CTraceItem& p_item) {
+        return static_cast<CTraceItem*>(p_item.GetCTraceObjet());
+    };
+    for (const auto& l_op : l_ops)
+        l_chap.AddItem(copie(*l_op));
+    l_chap.AddItem(copie(l_ancien));
+    l_chap.AddItem(copie(*l_ops[3])); // the same record twice
+    ASSERT_EQ(l_chap.GetNbrItem(), 52u);
+
+    struct Cas {
+        const CTraceItemOpr* item;
+        unsigned premier, dernier;
+    } l_cas[] = {{l_ops[0].get(), 0, 0},
+                 {l_ops[3].get(), 3, 51},
+                 {l_ops[49].get(), 49, 49},
+                 {&l_ancien, 50, 50}};
+    for (const Cas& c : l_cas) {
+        EXPECT_EQ(l_chap.PositionItem(c.item->GetRefCreation()), c.premier);
+        EXPECT_EQ(l_chap.GetItem(c.item->GetRefCreation()), l_chap.ConsulterItem(c.dernier));
+        CTraceItemOpr l_change(*c.item);
+        l_change.SetOpr(-7);
+        l_chap.ModifierItem(copie(l_change));
+        EXPECT_EQ(l_chap.GetNbrItem(), 52u);
+        EXPECT_EQ(l_chap.ConsulterItem(c.premier)->GetParam("num"), "-7") << c.premier;
+    }
+    EXPECT_EQ(l_chap.ConsulterItem(51)->GetParam("num"), "13") << "only the first is replaced";
+    EXPECT_EQ(l_chap.PositionItem(99999), 52u);
+    EXPECT_EQ(l_chap.GetItem(4294967297L), nullptr) << "no reference wraps around";
+
+    for (CTraceItem* l_item : l_chap.RendreItems())
+        delete l_item;
+    EXPECT_EQ(l_chap.GetItem(l_ops[0]->GetRefCreation()), nullptr);
+    EXPECT_EQ(l_chap.PositionItem(l_ops[0]->GetRefCreation()), 0u);
+}
+
+// A record that takes another record's identity through a pointer handed
+// out is found under its new reference, and no more under the old one.
+TEST_F(ChapitreTest, ARecordAssignedThroughAPointerIsFoundUnderItsNewReference) {
+    CTraceChapitre l_chap;
+    CTraceItemOpr l_a(1), l_b(2), l_c(3);
+    for (const CTraceItemOpr* l_op : {&l_a, &l_b, &l_c}) {
+        auto* l_copie = static_cast<CTraceItem*>(l_op->GetCTraceObjet());
+        l_copie->SuivreModifications(l_copie); // as the recorder does
+        l_chap.AddItem(l_copie);
+    }
+    CTraceItemOpr l_autre(9);
+    *static_cast<CTraceItemOpr*>(l_chap.GetItem(l_b.GetRefCreation())) = l_autre;
+    EXPECT_EQ(l_chap.PositionItem(l_autre.GetRefCreation()), 1u);
+    EXPECT_EQ(l_chap.GetItem(l_b.GetRefCreation()), nullptr);
+    EXPECT_EQ(l_chap.PositionItem(l_b.GetRefCreation()), 3u);
+    EXPECT_EQ(l_chap.PositionItem(l_c.GetRefCreation()), 2u);
+}

@@ -597,8 +597,7 @@ TEST_F(EcritureQueue, ALongRewriteLetsGoTheCachedPagesOfAppendsOnce) {
     ASSERT_EQ(compteur.laches.size(), 1u);
     EXPECT_GE(compteur.laches[0].first, fin - 16);
     EXPECT_LT(compteur.laches[0].first, fin + 5 * 200);
-    EXPECT_EQ(compteur.laches[0].second,
-              static_cast<long long>(spytest::ReadFile(chemin).size()));
+    EXPECT_EQ(compteur.laches[0].second, static_cast<long long>(spytest::ReadFile(chemin).size()));
     for (CTraceItem* i : chapitre.RendreItems())
         delete i;
 }
@@ -638,6 +637,47 @@ TEST_F(EcritureQueue, ATailWhoseItemsCannotBeReadBackIsBuiltAgain) {
     reference.WriteChapitre(static_cast<const CTraceObjet&>(chapitre));
     EXPECT_EQ(spytest::ReadFile(f.GetNomFichier()), spytest::ReadFile(reference.GetNomFichier()));
     // The offsets the writer keeps still hold: the next append lands right.
+    chapitre.AddItem(Item(gen, chapitre.GetIdChapitre()));
+    f.WriteChapitre(chapitre, chapitre.GetNbrItem() - 1);
+    reference.WriteChapitre(static_cast<const CTraceObjet&>(chapitre));
+    EXPECT_EQ(spytest::ReadFile(f.GetNomFichier()), spytest::ReadFile(reference.GetNomFichier()));
+    for (CTraceItem* i : chapitre.RendreItems())
+        delete i;
+}
+
+// A change at or after the item the last change wrote from takes the items
+// the file holds from the tail written last, not from the file (whose pages
+// a read would bring back in small units); the bytes are the same.
+TEST_F(EcritureQueue, ChangesAfterTheLastOneTakeTheItemsFromTheLastTail) {
+    const unsigned graine = spytest::Graine(23);
+    SCOPED_TRACE(spytest::MessageGraine(graine));
+    std::mt19937 gen(graine);
+    C_XmlTraceFile f(Path("TrcCour.xml")), reference(Path("ref.xml"));
+    ASSERT_TRUE(f.InitFile());
+    ASSERT_TRUE(reference.InitFile());
+    CTraceChapitre chapitre;
+    Remplir(f, chapitre, gen, 12);
+    auto changer = [&](unsigned p_position, const std::string& p_texte) {
+        auto* nouveau =
+            static_cast<CTraceItem*>(chapitre.GetItemIndex(p_position)->GetCTraceObjet());
+        nouveau->SetPcData(p_texte);
+        chapitre.ModifierItem(nouveau);
+        f.WriteChapitre(chapitre, p_position);
+        reference.WriteChapitre(static_cast<const CTraceObjet&>(chapitre));
+        EXPECT_EQ(spytest::ReadFile(f.GetNomFichier()),
+                  spytest::ReadFile(reference.GetNomFichier()))
+            << "item " << p_position;
+    };
+    changer(2, "read back from the file");
+    {
+        LectureEnPanne panne;
+        os::ScopedFileOps avec(panne);
+        for (unsigned position : {2u, 2u, 4u, 7u, 7u, 11u})
+            changer(position, Texte(gen, 50) + (position % 2 ? "longer" : ""));
+        EXPECT_EQ(panne.lectures, 0);
+    }
+    // In front of the last tail the file is read again.
+    changer(1, "in front");
     chapitre.AddItem(Item(gen, chapitre.GetIdChapitre()));
     f.WriteChapitre(chapitre, chapitre.GetNbrItem() - 1);
     reference.WriteChapitre(static_cast<const CTraceObjet&>(chapitre));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "TestSupport.h"
@@ -304,3 +305,77 @@ TEST_F(CTraceObjetTest, AnsiToUtf8WithoutConverterKeepsText) {
 }
 
 } // namespace
+
+// An attribute value escaped as a text is, its tabs and line feeds as
+// references too.
+std::string AttributEchappe(const std::string& p_texte) {
+    std::string sortie;
+    for (char c : p_texte)
+        sortie += c == '\n'   ? "&#xA;"
+                  : c == '\t' ? "&#x9;"
+                              : CTraceObjet::TransformXmlString(std::string(1, c));
+    return sortie;
+}
+
+std::string Hex(const std::string& p_octets) {
+    std::string sortie;
+    char h[4];
+    for (unsigned char c : p_octets) {
+        std::snprintf(h, sizeof h, "%02x", c);
+        sortie += h;
+    }
+    return sortie;
+}
+
+// Escaping and conversion run in one pass; the bytes are those of the two
+// steps one after the other (escape, then convert the whole piece), in both
+// source code pages, in a buffer and in an open file alike.
+TEST_F(CTraceObjetTest, OnePassGivesTheBytesOfEscapeThenConvert) {
+    std::string tousLesOctets;
+    for (int c = 1; c < 256; ++c)
+        tousLesOctets.push_back(static_cast<char>(c));
+    const std::string textes[] = {
+        "",
+        "simple",
+        tousLesOctets,
+        std::string("a\0b", 3),
+        "<&>\"'\r\n\t",
+        "\xc3\xa9t\xc3\xa9 \xe2\x82\xac",   // well-formed UTF-8
+        "\xc3",                             // cut by the end
+        "\xc3<",                            // cut by an escaped byte
+        "\xe2\x82",                         // cut three-byte sequence
+        "\xef\xbf\xbe\xef\xbf\xbf",         // not characters
+        "\xed\xa0\x80\xc0\xaf\xf5\x80\x80", // surrogate, overlong, too high
+        "\x80\xbf\xfe\xff",
+        std::string(40, 'a') + "<" + std::string(20, 'b') + "\xe9" + std::string(17, 'c') + "\"",
+        std::string(15, 'd') + "&" + std::string(16, 'e') + "\xc3\xa9" + std::string(31, 'f'),
+    };
+    WrapperFNCXMLOrvex xml;
+    FileSpec::SetWrapperFNCXML(&xml);
+    for (auto encodage : {WrapperFNCXML::ENCODAGE_WINDOWS_1252, WrapperFNCXML::ENCODAGE_UTF8}) {
+        WrapperFNCXML::SetEncodageSource(encodage);
+        for (const std::string& t : textes) {
+            CTraceObjet n("n\xe9", nullptr, t);
+            n.SetParam("a\xe8", t);
+            const std::string attendu =
+                "<" + WrapperFNCXML::SourceVersUtf8("n\xe9") + " " +
+                WrapperFNCXML::SourceVersUtf8("a\xe8") + "=\"" +
+                WrapperFNCXML::SourceVersUtf8(AttributEchappe(t)) + "\">" +
+                WrapperFNCXML::SourceVersUtf8(CTraceObjet::TransformXmlString(t)) + "</" +
+                WrapperFNCXML::SourceVersUtf8("n\xe9") + ">\r\n";
+            const std::string cas = std::to_string(encodage) + ": " + Hex(t);
+            long compteur = 0;
+            EXPECT_EQ(Ecrire(n, &compteur), attendu) << cas;
+            EXPECT_EQ(compteur, static_cast<long>(attendu.size())) << cas;
+            std::string tampon = "avant";
+            FileSpec enMemoire;
+            enMemoire.SetTampon(&tampon);
+            compteur = 0;
+            n.EcritureTrace(enMemoire, compteur);
+            EXPECT_EQ(tampon, "avant" + attendu) << cas;
+            EXPECT_EQ(compteur, static_cast<long>(attendu.size())) << cas;
+        }
+    }
+    WrapperFNCXML::SetEncodageSource(WrapperFNCXML::ENCODAGE_WINDOWS_1252);
+    FileSpec::SetWrapperFNCXML(nullptr);
+}
