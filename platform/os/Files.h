@@ -82,6 +82,10 @@ public:
     virtual bool RemoveDir(const std::string& path) = 0;
     // Flushes a directory's entries to the disk.
     virtual bool SyncDir(const std::string& dir) = 0;
+    // Gives the file at existing a second name (a hard link); fails with
+    // ERROR_ALREADY_EXISTS when the name is taken. Both names hold the same
+    // bytes until one of them is replaced. Not every table offers it.
+    virtual bool Link(const std::string& existing, const std::string& name);
     // A hint: the system's cached copy of the whole pages of [offset,
     // offset + length) need not stay in memory. Pages not yet written out
     // stay; what the file holds does not change. By default nothing happens.
@@ -111,14 +115,14 @@ private:
 
 // Whole-file and directory helpers over the table. All set the last error
 // on failure.
-bool FileExists(const std::string& path);      // a regular file
-bool DirectoryExists(const std::string& path); // a directory
+SPYORVEX_API bool FileExists(const std::string& path);      // a regular file
+SPYORVEX_API bool DirectoryExists(const std::string& path); // a directory
 bool PathExists(const std::string& path);      // anything
 long long FileSize(const std::string& path);   // -1 when absent
 SPYORVEX_API bool DeleteFile(const std::string& path);
 // Renames; with replace false it fails with ERROR_ALREADY_EXISTS when the
 // target exists (checked atomically where the file system allows).
-bool MoveFile(const std::string& from, const std::string& to, bool replace);
+SPYORVEX_API bool MoveFile(const std::string& from, const std::string& to, bool replace);
 // Copies contents through the seam, then syncs the copy.
 bool CopyFile(const std::string& from, const std::string& to, bool failIfExists);
 // Creates the directory and its missing parents, flushing the parent of
@@ -133,12 +137,22 @@ struct DirEntry {
 };
 // Entries of a directory ("." and ".." left out), sorted by name. False when
 // the directory cannot be read.
-bool ListDirectory(const std::string& dir, std::vector<DirEntry>& entries);
+SPYORVEX_API bool ListDirectory(const std::string& dir, std::vector<DirEntry>& entries);
+
+// What tells one version of a file from another without reading it.
+struct FileIdentity {
+    unsigned long long device = 0, inode = 0;
+    long long size = -1;
+    long long modifiedNs = 0; // last change of the bytes, in ns since 1970
+    bool operator==(const FileIdentity&) const = default;
+};
+// The identity of the regular file at path; false when there is none.
+SPYORVEX_API bool IdentifyFile(const std::string& path, FileIdentity& identity);
 
 // Position of the last '/' or '\\' in path, std::string::npos when none.
 std::size_t LastSeparator(const std::string& path);
 // The directory part of path, separator included ("" for a bare name).
-std::string DirectoryPart(const std::string& path);
+SPYORVEX_API std::string DirectoryPart(const std::string& path);
 
 // Reads the whole file; false (last error set) when it cannot be opened or
 // read, and content is then empty.
@@ -148,9 +162,9 @@ SPYORVEX_API bool ReadWholeFile(const std::string& path, std::string& content);
 // directory is flushed. The new file keeps the permission of the one it
 // replaces. On failure path is left as it was, the temporary file is
 // removed, and the last error says why.
-bool ReplaceFileAtomically(const std::string& path, std::string_view content);
+SPYORVEX_API bool ReplaceFileAtomically(const std::string& path, std::string_view content);
 // Flushes the directory holding path, so a name created, renamed or removed
 // there survives a power cut.
-bool SyncParentDirectory(const std::string& path);
+SPYORVEX_API bool SyncParentDirectory(const std::string& path);
 
 } // namespace os

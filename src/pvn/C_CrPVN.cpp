@@ -13,6 +13,7 @@
 #include "os/Files.h"
 #include "os/LocalTime.h"
 #include "outils/KortalINI.h"
+#include "partage/FileEnvoi.h"
 #include "pvn/GestionnaireCRPVN.h"
 #include "pvn/NomFichierPVN.h"
 #include "trace/CTraceObjet.h"
@@ -329,5 +330,7 @@ std::string C_CrPVN::SaveToDisk(const E_Mode& p_mode) {
         return l_final;
     }
     m_sauvegardeReussie = true;
+    // Queued for the shared archive; no network here.
+    partage::MettreEnFile(l_final);
     return l_final;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <thread>
 
+#include "partage/FileEnvoi.h"
 #include "commun/SpyIni.h"
 #include "commun/WrapperFNCXMLOrvex.h"
 #include "composants/AfficheListeFichiers.h"
@@ -390,6 +391,8 @@ int C_AtmGestionnaireTrace::TransitionRenommageTrace() {
         SPY_DEBUG << "impossible de changer le titre du fichier " << fichier << " code "
                   << static_cast<std::uint32_t>(retour.codeErreur) << " message "
                   << retour.TexteCorrespondant;
+    else
+        partage::MettreEnFile(fichier); // the new title ships too
     return 1;
 }
 

@@ -14,6 +14,7 @@
 #include "os/Files.h"
 #include "os/HostWindow.h"
 #include "os/WinMessages.h"
+#include "partage/FileEnvoi.h"
 #include "phrases/DicoMap.h"
 #include "phrases/Langue.h"
 #include "trace/CItemMpm.h"
@@ -328,6 +329,8 @@ void C_GestTraceCour::TesterCrash() {
         }
     }
     ProposerTracesRecuperees(gardee, libelle);
+    // A save killed between its commit and its queue entry is queued now.
+    partage::Reconcilier();
 }
 
 // ---------------------------------------------------------------- saving

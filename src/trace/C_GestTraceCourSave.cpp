@@ -25,6 +25,7 @@
 #include "os/WinMessages.h"
 #include "phrases/DicoMap.h"
 #include "phrases/Langue.h"
+#include "partage/FileEnvoi.h"
 #include "trace/CTraceItem.h"
 #include "trace/C_AtmGestionnaireTrace.h"
 #include "trace/C_GestTraceCour.h"
@@ -431,6 +432,8 @@ C_GestTraceCour::E_SAUVEGARDE C_GestTraceCour::Sauvegarder(const C_XmlTraceFile&
                 const std::string xml = rep + nomLong;
                 ExportTraceTxt(xml, "GB", rep + GetNomLong(vin, date, "_GB.txt"));
                 ExportTraceTxt(xml, "FR", rep + GetNomLong(vin, date, "_FR.txt"));
+                // Queued for the shared archive; no network here.
+                partage::MettreEnFile(xml);
                 // Recording stops; the crash flag too, so the saved trace is
                 // not offered again at the next start.
                 SetActiveStatus(false);
