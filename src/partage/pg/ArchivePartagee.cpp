@@ -152,12 +152,24 @@ bool ArchivePartagee::Connecter(const Reglages& p_reglages, std::string& p_erreu
         Fermer();
         return false;
     }
+    // The server's notices go to the debug stream, not to the terminal.
+    PQsetNoticeProcessor(
+        m_connexion,
+        [](void*, const char* p_message) {
+            SPY_DEBUG << "partage::ArchivePartagee : " << p_message;
+        },
+        nullptr);
     m_poste = p_reglages.poste;
     return true;
 }
 
 bool ArchivePartagee::Ouvrir(const Reglages& p_reglages, std::string& p_erreur) {
-    return Connecter(p_reglages, p_erreur) && Schema(p_erreur);
+    if (!Connecter(p_reglages, p_erreur))
+        return false;
+    if (Schema(p_erreur))
+        return true;
+    Fermer(); // nothing ships into tables that are not there
+    return false;
 }
 
 bool ArchivePartagee::Executer(const char* p_sql, std::string& p_erreur) {
