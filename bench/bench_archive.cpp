@@ -90,10 +90,14 @@ BENCHMARK(BM_ChargerListe)->Arg(25)->Arg(33000)->Unit(benchmark::kMillisecond);
 
 constexpr int kItems = 10000;
 
-// The whole save, the entry window answered with F2.
+// The whole save, the entry window answered with F2; /1 with a shared
+// archive set whose server does not answer (the save only queues a link).
 void BM_SaveTraceCour(benchmark::State& state) {
     Base base;
     Ecrire(base.dir + "Trace/Temp/TrcCour.xml", Trace(kItems, ""));
+    if (state.range(0))
+        Ecrire(base.dir + "Kortal.ini",
+               "[ARCHIVE_PARTAGEE]\nConnexion=host=" + base.dir + "nulle-part dbname=x\n");
     C_GestTraceCour* g = C_GestTraceCour::GetGestionTrace();
     ecran::Script& script = ecran::UtiliserScript();
     for (auto _ : state) {
@@ -104,11 +108,12 @@ void BM_SaveTraceCour(benchmark::State& state) {
         for (const auto& e : fs::directory_iterator(base.dir + "Trace"))
             if (e.is_regular_file())
                 fs::remove(e.path());
+        fs::remove_all(base.dir + "Partage");
         state.ResumeTiming();
     }
     C_GestTraceCour::CloseGestionnaireCourante();
 }
-BENCHMARK(BM_SaveTraceCour)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveTraceCour)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Its steps, one at a time.
 void BM_SaveEtapes(benchmark::State& state) {

@@ -26,7 +26,7 @@ class ServeurTest : public spytest::TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        if (grappe::Repertoire().empty()) {
+        if (grappe::Repertoire(SPYORVEX_GRAPPE).empty()) {
             if (std::getenv("CI"))
                 FAIL() << "PostgreSQL is not installed, though CI installs it";
             GTEST_SKIP() << "PostgreSQL is not installed";
@@ -35,7 +35,7 @@ protected:
                           ::testing::UnitTest::GetInstance()->current_test_info()->name();
         for (char& c : nom)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        m_connexion = grappe::NouvelleBase(nom.substr(0, 60));
+        m_connexion = grappe::NouvelleBase(grappe::Repertoire(SPYORVEX_GRAPPE), nom.substr(0, 60));
     }
 
     std::string Station(const std::string& p_nom, const std::string& p_connexion = "") {
@@ -148,7 +148,7 @@ TEST_F(ServeurTest, MauvaisMotDePasseErreurClaireSansLeMotDePasse) {
     Sql(std::string("CREATE ROLE ") + grappe::kRoleSecret + " LOGIN PASSWORD 'bon-cheval-42'");
     Sql("ALTER DATABASE " + base.substr(7) + " OWNER TO " + grappe::kRoleSecret);
     const std::string passe = Path("pgpass");
-    const std::string chaine = "host=" + grappe::Repertoire() + " user=" + grappe::kRoleSecret +
+    const std::string chaine = "host=" + grappe::Repertoire(SPYORVEX_GRAPPE) + " user=" + grappe::kRoleSecret +
                                " " + base;
     spytest::WriteFile(passe, "*:*:*:" + std::string(grappe::kRoleSecret) + ":faux-cheval-17\n");
     ::chmod(passe.c_str(), 0600);

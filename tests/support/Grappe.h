@@ -12,12 +12,13 @@ namespace grappe {
 int Demarrer(const std::string& p_etat);
 int Arreter(const std::string& p_etat);
 
-// The cluster the fixture started: its socket directory; empty when none.
-std::string Repertoire();
+// The cluster Demarrer started with the state file p_etat: its socket
+// directory; empty when none.
+std::string Repertoire(const std::string& p_etat);
 
-// A new empty database for one test; the libpq string of a station that
-// uses it (user postgres, no password).
-std::string NouvelleBase(const std::string& p_nom);
+// A new empty database of the cluster at p_repertoire; the libpq string of
+// a station that uses it (user postgres, no password).
+std::string NouvelleBase(const std::string& p_repertoire, const std::string& p_nom);
 
 // Runs SQL as the superuser on a database; the first value of the first row
 // ("" when none), or "ERROR: ..." on failure.

@@ -117,8 +117,8 @@ int Arreter(const std::string& p_etat) {
     return r;
 }
 
-std::string Repertoire() {
-    const std::string dir = LireEtat(SPYORVEX_GRAPPE);
+std::string Repertoire(const std::string& p_etat) {
+    const std::string dir = LireEtat(p_etat);
     return dir == "absent" ? "" : dir;
 }
 
@@ -140,11 +140,11 @@ std::string Sql(const std::string& p_connexion, const std::string& p_sql) {
     return r;
 }
 
-std::string NouvelleBase(const std::string& p_nom) {
-    const std::string admin = "host=" + Repertoire() + " user=postgres dbname=postgres";
+std::string NouvelleBase(const std::string& p_repertoire, const std::string& p_nom) {
+    const std::string admin = "host=" + p_repertoire + " user=postgres dbname=postgres";
     Sql(admin, "DROP DATABASE IF EXISTS " + p_nom);
     Sql(admin, "CREATE DATABASE " + p_nom);
-    return "host=" + Repertoire() + " user=postgres dbname=" + p_nom;
+    return "host=" + p_repertoire + " user=postgres dbname=" + p_nom;
 }
 
 } // namespace grappe

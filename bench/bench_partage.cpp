@@ -1,0 +1,224 @@
+// The shared archive on a PostgreSQL cluster of the bench's own (started in
+// a temporary directory, stopped at the end):
+// - shipping 1,000 saved traces of 10,000 items, against PostgreSQL's own
+//   COPY of the same rows (traces and their faults) in the same run;
+// - the history of one VIN over 1,000 and over 1,000,000 trace rows.
+// The save with a shared archive set and the server unreachable is measured
+// by bench_archive (BM_SaveTraceCour/1 against /0).
+#include <benchmark/benchmark.h>
+
+#include <libpq-fe.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "BaseTemporaire.h"
+#include "Grappe.h"
+#include "os/Files.h"
+#include "partage/Empreinte.h"
+#include "partage/Fiche.h"
+#include "partage/FileEnvoi.h"
+#include "partage/pg/ArchivePartagee.h"
+#include "phrases/Langue.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kTraces = 1000;
+constexpr int kItems = 10000;
+
+// One cluster for the whole run.
+struct Grappe {
+    std::string etat, dir;
+    Grappe() {
+        etat = (fs::temp_directory_path() / ("spyorvex-bench-grappe-" +
+                                             std::to_string(::getpid())))
+                   .string();
+        if (grappe::Demarrer(etat) == 0)
+            dir = grappe::Repertoire(etat);
+    }
+    ~Grappe() { grappe::Arreter(etat); }
+};
+
+Grappe& LaGrappe() {
+    static Grappe g;
+    return g;
+}
+
+// A saved trace of kItems measure lines of about 60 bytes and two faults.
+std::string Trace(int p_n) {
+    char vin[32];
+    std::snprintf(vin, sizeof vin, "VF3BENCH%09d", p_n);
+    std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Trace>\r\n<chapitre code=\"001\">\r\n"
+                    "<infoOutil VinSaisieClient=\"" +
+                    std::string(vin) +
+                    "\" kilometrage=\"1200\" resultat=\"1\"></infoOutil>\r\n<NomFichierSave>"
+                    "Bench</NomFichierSave>\r\n</chapitre>\r\n<chapitre code=\"006\">\r\n<Calcul>"
+                    "<systeme famille=\"ABS\"></systeme><def codedef=\"C1234\"></def><def "
+                    "codedef=\"P0100\"><deffug></deffug></def></Calcul>\r\n";
+    for (int i = 0; i < kItems; ++i)
+        x += "<mesure num=\"" + std::to_string(i) + "\" valeur=\"12.5\" unite=\"V\"></mesure>\r\n";
+    return x + "</chapitre>\r\n</Trace>\r\n";
+}
+
+std::string NomTrace(int p_n) {
+    char nom[64];
+    std::snprintf(nom, sizeof nom, "20261201%06d&VF3BENCH%09d&3008.xml", p_n % 240000, p_n);
+    return nom;
+}
+
+bool Executer(PGconn* p_c, const std::string& p_sql) {
+    PGresult* r = PQexec(p_c, p_sql.c_str());
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+    PQclear(r);
+    return ok;
+}
+
+void Station(const std::string& p_base, const std::string& p_connexion) {
+    std::ofstream(p_base + "Kortal.ini") << "[ARCHIVE_PARTAGEE]\nConnexion=" << p_connexion
+                                         << "\nPoste=bench\n";
+    fs::current_path(p_base);
+}
+
+// Ships kTraces queued traces; the queue is filled again, untimed, before
+// each iteration.
+void BM_ExpedierTraces(benchmark::State& state) {
+    if (LaGrappe().dir.empty())
+        return state.SkipWithError("no PostgreSQL server");
+    BaseTemporaire base;
+    const std::string connexion = grappe::NouvelleBase(LaGrappe().dir, "bench_expedier");
+    Station(base.dir, connexion);
+    for (auto _ : state) {
+        state.PauseTiming();
+        grappe::Sql(connexion, "DROP TABLE IF EXISTS faults, traces, reports, stations, "
+                               "schema_version CASCADE");
+        fs::remove_all(base.dir + "Partage");
+        fs::create_directories(base.dir + "Trace");
+        for (int i = 0; i < kTraces; ++i) {
+            const std::string chemin = base.dir + "Trace/" + NomTrace(i);
+            std::ofstream(chemin, std::ios::binary) << Trace(i);
+            partage::MettreEnFile(chemin);
+        }
+        fs::remove_all(base.dir + "Trace");
+        state.ResumeTiming();
+        partage::OptionsSynchro options;
+        const partage::BilanSynchro b = partage::Synchroniser(partage::Reglages::Lire(), options);
+        if (b.envoyes != kTraces)
+            state.SkipWithError(("shipped " + std::to_string(b.envoyes) + ": " + b.erreur).c_str());
+    }
+    state.counters["bytes_per_trace"] = static_cast<double>(Trace(0).size());
+}
+BENCHMARK(BM_ExpedierTraces)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same rows by COPY, in one transaction: what the server takes at best.
+void BM_CopyMemesLignes(benchmark::State& state) {
+    if (LaGrappe().dir.empty())
+        return state.SkipWithError("no PostgreSQL server");
+    BaseTemporaire base;
+    const std::string connexion = grappe::NouvelleBase(LaGrappe().dir, "bench_copy");
+    Station(base.dir, connexion);
+    // The schema as the program makes it.
+    partage::ArchivePartagee archive;
+    std::string erreur;
+    if (!archive.Ouvrir(partage::Reglages::Lire(), erreur))
+        return state.SkipWithError(erreur.c_str());
+    PGconn* c = archive.Connexion();
+    Executer(c, "INSERT INTO stations (name) VALUES ('bench')");
+    for (auto _ : state) {
+        state.PauseTiming();
+        Executer(c, "TRUNCATE faults, traces");
+        // Rows in COPY's binary-free text form, made before the clock runs.
+        std::string traces, defauts;
+        for (int i = 0; i < kTraces; ++i) {
+            const std::string xml = Trace(i);
+            const std::string cle = partage::Empreinte(xml);
+            partage::Fiche f;
+            partage::LireFiche(NomTrace(i), xml, f, erreur);
+            std::string hex;
+            hex.reserve(xml.size() * 2);
+            static const char kHex[] = "0123456789abcdef";
+            for (unsigned char o : xml)
+                hex += kHex[o >> 4], hex += kHex[o & 15];
+            traces += "\\\\x" + cle + "\t1\t" + NomTrace(i) + "\t1\t\t" + f.vin + "\t\t" + f.date +
+                      "\t" + f.titre + "\t\t" + f.kilometrage + "\t1\t\\\\x" + hex +
+                      "\texport GB\texport FR\n";
+            for (std::size_t d = 0; d < f.defauts.size(); ++d)
+                defauts += "\\\\x" + cle + "\t" + std::to_string(d) + "\t" + f.defauts[d].systeme +
+                           "\t" + f.defauts[d].code + "\t\t" + f.defauts[d].nature + "\tf\n";
+        }
+        state.ResumeTiming();
+        Executer(c, "BEGIN");
+        for (const auto& [table, lignes] :
+             {std::pair<std::string, std::string*>{"traces (hash, station_id, file_name, version, "
+                                                   "workshop, vin, vehicle, intervention_date, "
+                                                   "title, client, mileage, result, xml, "
+                                                   "export_gb, export_fr)",
+                                                   &traces},
+              {"faults (trace_hash, position, system, code, label, nature, cleared)", &defauts}}) {
+            PGresult* r = PQexec(c, ("COPY " + table + " FROM STDIN").c_str());
+            PQclear(r);
+            PQputCopyData(c, lignes->data(), static_cast<int>(lignes->size()));
+            PQputCopyEnd(c, nullptr);
+            r = PQgetResult(c);
+            if (PQresultStatus(r) != PGRES_COMMAND_OK)
+                state.SkipWithError(PQerrorMessage(c));
+            PQclear(r);
+            while (PGresult* reste = PQgetResult(c))
+                PQclear(reste);
+        }
+        Executer(c, "COMMIT");
+    }
+}
+BENCHMARK(BM_CopyMemesLignes)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The history of one VIN among state.range(0) trace rows (two faults each).
+void BM_HistoriqueVin(benchmark::State& state) {
+    if (LaGrappe().dir.empty())
+        return state.SkipWithError("no PostgreSQL server");
+    BaseTemporaire base;
+    const long lignes = state.range(0);
+    const std::string connexion =
+        grappe::NouvelleBase(LaGrappe().dir, "bench_historique_" + std::to_string(lignes));
+    Station(base.dir, connexion);
+    partage::ArchivePartagee archive;
+    std::string erreur;
+    if (!archive.Ouvrir(partage::Reglages::Lire(), erreur))
+        return state.SkipWithError(erreur.c_str());
+    PGconn* c = archive.Connexion();
+    // About 3 visits per vehicle.
+    const std::string n = std::to_string(lignes);
+    if (!Executer(c, "INSERT INTO stations (name) VALUES ('bench')") ||
+        !Executer(c, "INSERT INTO traces (hash, station_id, file_name, version, workshop, vin, "
+                     "vehicle, intervention_date, title, client, mileage, result, xml) SELECT "
+                     "sha256(i::text::bytea), 1, 'f' || i, 1, 'PDV', 'VIN' || (i % (" +
+                         n + " / 3 + 1)), '3008', timestamp '2020-01-01' + i * interval '1 "
+                             "minute', 'T', 'C', '1', 1, '<Trace/>' FROM generate_series(1, " +
+                         n + ") i") ||
+        !Executer(c, "INSERT INTO faults SELECT hash, p, 'ABS', 'C' || (p * 7 + length(file_name)), "
+                     "'', 'permanent', false FROM traces, generate_series(0, 1) p") ||
+        !Executer(c, "ANALYZE"))
+        return state.SkipWithError(PQerrorMessage(c));
+    std::size_t visites = 0;
+    for (auto _ : state) {
+        std::vector<partage::Visite> v;
+        if (!archive.HistoriqueVin("VIN42", v, erreur))
+            state.SkipWithError(erreur.c_str());
+        visites = v.size();
+    }
+    state.counters["visits"] = static_cast<double>(visites);
+}
+BENCHMARK(BM_HistoriqueVin)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    SM_GlobalExternalData::gObj()->SetLangueCourante("GB");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    LaGrappe(); // stopped at exit
+    return 0;
+}
