@@ -111,7 +111,7 @@ void BM_ExpedierTraces(benchmark::State& state) {
     }
     state.counters["bytes_per_trace"] = static_cast<double>(Trace(0).size());
 }
-BENCHMARK(BM_ExpedierTraces)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExpedierTraces)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same rows by COPY, in one transaction: what the server takes at best.
 void BM_CopyMemesLignes(benchmark::State& state) {
@@ -172,7 +172,7 @@ void BM_CopyMemesLignes(benchmark::State& state) {
         Executer(c, "COMMIT");
     }
 }
-BENCHMARK(BM_CopyMemesLignes)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CopyMemesLignes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The history of one VIN among state.range(0) trace rows (two faults each).
 void BM_HistoriqueVin(benchmark::State& state) {

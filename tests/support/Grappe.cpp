@@ -110,6 +110,9 @@ int Arreter(const std::string& p_etat) {
     const std::string dir = LireEtat(p_etat);
     if (dir.empty() || dir == "absent")
         return 0;
+    // The server's user may not see the directory we work in.
+    if (::chdir("/") != 0)
+        return 1;
     const int r = Lancer({Binaires() + "/pg_ctl", "-D", dir + "/data", "-m", "fast", "-w", "stop"});
     std::error_code ec;
     fs::remove_all(dir, ec);
