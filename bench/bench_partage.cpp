@@ -66,7 +66,8 @@ std::string Trace(int p_n) {
 
 std::string NomTrace(int p_n) {
     char nom[64];
-    std::snprintf(nom, sizeof nom, "20261201%06d&VF3BENCH%09d&3008.xml", p_n % 240000, p_n);
+    std::snprintf(nom, sizeof nom, "202612%02d%02d%02d%02d&VF3BENCH%09d&3008.xml", 1 + p_n / 1440,
+                  p_n / 60 % 24, p_n % 60, 0, p_n);
     return nom;
 }
 

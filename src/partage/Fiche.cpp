@@ -3,6 +3,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "fncxml/Interne.h"
@@ -53,9 +54,20 @@ std::string Phrase(const xmlNode* p_porteur) {
 }
 
 // "yyyymmddhhmmss..." as "yyyy-mm-dd hh:mm:ss"; empty when the name does not
-// start with a date.
+// start with a date that exists (the server would refuse the file forever).
 std::string DateDuNom(const std::string& p_nom) {
     if (p_nom.size() < 14 || p_nom.find_first_not_of("0123456789") < 14)
+        return "";
+    const auto n = [&](std::size_t p_debut, std::size_t p_longueur) {
+        return std::atoi(p_nom.substr(p_debut, p_longueur).c_str());
+    };
+    const int mois = n(4, 2), jour = n(6, 2);
+    static constexpr int kJours[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int annee = n(0, 4);
+    const bool bissextile = (annee % 4 == 0 && annee % 100 != 0) || annee % 400 == 0;
+    if (annee < 1 || mois < 1 || mois > 12 || jour < 1 || jour > kJours[mois - 1] ||
+        (mois == 2 && jour == 29 && !bissextile) || n(8, 2) > 23 || n(10, 2) > 59 ||
+        n(12, 2) > 59)
         return "";
     return p_nom.substr(0, 4) + "-" + p_nom.substr(4, 2) + "-" + p_nom.substr(6, 2) + " " +
            p_nom.substr(8, 2) + ":" + p_nom.substr(10, 2) + ":" + p_nom.substr(12, 2);

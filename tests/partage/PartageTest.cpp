@@ -143,6 +143,11 @@ TEST_F(FileTest, FicheDUneTraceEtDUnRapport) {
     EXPECT_EQ(f.date, "2026-12-26 09:30:00");
     EXPECT_EQ(f.preparateur, "Durand");
 
+    // A name whose date does not exist: no date, rather than a file the
+    // server refuses.
+    ASSERT_TRUE(partage::LireFiche("20261301256199&VF3AAAAAAAAAAAAA1&3008.xml", ReadFile(trace),
+                                   f, erreur));
+    EXPECT_EQ(f.date, "");
     for (const char* mauvais : {"", "<Trace>", "<!DOCTYPE t [<!ENTITY e \"x\">]><Trace>&e;</Trace>",
                                 "<Autre/>"})
         EXPECT_FALSE(partage::LireFiche("x.xml", mauvais, f, erreur)) << mauvais;
