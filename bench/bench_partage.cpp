@@ -9,10 +9,12 @@
 
 #include <libpq-fe.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "BaseTemporaire.h"
 #include "Grappe.h"
@@ -114,7 +116,34 @@ void BM_ExpedierTraces(benchmark::State& state) {
 }
 BENCHMARK(BM_ExpedierTraces)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same rows by COPY, in one transaction: what the server takes at best.
+// COPY's binary format: a tuple is a field count, then each field's length
+// and bytes (-1 for NULL), integers big-endian.
+struct Binaire {
+    std::string octets;
+    void Entier(std::uint64_t p_v, int p_taille) {
+        for (int i = p_taille - 1; i >= 0; --i)
+            octets += static_cast<char>(p_v >> (8 * i));
+    }
+    void Champ(const std::string& p_v) {
+        Entier(p_v.size(), 4);
+        octets += p_v;
+    }
+    void Nombre(std::uint64_t p_v, int p_taille) {
+        Entier(p_taille, 4);
+        Entier(p_v, p_taille);
+    }
+    void Nul() { Entier(0xFFFFFFFFu, 4); }
+};
+
+std::string OctetsHash(const std::string& p_hex) {
+    std::string r;
+    for (std::size_t i = 0; i + 1 < p_hex.size(); i += 2)
+        r += static_cast<char>(std::stoi(p_hex.substr(i, 2), nullptr, 16));
+    return r;
+}
+
+// The same rows by COPY in its binary format (the XML's bytes as they are),
+// in one transaction: what the server takes at best.
 void BM_CopyMemesLignes(benchmark::State& state) {
     if (LaGrappe().dir.empty())
         return state.SkipWithError("no PostgreSQL server");
@@ -128,40 +157,66 @@ void BM_CopyMemesLignes(benchmark::State& state) {
         return state.SkipWithError(erreur.c_str());
     PGconn* c = archive.Connexion();
     Executer(c, "INSERT INTO stations (name) VALUES ('bench')");
+    const std::string entete("PGCOPY\n\377\r\n\0\0\0\0\0\0\0\0\0", 19);
     for (auto _ : state) {
         state.PauseTiming();
         Executer(c, "TRUNCATE faults, traces");
-        // Rows in COPY's binary-free text form, made before the clock runs.
-        std::string traces, defauts;
+        // One buffer per trace row, made before the clock runs.
+        std::vector<std::string> traces;
+        Binaire defauts;
+        defauts.octets = entete;
         for (int i = 0; i < kTraces; ++i) {
             const std::string xml = Trace(i);
-            const std::string cle = partage::Empreinte(xml);
+            const std::string cle = OctetsHash(partage::Empreinte(xml));
             partage::Fiche f;
             partage::LireFiche(NomTrace(i), xml, f, erreur);
-            std::string hex;
-            hex.reserve(xml.size() * 2);
-            static const char kHex[] = "0123456789abcdef";
-            for (unsigned char o : xml)
-                hex += kHex[o >> 4], hex += kHex[o & 15];
-            traces += "\\\\x" + cle + "\t1\t" + NomTrace(i) + "\t1\t\t" + f.vin + "\t\t" + f.date +
-                      "\t" + f.titre + "\t\t" + f.kilometrage + "\t1\t\\\\x" + hex +
-                      "\texport GB\texport FR\n";
-            for (std::size_t d = 0; d < f.defauts.size(); ++d)
-                defauts += "\\\\x" + cle + "\t" + std::to_string(d) + "\t" + f.defauts[d].systeme +
-                           "\t" + f.defauts[d].code + "\t\t" + f.defauts[d].nature + "\tf\n";
+            Binaire t;
+            if (i == 0)
+                t.octets = entete;
+            t.Entier(15, 2);
+            t.Champ(cle);
+            t.Nombre(1, 8);
+            t.Champ(NomTrace(i));
+            t.Nombre(1, 8);
+            t.Champ("");
+            t.Champ(f.vin);
+            t.Champ("");
+            t.Nul(); // intervention_date
+            t.Champ(f.titre);
+            t.Champ("");
+            t.Champ(f.kilometrage);
+            t.Nombre(1, 2);
+            t.Champ(xml);
+            t.Champ("export GB");
+            t.Champ("export FR");
+            traces.push_back(std::move(t.octets));
+            for (std::size_t d = 0; d < f.defauts.size(); ++d) {
+                defauts.Entier(7, 2);
+                defauts.Champ(cle);
+                defauts.Nombre(d, 4);
+                defauts.Champ(f.defauts[d].systeme);
+                defauts.Champ(f.defauts[d].code);
+                defauts.Champ(f.defauts[d].libelle);
+                defauts.Champ(f.defauts[d].nature);
+                defauts.Nombre(0, 1);
+            }
         }
+        traces.push_back(std::string("\xff\xff", 2));
+        defauts.octets += std::string("\xff\xff", 2);
+        const std::vector<std::string> lots[] = {traces, {defauts.octets}};
         state.ResumeTiming();
         Executer(c, "BEGIN");
-        for (const auto& [table, lignes] :
-             {std::pair<std::string, std::string*>{"traces (hash, station_id, file_name, version, "
-                                                   "workshop, vin, vehicle, intervention_date, "
-                                                   "title, client, mileage, result, xml, "
-                                                   "export_gb, export_fr)",
-                                                   &traces},
-              {"faults (trace_hash, position, system, code, label, nature, cleared)", &defauts}}) {
-            PGresult* r = PQexec(c, ("COPY " + table + " FROM STDIN").c_str());
+        const char* tables[] = {"traces (hash, station_id, file_name, version, workshop, vin, "
+                                "vehicle, intervention_date, title, client, mileage, result, xml, "
+                                "export_gb, export_fr)",
+                                "faults (trace_hash, position, system, code, label, nature, "
+                                "cleared)"};
+        for (int t = 0; t < 2; ++t) {
+            PGresult* r =
+                PQexec(c, ("COPY " + std::string(tables[t]) + " FROM STDIN (FORMAT binary)").c_str());
             PQclear(r);
-            PQputCopyData(c, lignes->data(), static_cast<int>(lignes->size()));
+            for (const std::string& morceau : lots[t])
+                PQputCopyData(c, morceau.data(), static_cast<int>(morceau.size()));
             PQputCopyEnd(c, nullptr);
             r = PQgetResult(c);
             if (PQresultStatus(r) != PGRES_COMMAND_OK)

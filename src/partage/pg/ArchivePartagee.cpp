@@ -253,31 +253,39 @@ long long ArchivePartagee::Poste(const std::string& p_atelier, std::string& p_er
     return m_idPoste;
 }
 
-bool ArchivePartagee::Expedier(const Entree& p_entree, const Registre& p_registre,
-                               std::string& p_empreinte, os::FileIdentity& p_expedie,
-                               bool& p_deja, std::string& p_erreur) {
-    p_deja = false;
-    std::string xml;
+Colis Preparer(const Entree& p_entree) {
+    Colis c;
+    c.entree = p_entree;
     os::FileIdentity apres;
-    if (!os::IdentifyFile(p_entree.chemin, p_expedie) ||
-        !os::ReadWholeFile(p_entree.chemin, xml) ||
-        !os::IdentifyFile(p_entree.chemin, apres) || !(apres == p_expedie)) {
-        p_erreur = "cannot read the queued file " + p_entree.nom + " (queued again meanwhile?)";
+    if (!os::IdentifyFile(p_entree.chemin, c.identite) ||
+        !os::ReadWholeFile(p_entree.chemin, c.xml) ||
+        !os::IdentifyFile(p_entree.chemin, apres) || !(apres == c.identite)) {
+        c.erreur = "cannot read the queued file " + p_entree.nom + " (queued again meanwhile?)";
+        return c;
+    }
+    c.empreinte = Empreinte(c.xml);
+    std::string erreur;
+    if (!LireFiche(p_entree.nom, c.xml, c.fiche, erreur)) {
+        c.erreur = "cannot read " + p_entree.nom + ": " + erreur;
+        return c;
+    }
+    c.avecGB = !p_entree.exportGB.empty() && os::ReadWholeFile(p_entree.exportGB, c.exportGB);
+    c.avecFR = !p_entree.exportFR.empty() && os::ReadWholeFile(p_entree.exportFR, c.exportFR);
+    return c;
+}
+
+bool ArchivePartagee::Expedier(const Colis& p_colis, std::string& p_erreur) {
+    if (!p_colis.erreur.empty()) {
+        p_erreur = p_colis.erreur;
         return false;
     }
-    p_empreinte = Empreinte(xml);
-    if (p_registre.Contient(p_empreinte)) {
-        p_deja = true;
-        return true;
-    }
-    Fiche fiche;
-    if (!LireFiche(p_entree.nom, xml, fiche, p_erreur)) {
-        p_erreur = "cannot read " + p_entree.nom + ": " + p_erreur;
-        return false;
-    }
-    std::string gb, fr;
-    const bool avecGB = !p_entree.exportGB.empty() && os::ReadWholeFile(p_entree.exportGB, gb);
-    const bool avecFR = !p_entree.exportFR.empty() && os::ReadWholeFile(p_entree.exportFR, fr);
+    const Entree& entree = p_colis.entree;
+    const Fiche& fiche = p_colis.fiche;
+    const std::string& empreinte = p_colis.empreinte;
+    const std::string& xml = p_colis.xml;
+    const std::string& gb = p_colis.exportGB;
+    const std::string& fr = p_colis.exportFR;
+    const bool avecGB = p_colis.avecGB, avecFR = p_colis.avecFR;
     if (!Connectee()) {
         p_erreur = "no connection to the shared archive";
         return false;
@@ -286,10 +294,10 @@ bool ArchivePartagee::Expedier(const Entree& p_entree, const Registre& p_registr
     if (poste < 0)
         return false;
     const std::string idPoste = std::to_string(poste);
-    const std::string version = std::to_string(p_expedie.modifiedNs);
-    const bool trace = p_entree.genre == Genre::Trace;
+    const std::string version = std::to_string(p_colis.identite.modifiedNs);
+    const bool trace = entree.genre == Genre::Trace;
     const auto echec = [&] {
-        p_erreur = "cannot ship " + p_entree.nom + ": " + Message(m_connexion);
+        p_erreur = "cannot ship " + entree.nom + ": " + Message(m_connexion);
         if (PQstatus(m_connexion) == CONNECTION_OK)
             Resultat(PQexec(m_connexion, "ROLLBACK"));
         SPY_DEBUG << "partage::ArchivePartagee::Expedier : " << p_erreur;
@@ -300,7 +308,7 @@ bool ArchivePartagee::Expedier(const Entree& p_entree, const Registre& p_registr
     {
         // An older version of this file (before a retitle, a report saved
         // again) makes room for this one.
-        const char* valeurs[] = {idPoste.c_str(), p_entree.nom.c_str(), version.c_str()};
+        const char* valeurs[] = {idPoste.c_str(), entree.nom.c_str(), version.c_str()};
         Resultat r(PQexecParams(m_connexion,
                                 trace ? "DELETE FROM traces WHERE station_id = $1 AND "
                                         "file_name = $2 AND version < $3"
@@ -315,9 +323,9 @@ bool ArchivePartagee::Expedier(const Entree& p_entree, const Registre& p_registr
     bool insere = false;
     if (trace) {
         const std::string resultat = std::to_string(fiche.resultat);
-        const char* valeurs[] = {p_empreinte.c_str(),
+        const char* valeurs[] = {empreinte.c_str(),
                                  idPoste.c_str(),
-                                 p_entree.nom.c_str(),
+                                 entree.nom.c_str(),
                                  version.c_str(),
                                  fiche.atelier.c_str(),
                                  fiche.vin.c_str(),
@@ -345,11 +353,11 @@ bool ArchivePartagee::Expedier(const Entree& p_entree, const Registre& p_registr
             return echec();
         insere = std::strcmp(PQcmdTuples(r.r), "1") == 0;
     } else {
-        const char* valeurs[] = {p_empreinte.c_str(),
+        const char* valeurs[] = {empreinte.c_str(),
                                  idPoste.c_str(),
-                                 p_entree.nom.c_str(),
+                                 entree.nom.c_str(),
                                  version.c_str(),
-                                 NomGenre(p_entree.genre),
+                                 NomGenre(entree.genre),
                                  fiche.vin.c_str(),
                                  fiche.vehicule.c_str(),
                                  fiche.date.empty() ? nullptr : fiche.date.c_str(),
@@ -377,7 +385,7 @@ bool ArchivePartagee::Expedier(const Entree& p_entree, const Registre& p_registr
         if (PQresultStatus(debut.r) != PGRES_COPY_IN)
             return echec();
         std::string lignes;
-        const std::string cle = "\\\\x" + p_empreinte;
+        const std::string cle = "\\\\x" + empreinte;
         for (std::size_t i = 0; i < fiche.defauts.size(); ++i) {
             const Defaut& d = fiche.defauts[i];
             lignes += cle;

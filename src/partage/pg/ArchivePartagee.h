@@ -18,6 +18,20 @@ namespace partage {
 // The schema version this program creates and reads.
 constexpr int kVersionSchema = 1;
 
+// A queued file read and made ready to ship: its bytes, their hash, the
+// fields of its rows. Made by Preparer, which touches no connection, so
+// several are made side by side while one ships.
+struct Colis {
+    Entree entree;
+    os::FileIdentity identite; // of the bytes read
+    std::string empreinte;
+    std::string xml, exportGB, exportFR;
+    bool avecGB = false, avecFR = false;
+    Fiche fiche;
+    std::string erreur; // why it cannot ship; empty when it can
+};
+Colis Preparer(const Entree& p_entree);
+
 class ArchivePartagee {
 public:
     ArchivePartagee() = default;
@@ -35,16 +49,12 @@ public:
     // The schema version the server holds; 0 when none, -1 on failure.
     int VersionSchema(std::string& p_erreur);
 
-    // Ships one queued file in one transaction, keyed by the hash of its
+    // Ships one prepared file in one transaction, keyed by the hash of its
     // bytes: a file already there (sent again after a cut, or the same
     // report from another station) adds nothing; a newer version of a file
-    // of the same station replaces the older. p_expedie receives the
-    // identity of what was read. False with the reason; nothing is then
-    // committed.
-    // p_deja is set when the ledger p_registre already holds the file's
-    // hash: nothing is sent.
-    bool Expedier(const Entree& p_entree, const Registre& p_registre, std::string& p_empreinte,
-                  os::FileIdentity& p_expedie, bool& p_deja, std::string& p_erreur);
+    // of the same station replaces the older. False with the reason;
+    // nothing is then committed.
+    bool Expedier(const struct Colis& p_colis, std::string& p_erreur);
 
     // The visits of a VIN, newest first, or those where a fault code was
     // seen (only that fault listed).

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <deque>
+#include <future>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -100,41 +102,58 @@ BilanSynchro Synchroniser(const Reglages& p_reglages, const OptionsSynchro& p_op
     }
     ArchivePartagee locale;
     ArchivePartagee& archive = p_archive ? *p_archive : locale;
+    // Files are read, hashed and parsed a few ahead, side by side, while one
+    // ships: the client's work hides behind the server's.
+    const unsigned fils = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    std::deque<std::future<Colis>> prets;
+    std::size_t suivant = 0;
+    const auto remplir = [&] {
+        while (suivant < file.size() && prets.size() < 2 * fils)
+            prets.push_back(std::async(std::launch::async, Preparer, file[suivant++]));
+    };
     bool injoignable = false;
-    for (const Entree& e : file) {
-        if (p_options.arret && p_options.arret())
-            break;
-        if (injoignable) {
+    for (std::size_t i = 0; i < file.size(); ++i) {
+        remplir();
+        const Colis colis = prets.front().get();
+        prets.pop_front();
+        const Entree& e = colis.entree;
+        if ((p_options.arret && p_options.arret()) || injoignable) {
             ++b.echecs;
             continue;
         }
         bool envoye = false;
+        // Shipped before (the ledger knows its bytes): only unqueued.
+        const bool deja = colis.erreur.empty() && registre.Contient(colis.empreinte);
         double attente = 0.2;
-        for (int essai = 0; essai < std::max(1, p_options.essais) && !envoye; ++essai) {
+        // A file that cannot be read waits for the next pass, untried.
+        const int essais = colis.erreur.empty() ? std::max(1, p_options.essais) : 0;
+        if (!colis.erreur.empty())
+            b.erreur = colis.erreur;
+        for (int essai = 0; essai < essais && !envoye; ++essai) {
             if (essai > 0 && !Attendre(attente, p_options))
                 break;
             attente *= 2;
-            std::string erreur, empreinte;
-            if (!archive.Connectee() && !archive.Ouvrir(p_reglages, erreur)) {
-                b.erreur = erreur;
-                continue;
+            std::string erreur;
+            if (!deja) {
+                if (!archive.Connectee() && !archive.Ouvrir(p_reglages, erreur)) {
+                    b.erreur = erreur;
+                    continue;
+                }
+                if (!archive.Expedier(colis, erreur)) {
+                    b.erreur = erreur;
+                    // After a cut, the next attempt connects again.
+                    if (PQstatus(archive.Connexion()) != CONNECTION_OK)
+                        archive.Fermer();
+                    continue;
+                }
+                // Committed: recorded, then unqueued. A kill in between
+                // sends it again, which the server's key makes harmless.
+                if (!registre.Ajouter(colis.empreinte, colis.identite, e.nom)) {
+                    b.erreur = "cannot write the ledger " + FichierRegistre();
+                    continue;
+                }
             }
-            os::FileIdentity expedie;
-            bool deja = false;
-            if (!archive.Expedier(e, registre, empreinte, expedie, deja, erreur)) {
-                b.erreur = erreur;
-                // After a cut, the next attempt connects again.
-                if (PQstatus(archive.Connexion()) != CONNECTION_OK)
-                    archive.Fermer();
-                continue;
-            }
-            // Committed: recorded, then unqueued. A kill in between sends it
-            // again, which the server's key makes harmless.
-            if (!deja && !registre.Ajouter(empreinte, expedie, e.nom)) {
-                b.erreur = "cannot write the ledger " + FichierRegistre();
-                continue;
-            }
-            Retirer(e, expedie);
+            Retirer(e, colis.identite);
             envoye = true;
             Noter(p_options, (deja ? "already shipped: " : "shipped: ") + e.nom);
         }
@@ -144,7 +163,7 @@ BilanSynchro Synchroniser(const Reglages& p_reglages, const OptionsSynchro& p_op
             ++b.echecs;
             Noter(p_options, "not shipped: " + e.nom + ": " + b.erreur);
             // The server does not answer: the rest waits for the next pass.
-            injoignable = !archive.Connectee();
+            injoignable = colis.erreur.empty() && !archive.Connectee();
         }
     }
     if (b.echecs == 0 && !b.erreur.empty() && b.envoyes == b.enFile)
