@@ -24,33 +24,8 @@ xmlNode* Enfant(const xmlNode* p_noeud, const char* p_nom) {
     return nullptr;
 }
 
-std::string Attribut(const xmlNode* p_noeud, const char* p_nom) {
-    if (!p_noeud)
-        return "";
-    xmlChar* v = xmlGetProp(p_noeud, reinterpret_cast<const xmlChar*>(p_nom));
-    std::string r = v ? reinterpret_cast<const char*>(v) : "";
-    xmlFree(v);
-    return r;
-}
-
 std::string Texte(xmlNode* p_noeud) {
     return p_noeud ? fncxml::TextePropre(p_noeud) : "";
-}
-
-// The text of the phrase an element holds: a free text as it stands, a
-// thesaurus phrase by its code, a numbered one as "@P<code>-<dictionary>"
-// is not known here and keeps its number.
-std::string Phrase(const xmlNode* p_porteur) {
-    xmlNode* phrase = Enfant(p_porteur, "phrase");
-    if (!phrase)
-        return "";
-    if (xmlNode* t = Enfant(phrase, "textlibre"))
-        return Texte(t);
-    if (xmlNode* t = Enfant(phrase, "phrasethesau"))
-        return Texte(t);
-    if (xmlNode* t = Enfant(phrase, "phrasedico"))
-        return Attribut(t, "type") + " " + Attribut(t, "numdico") + ":" + Attribut(t, "code");
-    return "";
 }
 
 // "yyyymmddhhmmss..." as "yyyy-mm-dd hh:mm:ss"; empty when the name does not
@@ -73,61 +48,203 @@ std::string DateDuNom(const std::string& p_nom) {
            p_nom.substr(8, 2) + ":" + p_nom.substr(10, 2) + ":" + p_nom.substr(12, 2);
 }
 
-struct Parcours {
-    Fiche& fiche;
-    // Faults seen so far and the systems their clearings named.
-    void Visiter(xmlNode* p_noeud, const std::string& p_systeme) {
-        std::string systeme = p_systeme;
-        if (xmlNode* s = Enfant(p_noeud, "systeme"))
-            systeme = Attribut(s, "famille");
-        for (xmlNode* e = p_noeud->children; e; e = e->next) {
-            if (e->type != XML_ELEMENT_NODE)
-                continue;
-            if (Nomme(e, "def")) {
-                Defaut d;
-                d.systeme = systeme;
-                d.code = Attribut(e, "codedef");
-                d.libelle = Phrase(Enfant(e, "deflib"));
-                d.nature = Enfant(e, "deffug") ? "intermittent" : "permanent";
-                fiche.defauts.push_back(std::move(d));
-            } else if (Nomme(e, "effdef")) {
-                if (Attribut(e, "res") != "OK")
-                    continue;
-                xmlNode* s = Enfant(e, "systeme");
-                const std::string efface = s ? Attribut(s, "famille") : "";
-                for (Defaut& d : fiche.defauts)
-                    if (!s || d.systeme == efface)
-                        d.efface = true;
-            } else if (!Nomme(e, "systeme")) {
-                Visiter(e, systeme);
-            }
+// A saved trace is read as a stream (no tree): traces run to megabytes and
+// the sync reads every one it ships.
+class LecteurTrace {
+public:
+    explicit LecteurTrace(Fiche& p_fiche) : m_fiche(p_fiche) {}
+
+    bool Lire(std::string_view p_octets, std::string& p_erreur) {
+        xmlSAXHandler sax{};
+        sax.initialized = XML_SAX2_MAGIC;
+        sax.startElementNs = &LecteurTrace::Debut;
+        sax.endElementNs = &LecteurTrace::Fin;
+        sax.characters = &LecteurTrace::Texte;
+        sax.cdataBlock = &LecteurTrace::Texte;
+        sax.entityDecl = &LecteurTrace::Entite;
+        sax.externalSubset = &LecteurTrace::SousEnsembleExterne;
+        xmlParserCtxtPtr ctxt = xmlCreatePushParserCtxt(&sax, this, nullptr, 0, nullptr);
+        if (!ctxt) {
+            p_erreur = "out of memory";
+            return false;
         }
+        xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+        const int r = xmlParseChunk(ctxt, p_octets.data(), static_cast<int>(p_octets.size()), 1);
+        const bool bienForme = r == 0 && ctxt->wellFormed;
+        xmlFreeParserCtxt(ctxt);
+        if (m_refus) {
+            p_erreur = "entities or an external DTD refused";
+            return false;
+        }
+        if (!bienForme || !m_racine) {
+            p_erreur = m_racine ? "not well-formed XML" : "not a trace";
+            return false;
+        }
+        return true;
     }
+
+private:
+    struct Cadre {
+        std::string nom;
+        std::string systeme; // the system its children belong to
+    };
+
+    static std::string Valeur(const xmlChar** p_attrs, int p_nb, const char* p_nom) {
+        // localname, prefix, URI, value, end
+        for (int i = 0; i < p_nb; ++i) {
+            const xmlChar** a = p_attrs + 5 * i;
+            if (std::strcmp(reinterpret_cast<const char*>(a[0]), p_nom) == 0)
+                return std::string(reinterpret_cast<const char*>(a[3]),
+                                   reinterpret_cast<const char*>(a[4]));
+        }
+        return "";
+    }
+    // The parser decodes every reference of an attribute value but "&amp;",
+    // which it hands on as "&#38;".
+    static std::string Decoder(std::string p_valeur) {
+        for (std::size_t i = p_valeur.find("&#38;"); i != std::string::npos;
+             i = p_valeur.find("&#38;", i + 1))
+            p_valeur.replace(i, 5, "&");
+        return p_valeur;
+    }
+    bool Dans(const char* p_nom, std::size_t p_niveau) const {
+        return m_pile.size() > p_niveau && m_pile[m_pile.size() - 1 - p_niveau].nom == p_nom;
+    }
+
+    static void Debut(void* p_ctx, const xmlChar* p_nom, const xmlChar*, const xmlChar*, int,
+                      const xmlChar**, int p_nbAttrs, int, const xmlChar** p_attrs) {
+        LecteurTrace& m = *static_cast<LecteurTrace*>(p_ctx);
+        const std::string nom = reinterpret_cast<const char*>(p_nom);
+        const auto attr = [&](const char* a) { return Decoder(Valeur(p_attrs, p_nbAttrs, a)); };
+        if (m.m_pile.empty()) {
+            m.m_racine = nom == "Trace";
+            m.m_pile.push_back({nom, ""});
+            return;
+        }
+        Cadre& parent = m.m_pile.back();
+        Fiche& f = m.m_fiche;
+        m.m_texte.clear();
+        m.m_capture = false;
+        if (nom == "chapitre") {
+            m.m_chapitre = attr("code");
+        } else if (m.m_chapitre == "001") {
+            if (nom == "infoOutil") {
+                f.vin = attr("VinSaisieClient");
+                f.kilometrage = attr("kilometrage");
+                f.resultat = std::atoi(attr("resultat").c_str());
+            } else if (nom == "adr" && parent.nom == "infoCons") {
+                f.atelier = attr("code");
+            } else if (nom == "NomFichierSave" || (nom == "textlibre" && m.Dans("phrase", 0) &&
+                                                   m.Dans("client", 1))) {
+                m.m_capture = true;
+            }
+        } else if (nom == "vehicule" && f.vehicule.empty()) {
+            f.vehicule = attr("lcdv");
+        } else if (nom == "vin" && m.m_vinChapitre.empty()) {
+            m.m_vinChapitre = attr("num");
+        } else if (nom == "systeme") {
+            if (parent.nom == "effdef")
+                m.m_systemeEfface = attr("famille"), m.m_effaceParSysteme = true;
+            else
+                parent.systeme = attr("famille");
+        } else if (nom == "def") {
+            Defaut d;
+            d.systeme = parent.systeme;
+            d.code = attr("codedef");
+            d.nature = "permanent";
+            f.defauts.push_back(std::move(d));
+            m.m_defaut = static_cast<int>(f.defauts.size()) - 1;
+        } else if (nom == "deffug" && parent.nom == "def" && m.m_defaut >= 0) {
+            f.defauts[static_cast<std::size_t>(m.m_defaut)].nature = "intermittent";
+        } else if (nom == "effdef") {
+            m.m_res = attr("res");
+            m.m_effaceParSysteme = false;
+            m.m_systemeEfface.clear();
+        } else if (m.m_defaut >= 0 && m.Dans("phrase", 0) && m.Dans("deflib", 1) &&
+                   m.Dans("def", 2)) {
+            if (nom == "phrasedico")
+                f.defauts[static_cast<std::size_t>(m.m_defaut)].libelle =
+                    attr("type") + " " + attr("numdico") + ":" + attr("code");
+            else
+                m.m_capture = true;
+        }
+        m.m_pile.push_back({nom, parent.systeme});
+        m.m_pile.back().systeme = m.m_pile[m.m_pile.size() - 2].systeme;
+    }
+
+    static void Fin(void* p_ctx, const xmlChar* p_nom, const xmlChar*, const xmlChar*) {
+        LecteurTrace& m = *static_cast<LecteurTrace*>(p_ctx);
+        const std::string nom = reinterpret_cast<const char*>(p_nom);
+        Fiche& f = m.m_fiche;
+        if (m.m_capture) {
+            const std::string t = Nettoyer(m.m_texte);
+            if (nom == "NomFichierSave")
+                f.titre = t;
+            else if (m.Dans("client", 2))
+                f.client = t;
+            else if (m.m_defaut >= 0)
+                f.defauts[static_cast<std::size_t>(m.m_defaut)].libelle = t;
+            m.m_capture = false;
+        }
+        if (nom == "def") {
+            m.m_defaut = -1;
+        } else if (nom == "effdef" && m.m_res == "OK") {
+            for (Defaut& d : f.defauts)
+                if (!m.m_effaceParSysteme || d.systeme == m.m_systemeEfface)
+                    d.efface = true;
+        } else if (nom == "chapitre") {
+            m.m_chapitre.clear();
+        }
+        if (!m.m_pile.empty())
+            m.m_pile.pop_back();
+    }
+
+    static void Texte(void* p_ctx, const xmlChar* p_texte, int p_longueur) {
+        LecteurTrace& m = *static_cast<LecteurTrace*>(p_ctx);
+        if (m.m_capture)
+            m.m_texte.append(reinterpret_cast<const char*>(p_texte),
+                             static_cast<std::size_t>(p_longueur));
+    }
+
+    static void Entite(void* p_ctx, const xmlChar*, int, const xmlChar*, const xmlChar*,
+                       xmlChar*) {
+        static_cast<LecteurTrace*>(p_ctx)->m_refus = true;
+    }
+    static void SousEnsembleExterne(void* p_ctx, const xmlChar*, const xmlChar* p_externe,
+                                    const xmlChar* p_systeme) {
+        if (p_externe || p_systeme)
+            static_cast<LecteurTrace*>(p_ctx)->m_refus = true;
+    }
+
+    // Surrounding line ends and blanks removed, as the tree reader does.
+    static std::string Nettoyer(const std::string& p_texte) {
+        const std::size_t debut = p_texte.find_first_not_of(" \t\r\n");
+        if (debut == std::string::npos)
+            return "";
+        return p_texte.substr(debut, p_texte.find_last_not_of(" \t\r\n") - debut + 1);
+    }
+
+public:
+    const std::string& VinChapitre() const { return m_vinChapitre; }
+
+private:
+    Fiche& m_fiche;
+    std::vector<Cadre> m_pile;
+    std::string m_chapitre, m_texte, m_res, m_systemeEfface, m_vinChapitre;
+    bool m_capture = false, m_effaceParSysteme = false, m_refus = false, m_racine = false;
+    int m_defaut = -1;
 };
 
-void LireTrace(xmlNode* p_racine, Fiche& p_fiche) {
-    for (xmlNode* c = p_racine->children; c; c = c->next) {
-        if (!Nomme(c, "chapitre"))
-            continue;
-        if (Attribut(c, "code") == "001") {
-            xmlNode* outil = Enfant(c, "infoOutil");
-            p_fiche.vin = Attribut(outil, "VinSaisieClient");
-            p_fiche.kilometrage = Attribut(outil, "kilometrage");
-            p_fiche.resultat = std::atoi(Attribut(outil, "resultat").c_str());
-            p_fiche.titre = Texte(Enfant(c, "NomFichierSave"));
-            p_fiche.client = Phrase(Enfant(Enfant(c, "autre"), "client"));
-            p_fiche.atelier = Attribut(Enfant(Enfant(c, "infoCons"), "adr"), "code");
-            continue;
-        }
-        if (xmlNode* v = Enfant(c, "vehicule"); v && p_fiche.vehicule.empty())
-            p_fiche.vehicule = Attribut(v, "lcdv");
-        if (xmlNode* v = Enfant(c, "vin"); v && p_fiche.vin.empty())
-            p_fiche.vin = Attribut(v, "num");
-        Parcours{p_fiche}.Visiter(c, "");
-    }
+bool LireTrace(std::string_view p_octets, Fiche& p_fiche, std::string& p_erreur) {
+    LecteurTrace lecteur(p_fiche);
+    if (!lecteur.Lire(p_octets, p_erreur))
+        return false;
+    if (p_fiche.vin.empty())
+        p_fiche.vin = lecteur.VinChapitre();
     if (p_fiche.vin.empty())
         p_fiche.vin = VinDuNom(p_fiche.nom);
     p_fiche.date = DateDuNom(p_fiche.nom);
+    return true;
 }
 
 void LireRapport(xmlNode* p_racine, Fiche& p_fiche) {
@@ -178,6 +295,14 @@ bool LireFiche(const std::string& p_nom, std::string_view p_octets, Fiche& p_fic
         p_erreur = "file too large: " + p_nom;
         return false;
     }
+    if (p_fiche.genre == Genre::Trace) {
+        std::string raison;
+        if (!LireTrace(p_octets, p_fiche, raison)) {
+            p_erreur = raison + ": " + p_nom;
+            return false;
+        }
+        return true;
+    }
     fncxml::Doc doc(xmlReadMemory(p_octets.data(), static_cast<int>(p_octets.size()),
                                   p_nom.c_str(), nullptr,
                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
@@ -189,15 +314,11 @@ bool LireFiche(const std::string& p_nom, std::string_view p_octets, Fiche& p_fic
         return false;
     }
     xmlNode* racine = xmlDocGetRootElement(doc.get());
-    const bool trace = p_fiche.genre == Genre::Trace;
-    if (!Nomme(racine, trace ? "Trace" : "CR_PVN")) {
-        p_erreur = std::string("not a ") + (trace ? "trace" : "report") + ": " + p_nom;
+    if (!Nomme(racine, "CR_PVN")) {
+        p_erreur = "not a report: " + p_nom;
         return false;
     }
-    if (trace)
-        LireTrace(racine, p_fiche);
-    else
-        LireRapport(racine, p_fiche);
+    LireRapport(racine, p_fiche);
     return true;
 }
 

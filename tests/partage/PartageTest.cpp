@@ -112,7 +112,8 @@ TEST_F(FileTest, UnRegistreDechireParUnArretOublieSaDerniereLigne) {
 
 TEST_F(FileTest, FicheDUneTraceEtDUnRapport) {
     stations::Preparer(Dir(), "poste", "");
-    const std::string trace = stations::Trace("20261226091500", "VF3AAAAAAAAAAAAA1", "R &amp; D");
+    const std::string trace =
+        stations::Trace("20261226091500", "VF3AAAAAAAAAAAAA1", "R &amp; D &#233;", "C&amp;&#38;1");
     partage::Fiche f;
     std::string erreur;
     ASSERT_TRUE(partage::LireFiche("20261226091500&VF3AAAAAAAAAAAAA1&3008.xml", ReadFile(trace),
@@ -121,7 +122,7 @@ TEST_F(FileTest, FicheDUneTraceEtDUnRapport) {
     EXPECT_EQ(f.date, "2026-12-26 09:15:00");
     EXPECT_EQ(f.vin, "VF3AAAAAAAAAAAAA1");
     EXPECT_EQ(f.vehicule, "3008");
-    EXPECT_EQ(f.titre, "R & D");
+    EXPECT_EQ(f.titre, "R & D \xC3\xA9");
     EXPECT_EQ(f.client, "Martin");
     EXPECT_EQ(f.atelier, "PDV042");
     EXPECT_EQ(f.resultat, 1);
@@ -130,9 +131,11 @@ TEST_F(FileTest, FicheDUneTraceEtDUnRapport) {
     EXPECT_EQ(f.defauts[0].systeme, "INJECTION");
     EXPECT_TRUE(f.defauts[0].efface);
     EXPECT_EQ(f.defauts[0].nature, "permanent");
-    EXPECT_EQ(f.defauts[1].code, "C1234");
+    EXPECT_EQ(f.defauts[1].code, "C&&1");
     EXPECT_FALSE(f.defauts[1].efface);
     EXPECT_EQ(f.defauts[1].nature, "intermittent");
+    EXPECT_EQ(f.defauts[1].libelle, "Wheel sensor");
+    EXPECT_EQ(f.defauts[1].systeme, "ABS");
 
     const std::string rapport = stations::Rapport("VF7BBBBBBBBBBBBB2", "Durand");
     ASSERT_TRUE(partage::LireFiche("20261226_0930_1PA1_VF7BBBBBBBBBBBBB2.pvn", ReadFile(rapport),
