@@ -101,11 +101,15 @@ private:
     }
     // The parser decodes every reference of an attribute value but "&amp;",
     // which it hands on as "&#38;".
-    static std::string Decoder(std::string p_valeur) {
+    static std::string Decoder(const std::string& p_valeur) {
+        std::string r;
+        std::size_t depuis = 0;
         for (std::size_t i = p_valeur.find("&#38;"); i != std::string::npos;
-             i = p_valeur.find("&#38;", i + 1))
-            p_valeur.replace(i, 5, "&");
-        return p_valeur;
+             i = p_valeur.find("&#38;", depuis)) {
+            r.append(p_valeur, depuis, i - depuis).push_back('&');
+            depuis = i + 5;
+        }
+        return depuis ? r.append(p_valeur, depuis, std::string::npos) : p_valeur;
     }
     bool Dans(const char* p_nom, std::size_t p_niveau) const {
         return m_pile.size() > p_niveau && m_pile[m_pile.size() - 1 - p_niveau].nom == p_nom;

@@ -210,7 +210,8 @@ void Retirer(const Entree& p_entree, const os::FileIdentity& p_expedie) {
     os::FileIdentity id;
     if (os::IdentifyFile(p_entree.chemin, id) && id == p_expedie)
         os::DeleteFile(p_entree.chemin);
-    os::Files().SyncDir(RepertoireFile());
+    // Not flushed: a link a power cut brings back ships again, and the
+    // ledger (or the server's key) makes that harmless.
 }
 
 void NettoyerFile() {
@@ -267,17 +268,20 @@ bool Registre::Connait(const os::FileIdentity& p_identite) const {
     return m_identites.count(CleIdentite(p_identite)) > 0;
 }
 
-bool Registre::Ajouter(const std::string& p_empreinte, const os::FileIdentity& p_identite,
-                       const std::string& p_nom) {
-    std::string ligne = p_empreinte + " " + CleIdentite(p_identite) + " ";
-    for (char c : p_nom)
-        ligne += c == '\n' || c == '\r' ? ' ' : c;
-    ligne += "\n";
+bool Registre::Ajouter(const std::vector<Envoi>& p_envois) {
+    std::string lignes;
+    for (const Envoi& e : p_envois) {
+        lignes += e.empreinte + " " + CleIdentite(e.identite) + " ";
+        for (char c : e.nom)
+            lignes += c == '\n' || c == '\r' ? ' ' : c;
+        lignes += "\n";
+    }
     os::FileOps& ops = os::Files();
     const bool neuf = !os::PathExists(FichierRegistre());
     const int h = ops.Open(FichierRegistre(), os::OpenWrite | os::OpenCreate | os::OpenAppend,
                            os::PermReadWrite);
-    bool ok = h >= 0 && ops.Write(h, ligne.data(), ligne.size()) == static_cast<long>(ligne.size()) &&
+    bool ok = h >= 0 &&
+              ops.Write(h, lignes.data(), lignes.size()) == static_cast<long>(lignes.size()) &&
               ops.Sync(h);
     if (h >= 0)
         ok = ops.Close(h) && ok;
@@ -288,8 +292,10 @@ bool Registre::Ajouter(const std::string& p_empreinte, const os::FileIdentity& p
                   << " erreur " << GetLastError();
         return false;
     }
-    m_empreintes.insert(p_empreinte);
-    m_identites.insert(CleIdentite(p_identite));
+    for (const Envoi& e : p_envois) {
+        m_empreintes.insert(e.empreinte);
+        m_identites.insert(CleIdentite(e.identite));
+    }
     return true;
 }
 

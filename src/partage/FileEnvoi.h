@@ -63,9 +63,17 @@ public:
     bool Charger();
     bool Contient(const std::string& p_empreinte) const;
     bool Connait(const os::FileIdentity& p_identite) const;
-    // Appends and flushes one line; false (logged) when it cannot.
+    struct Envoi {
+        std::string empreinte;
+        os::FileIdentity identite;
+        std::string nom;
+    };
+    // Appends the lines and flushes them once; false (logged) when it cannot.
+    bool Ajouter(const std::vector<Envoi>& p_envois);
     bool Ajouter(const std::string& p_empreinte, const os::FileIdentity& p_identite,
-                 const std::string& p_nom);
+                 const std::string& p_nom) {
+        return Ajouter({{p_empreinte, p_identite, p_nom}});
+    }
     std::size_t Taille() const { return m_empreintes.size(); }
 
 private:

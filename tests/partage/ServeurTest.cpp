@@ -78,6 +78,8 @@ TEST_F(ServeurTest, DeuxPostesDUnAtelierVoientLHistoireDuVehicule) {
     EXPECT_TRUE(visites[0].locale);
     EXPECT_EQ(visites[1].poste, "baie1");
     EXPECT_EQ(visites[1].fiche.titre, "Vidange");
+    EXPECT_EQ(visites[1].fiche.date, "2026-12-27 10:15:00");
+    EXPECT_FALSE(visites[1].locale);
     ASSERT_EQ(visites[1].fiche.defauts.size(), 2u);
     EXPECT_TRUE(visites[1].fiche.defauts[0].efface);
     EXPECT_FALSE(visites[1].fiche.defauts[1].efface);
@@ -125,21 +127,32 @@ TEST_F(ServeurTest, ServeurArreteLaFileGrandit) {
 
 TEST_F(ServeurTest, CoupureEnPleineTransactionUneSeuleLigne) {
     Station("baie1");
-    ASSERT_TRUE(partage::MettreEnFile(stations::Trace("20261201101500", "VF3AAAAAAAAAAAAA1", "T")));
-    partage::ArchivePartagee archive;
-    int coupures = 0;
-    archive.FixerEspion([&](const char* etape) {
-        if (std::string(etape) == "defauts" && coupures++ == 0)
-            grappe::Sql(m_connexion, "SELECT pg_terminate_backend(" +
-                                         std::to_string(PQbackendPID(archive.Connexion())) + ")");
-    });
-    partage::OptionsSynchro options;
-    const partage::BilanSynchro b =
-        partage::Synchroniser(partage::Reglages::Lire(), options, &archive);
-    EXPECT_EQ(coupures, 2);
-    EXPECT_EQ(b.envoyes, 1) << b.erreur;
-    EXPECT_EQ(Sql("SELECT count(*) FROM traces"), "1");
-    EXPECT_EQ(Sql("SELECT count(*) FROM faults"), "2");
+    // One file alone, then three that go in one transaction.
+    for (int n : {1, 3}) {
+        SCOPED_TRACE(std::to_string(n) + " file(s)");
+        grappe::Sql(m_connexion, "DROP TABLE IF EXISTS faults, traces, reports, stations, "
+                                 "schema_version");
+        for (int i = 0; i < n; ++i)
+            ASSERT_TRUE(partage::MettreEnFile(stations::Trace(
+                "2026120" + std::to_string(n) + "10150" + std::to_string(i),
+                "VF3AAAAAAAAAAAAA" + std::to_string(i), "T" + std::to_string(n))));
+        partage::ArchivePartagee archive;
+        int etapes = 0;
+        archive.FixerEspion([&](const char* etape) {
+            if (std::string(etape) == "defauts" && etapes++ == 0)
+                grappe::Sql(m_connexion, "SELECT pg_terminate_backend(" +
+                                             std::to_string(PQbackendPID(archive.Connexion())) +
+                                             ")");
+        });
+        partage::OptionsSynchro options;
+        const partage::BilanSynchro b =
+            partage::Synchroniser(partage::Reglages::Lire(), options, &archive);
+        // Cut once, then each file again on its own.
+        EXPECT_EQ(etapes, n + 1);
+        EXPECT_EQ(b.envoyes, n) << b.erreur;
+        EXPECT_EQ(Sql("SELECT count(*) FROM traces"), std::to_string(n));
+        EXPECT_EQ(Sql("SELECT count(*) FROM faults"), std::to_string(2 * n));
+    }
 }
 
 TEST_F(ServeurTest, MauvaisMotDePasseErreurClaireSansLeMotDePasse) {

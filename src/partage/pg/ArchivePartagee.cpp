@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 
 #include "debug/DebugStream.h"
 #include "partage/Empreinte.h"
+#include "partage/pg/CopieBinaire.h"
 
 namespace partage {
 
@@ -274,7 +276,7 @@ Colis Preparer(const Entree& p_entree) {
     return c;
 }
 
-bool ArchivePartagee::Expedier(const Colis& p_colis, std::string& p_erreur) {
+bool ArchivePartagee::Inserer(const Colis& p_colis, long long p_poste, std::string& p_erreur) {
     if (!p_colis.erreur.empty()) {
         p_erreur = p_colis.erreur;
         return false;
@@ -286,25 +288,13 @@ bool ArchivePartagee::Expedier(const Colis& p_colis, std::string& p_erreur) {
     const std::string& gb = p_colis.exportGB;
     const std::string& fr = p_colis.exportFR;
     const bool avecGB = p_colis.avecGB, avecFR = p_colis.avecFR;
-    if (!Connectee()) {
-        p_erreur = "no connection to the shared archive";
-        return false;
-    }
-    const long long poste = Poste(fiche.atelier, p_erreur);
-    if (poste < 0)
-        return false;
-    const std::string idPoste = std::to_string(poste);
+    const std::string idPoste = std::to_string(p_poste);
     const std::string version = std::to_string(p_colis.identite.modifiedNs);
     const bool trace = entree.genre == Genre::Trace;
     const auto echec = [&] {
         p_erreur = "cannot ship " + entree.nom + ": " + Message(m_connexion);
-        if (PQstatus(m_connexion) == CONNECTION_OK)
-            Resultat(PQexec(m_connexion, "ROLLBACK"));
-        SPY_DEBUG << "partage::ArchivePartagee::Expedier : " << p_erreur;
         return false;
     };
-    if (!Executer("BEGIN", p_erreur))
-        return echec();
     {
         // An older version of this file (before a retitle, a report saved
         // again) makes room for this one.
@@ -406,11 +396,190 @@ bool ArchivePartagee::Expedier(const Colis& p_colis, std::string& p_erreur) {
         while (PGresult* reste = PQgetResult(m_connexion))
             PQclear(reste);
     }
+    return true;
+}
+
+namespace {
+
+// A text array literal ("{"a","b\"c"}") of a query parameter.
+std::string Tableau(const std::vector<std::string>& p_valeurs) {
+    std::string r = "{";
+    for (const std::string& v : p_valeurs) {
+        if (r.size() > 1)
+            r += ',';
+        r += '"';
+        for (char c : v) {
+            if (c == '"' || c == '\\')
+                r += '\\';
+            r += c;
+        }
+        r += '"';
+    }
+    return r + "}";
+}
+
+bool EnvoyerCopie(PGconn* p_connexion, const char* p_sql, const std::string& p_octets) {
+    Resultat debut(PQexec(p_connexion, p_sql));
+    if (PQresultStatus(debut.r) != PGRES_COPY_IN)
+        return false;
+    if (PQputCopyData(p_connexion, p_octets.data(), static_cast<int>(p_octets.size())) != 1 ||
+        PQputCopyEnd(p_connexion, nullptr) != 1)
+        return false;
+    Resultat fin(PQgetResult(p_connexion));
+    bool ok = PQresultStatus(fin.r) == PGRES_COMMAND_OK;
+    while (PGresult* reste = PQgetResult(p_connexion))
+        PQclear(reste);
+    return ok;
+}
+
+} // namespace
+
+bool ArchivePartagee::CopierTraces(const std::vector<const Colis*>& p_traces, long long p_poste,
+                                   std::string& p_erreur) {
+    const auto echec = [&] {
+        p_erreur = "cannot ship a lot of traces: " + Message(m_connexion);
+        return false;
+    };
+    // Older versions make room; files already there (same bytes, or a newer
+    // version) are left out. A row another station adds meanwhile makes the
+    // COPY fail, and the lot goes again file by file.
+    std::vector<std::string> noms, versions, empreintes;
+    for (const Colis* c : p_traces) {
+        noms.push_back(c->entree.nom);
+        versions.push_back(std::to_string(c->identite.modifiedNs));
+        empreintes.push_back(c->empreinte);
+    }
+    const std::string poste = std::to_string(p_poste), tNoms = Tableau(noms),
+                      tVersions = Tableau(versions), tEmpreintes = Tableau(empreintes);
+    {
+        const char* valeurs[] = {poste.c_str(), tNoms.c_str(), tVersions.c_str()};
+        Resultat r(PQexecParams(m_connexion,
+                                "DELETE FROM traces t USING unnest($2::text[], $3::bigint[]) "
+                                "AS n(f, v) WHERE t.station_id = $1 AND t.file_name = n.f AND "
+                                "t.version < n.v",
+                                3, nullptr, valeurs, nullptr, nullptr, 0));
+        if (!r.Ok())
+            return echec();
+    }
+    std::set<std::string> presents;
+    {
+        const char* valeurs[] = {poste.c_str(), tNoms.c_str(), tEmpreintes.c_str()};
+        Resultat r(PQexecParams(
+            m_connexion,
+            "SELECT encode(hash, 'hex') FROM traces WHERE hash IN (SELECT decode(h, 'hex') FROM "
+            "unnest($3::text[]) h) UNION ALL SELECT file_name FROM traces WHERE station_id = $1 "
+            "AND file_name = ANY($2::text[])",
+            3, nullptr, valeurs, nullptr, nullptr, 0));
+        if (!r.Ok())
+            return echec();
+        for (int i = 0; i < PQntuples(r.r); ++i)
+            presents.insert(r.Valeur(i, 0));
+    }
     if (m_espion)
-        m_espion("commit");
-    if (!Executer("COMMIT", p_erreur))
+        m_espion("trace");
+    CopieBinaire lignes, defauts;
+    bool avecDefauts = false;
+    for (const Colis* c : p_traces) {
+        if (presents.count(c->empreinte) || presents.count(c->entree.nom))
+            continue;
+        const Fiche& f = c->fiche;
+        const std::string cle = OctetsHex(c->empreinte);
+        lignes.Ligne(15);
+        lignes.Octets(cle);
+        lignes.Nombre(p_poste, 8);
+        lignes.Octets(c->entree.nom);
+        lignes.Nombre(c->identite.modifiedNs, 8);
+        lignes.Octets(f.atelier);
+        lignes.Octets(f.vin);
+        lignes.Octets(f.vehicule);
+        lignes.Horodatage(f.date);
+        lignes.Octets(f.titre);
+        lignes.Octets(f.client);
+        lignes.Octets(f.kilometrage);
+        lignes.Nombre(f.resultat, 2);
+        lignes.Octets(c->xml);
+        if (c->avecGB)
+            lignes.Octets(c->exportGB);
+        else
+            lignes.Nul();
+        if (c->avecFR)
+            lignes.Octets(c->exportFR);
+        else
+            lignes.Nul();
+        for (std::size_t i = 0; i < f.defauts.size(); ++i) {
+            const Defaut& d = f.defauts[i];
+            defauts.Ligne(7);
+            defauts.Octets(cle);
+            defauts.Nombre(static_cast<std::int64_t>(i), 4);
+            defauts.Octets(d.systeme);
+            defauts.Octets(d.code);
+            defauts.Octets(d.libelle);
+            defauts.Octets(d.nature);
+            defauts.Nombre(d.efface ? 1 : 0, 1);
+            avecDefauts = true;
+        }
+    }
+    if (!EnvoyerCopie(m_connexion,
+                      "COPY traces (hash, station_id, file_name, version, workshop, vin, vehicle, "
+                      "intervention_date, title, client, mileage, result, xml, export_gb, "
+                      "export_fr) FROM STDIN (FORMAT binary)",
+                      lignes.Finir()))
+        return echec();
+    if (m_espion)
+        m_espion("defauts");
+    if (avecDefauts &&
+        !EnvoyerCopie(m_connexion,
+                      "COPY faults (trace_hash, position, system, code, label, nature, cleared) "
+                      "FROM STDIN (FORMAT binary)",
+                      defauts.Finir()))
         return echec();
     return true;
+}
+
+bool ArchivePartagee::Expedier(const std::vector<const Colis*>& p_lot, std::string& p_erreur) {
+    for (const Colis* c : p_lot)
+        if (!c->erreur.empty()) {
+            p_erreur = c->erreur;
+            return false;
+        }
+    if (p_lot.empty())
+        return true;
+    if (!Connectee()) {
+        p_erreur = "no connection to the shared archive";
+        return false;
+    }
+    // The station's row is its own statement: a rolled back lot keeps it.
+    const long long poste = Poste(p_lot.front()->fiche.atelier, p_erreur);
+    if (poste < 0)
+        return false;
+    const auto annuler = [&] {
+        if (PQstatus(m_connexion) == CONNECTION_OK)
+            Resultat(PQexec(m_connexion, "ROLLBACK"));
+        SPY_DEBUG << "partage::ArchivePartagee::Expedier : " << p_erreur;
+        return false;
+    };
+    if (!Executer("BEGIN", p_erreur))
+        return annuler();
+    std::vector<const Colis*> traces;
+    for (const Colis* c : p_lot) {
+        if (c->entree.genre == Genre::Trace && p_lot.size() > 1)
+            traces.push_back(c);
+        else if (!Inserer(*c, poste, p_erreur))
+            return annuler();
+    }
+    if (!traces.empty() && !CopierTraces(traces, poste, p_erreur))
+        return annuler();
+    if (m_espion)
+        m_espion("commit");
+    if (!Executer("COMMIT", p_erreur)) {
+        p_erreur = "cannot ship: " + p_erreur;
+        return annuler();
+    }
+    return true;
+}
+
+bool ArchivePartagee::Expedier(const Colis& p_colis, std::string& p_erreur) {
+    return Expedier(std::vector<const Colis*>{&p_colis}, p_erreur);
 }
 
 bool ArchivePartagee::Historique(const char* p_sql, const std::string& p_cle,

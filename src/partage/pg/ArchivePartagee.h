@@ -54,7 +54,9 @@ public:
     // report from another station) adds nothing; a newer version of a file
     // of the same station replaces the older. False with the reason;
     // nothing is then committed.
-    bool Expedier(const struct Colis& p_colis, std::string& p_erreur);
+    bool Expedier(const Colis& p_colis, std::string& p_erreur);
+    // Several in one transaction: all or none.
+    bool Expedier(const std::vector<const Colis*>& p_lot, std::string& p_erreur);
 
     // The visits of a VIN, newest first, or those where a fault code was
     // seen (only that fault listed).
@@ -70,6 +72,9 @@ public:
 
 private:
     bool Executer(const char* p_sql, std::string& p_erreur);
+    bool Inserer(const Colis& p_colis, long long p_poste, std::string& p_erreur);
+    bool CopierTraces(const std::vector<const Colis*>& p_traces, long long p_poste,
+                      std::string& p_erreur);
     bool Schema(std::string& p_erreur);
     long long Poste(const std::string& p_atelier, std::string& p_erreur);
     bool Historique(const char* p_sql, const std::string& p_cle,

@@ -105,30 +105,29 @@ BilanSynchro Synchroniser(const Reglages& p_reglages, const OptionsSynchro& p_op
     // Files are read, hashed and parsed a few ahead, side by side, while one
     // ships: the client's work hides behind the server's.
     const unsigned fils = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    // Files go by lots, one transaction each (one flush of the server's log
+    // for many files); a lot that fails goes again file by file. The next
+    // lot is prepared while one ships.
+    constexpr std::size_t kFichiersLot = 32;
+    constexpr std::size_t kOctetsLot = 32u << 20;
     std::deque<std::future<Colis>> prets;
     std::size_t suivant = 0;
     const auto remplir = [&] {
-        while (suivant < file.size() && prets.size() < 2 * fils)
+        while (suivant < file.size() && prets.size() < kFichiersLot + 2 * fils)
             prets.push_back(std::async(std::launch::async, Preparer, file[suivant++]));
     };
     bool injoignable = false;
-    for (std::size_t i = 0; i < file.size(); ++i) {
-        remplir();
-        const Colis colis = prets.front().get();
-        prets.pop_front();
+    // One file alone: a few attempts with a doubling wait.
+    const auto seul = [&](const Colis& colis) {
         const Entree& e = colis.entree;
-        if ((p_options.arret && p_options.arret()) || injoignable) {
-            ++b.echecs;
-            continue;
-        }
         bool envoye = false;
         // Shipped before (the ledger knows its bytes): only unqueued.
         const bool deja = colis.erreur.empty() && registre.Contient(colis.empreinte);
-        double attente = 0.2;
         // A file that cannot be read waits for the next pass, untried.
         const int essais = colis.erreur.empty() ? std::max(1, p_options.essais) : 0;
         if (!colis.erreur.empty())
             b.erreur = colis.erreur;
+        double attente = 0.2;
         for (int essai = 0; essai < essais && !envoye; ++essai) {
             if (essai > 0 && !Attendre(attente, p_options))
                 break;
@@ -165,7 +164,53 @@ BilanSynchro Synchroniser(const Reglages& p_reglages, const OptionsSynchro& p_op
             // The server does not answer: the rest waits for the next pass.
             injoignable = colis.erreur.empty() && !archive.Connectee();
         }
+    };
+    std::size_t i = 0;
+    while (i < file.size()) {
+        std::vector<Colis> lot;
+        std::size_t octets = 0;
+        while (i < file.size() && lot.size() < kFichiersLot && octets < kOctetsLot) {
+            remplir();
+            lot.push_back(prets.front().get());
+            prets.pop_front();
+            ++i;
+            octets += lot.back().xml.size();
+        }
+        if ((p_options.arret && p_options.arret()) || injoignable) {
+            b.echecs += static_cast<int>(lot.size());
+            continue;
+        }
+        std::vector<const Colis*> neufs;
+        for (const Colis& c : lot)
+            if (c.erreur.empty() && !registre.Contient(c.empreinte))
+                neufs.push_back(&c);
+        bool lotEnvoye = false;
+        if (neufs.size() > 1) {
+            std::string erreur;
+            if (archive.Connectee() || archive.Ouvrir(p_reglages, erreur)) {
+                std::vector<Registre::Envoi> envois;
+                for (const Colis* c : neufs)
+                    envois.push_back({c->empreinte, c->identite, c->entree.nom});
+                lotEnvoye = archive.Expedier(neufs, erreur) && registre.Ajouter(envois);
+                if (!lotEnvoye && PQstatus(archive.Connexion()) != CONNECTION_OK)
+                    archive.Fermer();
+            }
+        }
+        for (const Colis& c : lot) {
+            if (lotEnvoye && std::find(neufs.begin(), neufs.end(), &c) != neufs.end()) {
+                Retirer(c.entree, c.identite);
+                ++b.envoyes;
+                Noter(p_options, "shipped: " + c.entree.nom);
+            } else if (injoignable || (p_options.arret && p_options.arret())) {
+                ++b.echecs;
+            } else {
+                seul(c);
+            }
+        }
     }
+    // What was prepared ahead and not shipped (a stop) is only waited for.
+    for (auto& f : prets)
+        f.wait();
     if (b.echecs == 0 && !b.erreur.empty() && b.envoyes == b.enFile)
         b.erreur.clear(); // an attempt failed, a retry did it
     EcrireEtat(b);
