@@ -36,8 +36,7 @@ constexpr int kItems = 10000;
 struct Grappe {
     std::string etat, dir;
     Grappe() {
-        etat = (fs::temp_directory_path() / ("spyorvex-bench-grappe-" +
-                                             std::to_string(::getpid())))
+        etat = (fs::temp_directory_path() / ("spyorvex-bench-grappe-" + std::to_string(::getpid())))
                    .string();
         if (grappe::Demarrer(etat) == 0)
             dir = grappe::Repertoire(etat);
@@ -54,13 +53,14 @@ Grappe& LaGrappe() {
 std::string Trace(int p_n) {
     char vin[32];
     std::snprintf(vin, sizeof vin, "VF3BENCH%09d", p_n);
-    std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Trace>\r\n<chapitre code=\"001\">\r\n"
-                    "<infoOutil VinSaisieClient=\"" +
-                    std::string(vin) +
-                    "\" kilometrage=\"1200\" resultat=\"1\"></infoOutil>\r\n<NomFichierSave>"
-                    "Bench</NomFichierSave>\r\n</chapitre>\r\n<chapitre code=\"006\">\r\n<Calcul>"
-                    "<systeme famille=\"ABS\"></systeme><def codedef=\"C1234\"></def><def "
-                    "codedef=\"P0100\"><deffug></deffug></def></Calcul>\r\n";
+    std::string x =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Trace>\r\n<chapitre code=\"001\">\r\n"
+        "<infoOutil VinSaisieClient=\"" +
+        std::string(vin) +
+        "\" kilometrage=\"1200\" resultat=\"1\"></infoOutil>\r\n<NomFichierSave>"
+        "Bench</NomFichierSave>\r\n</chapitre>\r\n<chapitre code=\"006\">\r\n<Calcul>"
+        "<systeme famille=\"ABS\"></systeme><def codedef=\"C1234\"></def><def "
+        "codedef=\"P0100\"><deffug></deffug></def></Calcul>\r\n";
     for (int i = 0; i < kItems; ++i)
         x += "<mesure num=\"" + std::to_string(i) + "\" valeur=\"12.5\" unite=\"V\"></mesure>\r\n";
     return x + "</chapitre>\r\n</Trace>\r\n";
@@ -81,8 +81,8 @@ bool Executer(PGconn* p_c, const std::string& p_sql) {
 }
 
 void Station(const std::string& p_base, const std::string& p_connexion) {
-    std::ofstream(p_base + "Kortal.ini") << "[ARCHIVE_PARTAGEE]\nConnexion=" << p_connexion
-                                         << "\nPoste=bench\n";
+    std::ofstream(p_base + "Kortal.ini")
+        << "[ARCHIVE_PARTAGEE]\nConnexion=" << p_connexion << "\nPoste=bench\n";
     fs::current_path(p_base);
 }
 
@@ -212,8 +212,8 @@ void BM_CopyMemesLignes(benchmark::State& state) {
                                 "faults (trace_hash, position, system, code, label, nature, "
                                 "cleared)"};
         for (int t = 0; t < 2; ++t) {
-            PGresult* r =
-                PQexec(c, ("COPY " + std::string(tables[t]) + " FROM STDIN (FORMAT binary)").c_str());
+            PGresult* r = PQexec(
+                c, ("COPY " + std::string(tables[t]) + " FROM STDIN (FORMAT binary)").c_str());
             PQclear(r);
             for (const std::string& morceau : lots[t])
                 PQputCopyData(c, morceau.data(), static_cast<int>(morceau.size()));
@@ -250,11 +250,13 @@ void BM_HistoriqueVin(benchmark::State& state) {
         !Executer(c, "INSERT INTO traces (hash, station_id, file_name, version, workshop, vin, "
                      "vehicle, intervention_date, title, client, mileage, result, xml) SELECT "
                      "sha256(i::text::bytea), 1, 'f' || i, 1, 'PDV', 'VIN' || (i % (" +
-                         n + " / 3 + 1)), '3008', timestamp '2020-01-01' + i * interval '1 "
-                             "minute', 'T', 'C', '1', 1, '<Trace/>' FROM generate_series(1, " +
+                         n +
+                         " / 3 + 1)), '3008', timestamp '2020-01-01' + i * interval '1 "
+                         "minute', 'T', 'C', '1', 1, '<Trace/>' FROM generate_series(1, " +
                          n + ") i") ||
-        !Executer(c, "INSERT INTO faults SELECT hash, p, 'ABS', 'C' || (p * 7 + length(file_name)), "
-                     "'', 'permanent', false FROM traces, generate_series(0, 1) p") ||
+        !Executer(c,
+                  "INSERT INTO faults SELECT hash, p, 'ABS', 'C' || (p * 7 + length(file_name)), "
+                  "'', 'permanent', false FROM traces, generate_series(0, 1) p") ||
         !Executer(c, "ANALYZE"))
         return state.SkipWithError(PQerrorMessage(c));
     std::size_t visites = 0;

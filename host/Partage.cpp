@@ -5,8 +5,8 @@
 #include <iostream>
 #include <vector>
 
-#include "os/Files.h"
 #include "commun/ProjectionFichier.h"
+#include "os/Files.h"
 #include "partage/Historique.h"
 #include "partage/Reglages.h"
 #include "partage/pg/ArchivePartagee.h"
@@ -51,7 +51,8 @@ int Historique(const std::string& p_vin, const std::string& p_code, bool p_html,
         visites, p_code.empty() ? p_vin : p_code, !p_code.empty(), reglages.Actif(), erreur);
     const std::string suffixe = std::to_string(::getpid());
     const std::string source = p_base + "/.spyorvex-history-" + suffixe + ".xml";
-    const std::string cible = p_sortie.empty() ? p_base + "/.spyorvex-history-" + suffixe : p_sortie;
+    const std::string cible =
+        p_sortie.empty() ? p_base + "/.spyorvex-history-" + suffixe : p_sortie;
     std::string raison;
     bool ok = os::ReplaceFileAtomically(source, document) &&
               ProjectionFichier::Projeter(source, cible, p_langue, p_html, false, raison);

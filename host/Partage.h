@@ -14,7 +14,6 @@ int Synchro(bool p_surveiller, bool p_etat, std::function<bool()> p_arret);
 // `spyorvex history VIN` or `--faults CODE`: the visits, newest first, as
 // text on standard output or as HTML or text in p_sortie.
 int Historique(const std::string& p_vin, const std::string& p_code, bool p_html,
-               const std::string& p_sortie, const std::string& p_langue,
-               const std::string& p_base);
+               const std::string& p_sortie, const std::string& p_langue, const std::string& p_base);
 
 } // namespace hote

@@ -314,8 +314,8 @@ bool IdentifyFile(const std::string& path, FileIdentity& identity) {
     identity.device = st.st_dev;
     identity.inode = st.st_ino;
     identity.size = st.st_size;
-    identity.modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL +
-                          st.st_mtim.tv_nsec;
+    identity.modifiedNs =
+        static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
     return true;
 }
 

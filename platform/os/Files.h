@@ -117,7 +117,7 @@ private:
 // on failure.
 SPYORVEX_API bool FileExists(const std::string& path);      // a regular file
 SPYORVEX_API bool DirectoryExists(const std::string& path); // a directory
-bool PathExists(const std::string& path);      // anything
+bool PathExists(const std::string& path);                   // anything
 SPYORVEX_API long long FileSize(const std::string& path);   // -1 when absent
 SPYORVEX_API bool DeleteFile(const std::string& path);
 // Renames; with replace false it fails with ERROR_ALREADY_EXISTS when the

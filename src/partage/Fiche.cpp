@@ -41,8 +41,7 @@ std::string DateDuNom(const std::string& p_nom) {
     const int annee = n(0, 4);
     const bool bissextile = (annee % 4 == 0 && annee % 100 != 0) || annee % 400 == 0;
     if (annee < 1 || mois < 1 || mois > 12 || jour < 1 || jour > kJours[mois - 1] ||
-        (mois == 2 && jour == 29 && !bissextile) || n(8, 2) > 23 || n(10, 2) > 59 ||
-        n(12, 2) > 59)
+        (mois == 2 && jour == 29 && !bissextile) || n(8, 2) > 23 || n(10, 2) > 59 || n(12, 2) > 59)
         return "";
     return p_nom.substr(0, 4) + "-" + p_nom.substr(4, 2) + "-" + p_nom.substr(6, 2) + " " +
            p_nom.substr(8, 2) + ":" + p_nom.substr(10, 2) + ":" + p_nom.substr(12, 2);
@@ -138,8 +137,8 @@ private:
                 f.resultat = std::atoi(attr("resultat").c_str());
             } else if (nom == "adr" && parent.nom == "infoCons") {
                 f.atelier = attr("code");
-            } else if (nom == "NomFichierSave" || (nom == "textlibre" && m.Dans("phrase", 0) &&
-                                                   m.Dans("client", 1))) {
+            } else if (nom == "NomFichierSave" ||
+                       (nom == "textlibre" && m.Dans("phrase", 0) && m.Dans("client", 1))) {
                 m.m_capture = true;
             }
         } else if (nom == "vehicule" && f.vehicule.empty()) {
@@ -210,8 +209,7 @@ private:
                              static_cast<std::size_t>(p_longueur));
     }
 
-    static void Entite(void* p_ctx, const xmlChar*, int, const xmlChar*, const xmlChar*,
-                       xmlChar*) {
+    static void Entite(void* p_ctx, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*) {
         static_cast<LecteurTrace*>(p_ctx)->m_refus = true;
     }
     static void SousEnsembleExterne(void* p_ctx, const xmlChar*, const xmlChar* p_externe,
@@ -262,7 +260,8 @@ void LireRapport(xmlNode* p_racine, Fiche& p_fiche) {
     // "dd/mm/yyyy" and "hh:mm".
     const std::string d = Texte(Enfant(id, "Date")), h = Texte(Enfant(id, "Heure"));
     if (d.size() == 10 && h.size() == 5)
-        p_fiche.date = d.substr(6, 4) + "-" + d.substr(3, 2) + "-" + d.substr(0, 2) + " " + h + ":00";
+        p_fiche.date =
+            d.substr(6, 4) + "-" + d.substr(3, 2) + "-" + d.substr(0, 2) + " " + h + ":00";
     // YYYYMMDD_hhmm_LCDV_VIN
     const std::size_t a = p_fiche.nom.find('_'), b = p_fiche.nom.find('_', a + 1),
                       c = p_fiche.nom.find('_', b + 1);
@@ -307,10 +306,9 @@ bool LireFiche(const std::string& p_nom, std::string_view p_octets, Fiche& p_fic
         }
         return true;
     }
-    fncxml::Doc doc(xmlReadMemory(p_octets.data(), static_cast<int>(p_octets.size()),
-                                  p_nom.c_str(), nullptr,
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
-                                      XML_PARSE_NOBLANKS));
+    fncxml::Doc doc(xmlReadMemory(
+        p_octets.data(), static_cast<int>(p_octets.size()), p_nom.c_str(), nullptr,
+        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOBLANKS));
     std::int32_t code = 0;
     if (!doc || !fncxml::DocumentSur(doc.get(), code, p_erreur)) {
         if (p_erreur.empty())

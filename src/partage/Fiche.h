@@ -22,11 +22,11 @@ struct SPYORVEX_API Defaut {
 // Texts are UTF-8, as in the file.
 struct SPYORVEX_API Fiche {
     Genre genre = Genre::Trace;
-    std::string nom;         // the file's name
-    std::string date;        // "YYYY-MM-DD HH:MM:SS"; empty when unknown
+    std::string nom;  // the file's name
+    std::string date; // "YYYY-MM-DD HH:MM:SS"; empty when unknown
     std::string vin;
-    std::string vehicule;    // a trace's vehicle name, a report's vehicle code
-    std::string titre;       // a trace's title
+    std::string vehicule; // a trace's vehicle name, a report's vehicle code
+    std::string titre;    // a trace's title
     std::string client;
     std::string kilometrage;
     std::string atelier;     // the dealer number

@@ -47,8 +47,8 @@ std::string CleIdentite(const os::FileIdentity& p_id) {
 bool Lier(const std::string& p_source, const std::string& p_cible) {
     static std::atomic<unsigned> s_compteur{0};
     const std::string temporaire = os::DirectoryPart(p_cible) + "." + NomSeul(p_cible) + "." +
-                                   std::to_string(::getpid()) + "-" +
-                                   std::to_string(s_compteur++) + kSuffixeTemporaire;
+                                   std::to_string(::getpid()) + "-" + std::to_string(s_compteur++) +
+                                   kSuffixeTemporaire;
     bool lie = os::Files().Link(p_source, temporaire);
     if (!lie && GetLastError() != ERROR_ALREADY_EXISTS)
         lie = os::CopyFile(p_source, temporaire, true);
@@ -72,7 +72,7 @@ std::vector<std::string> FichiersArchive() {
             if (!e.isDirectory && e.name[0] != '.' && Termine(e.name, ".xml"))
                 r.push_back(traces + e.name);
     const std::pair<std::string, const char*> rapports[] = {{KortalINI::PVN_crpvn(), ".pvn"},
-                                                           {KortalINI::CR_ChrgBatt(), ".chb"}};
+                                                            {KortalINI::CR_ChrgBatt(), ".chb"}};
     for (const auto& [repertoire, extension] : rapports) {
         liste.clear();
         if (!os::ListDirectory(repertoire, liste))
@@ -119,7 +119,8 @@ bool MettreEnFile(const std::string& p_chemin) {
     Genre genre;
     const std::string nom = NomSeul(p_chemin);
     if (!GenreDuNom(nom, genre)) {
-        SPY_DEBUG << "partage::MettreEnFile : ni trace ni compte rendu, rien en file : " << p_chemin;
+        SPY_DEBUG << "partage::MettreEnFile : ni trace ni compte rendu, rien en file : "
+                  << p_chemin;
         return false;
     }
     const std::string file = RepertoireFile();

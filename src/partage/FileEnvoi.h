@@ -23,8 +23,8 @@ enum class Genre { Trace, Preparation, Batterie };
 // report.
 struct SPYORVEX_API Entree {
     Genre genre = Genre::Trace;
-    std::string nom;    // the archive file's name, also its queued link's
-    std::string chemin; // the queued link
+    std::string nom;                // the archive file's name, also its queued link's
+    std::string chemin;             // the queued link
     std::string exportGB, exportFR; // queued exports of a trace; empty when none
 };
 
@@ -82,8 +82,8 @@ private:
 };
 
 // The paths of the outbox.
-SPYORVEX_API std::string RepertoireFile();    // Partage/EnAttente/
-SPYORVEX_API std::string FichierRegistre();   // Partage/Envoyes.txt
-SPYORVEX_API std::string FichierEtat();       // Partage/Etat.txt, written by the sync
+SPYORVEX_API std::string RepertoireFile();  // Partage/EnAttente/
+SPYORVEX_API std::string FichierRegistre(); // Partage/Envoyes.txt
+SPYORVEX_API std::string FichierEtat();     // Partage/Etat.txt, written by the sync
 
 } // namespace partage

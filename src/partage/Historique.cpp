@@ -20,11 +20,21 @@ std::string Echapper(const std::string& p_texte) {
     for (char c : p_texte) {
         const unsigned char u = static_cast<unsigned char>(c);
         switch (c) {
-        case '&': r += "&amp;"; break;
-        case '<': r += "&lt;"; break;
-        case '>': r += "&gt;"; break;
-        case '"': r += "&quot;"; break;
-        case '\'': r += "&apos;"; break;
+        case '&':
+            r += "&amp;";
+            break;
+        case '<':
+            r += "&lt;";
+            break;
+        case '>':
+            r += "&gt;";
+            break;
+        case '"':
+            r += "&quot;";
+            break;
+        case '\'':
+            r += "&apos;";
+            break;
         default:
             if (u < 0x20 && c != '\t' && c != '\n' && c != '\r')
                 r += "\xEF\xBF\xBD";
@@ -80,7 +90,7 @@ std::vector<Visite> HistoriqueLocal(const std::string& p_vin, const std::string&
     if (!p_code.empty())
         return r; // reports hold no faults
     const std::pair<std::string, const char*> rapports[] = {{KortalINI::PVN_crpvn(), ".pvn"},
-                                                           {KortalINI::CR_ChrgBatt(), ".chb"}};
+                                                            {KortalINI::CR_ChrgBatt(), ".chb"}};
     for (const auto& [repertoire, extension] : rapports) {
         liste.clear();
         if (os::ListDirectory(repertoire, liste))
@@ -117,8 +127,7 @@ std::vector<Visite> Fusionner(std::vector<Visite> p_partagees,
 }
 
 std::string DocumentHistorique(const std::vector<Visite>& p_visites, const std::string& p_sujet,
-                               bool p_parCode, bool p_partage,
-                               const std::string& p_erreurPartage) {
+                               bool p_parCode, bool p_partage, const std::string& p_erreurPartage) {
     std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Historique" +
                     Attr(p_parCode ? "code" : "vin", p_sujet) +
                     Attr("visites", std::to_string(p_visites.size())) +
@@ -135,7 +144,9 @@ std::string DocumentHistorique(const std::vector<Visite>& p_visites, const std::
              Attr("poste", v.poste) + Attr("vin", f.vin) + Attr("vehicule", f.vehicule) +
              Attr("titre", f.titre) + Attr("client", f.client) + Attr("km", f.kilometrage) +
              Attr("preparateur", f.preparateur) + Attr("resultat", std::to_string(f.resultat)) +
-             Attr("source", v.locale && v.partagee ? "les deux" : v.locale ? "locale" : "partagee") +
+             Attr("source", v.locale && v.partagee ? "les deux"
+                            : v.locale             ? "locale"
+                                                   : "partagee") +
              Attr("fichier", f.nom) + ">\n";
         for (const Defaut& d : f.defauts)
             x += "<defaut" + Attr("systeme", d.systeme) + Attr("code", d.code) +

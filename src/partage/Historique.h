@@ -12,8 +12,8 @@ namespace partage {
 // another one of the shared archive.
 struct SPYORVEX_API Visite {
     Fiche fiche;
-    std::string poste;    // the station that saved it
-    bool locale = false;  // found in this station's archive
+    std::string poste;     // the station that saved it
+    bool locale = false;   // found in this station's archive
     bool partagee = false; // found in the shared archive
 };
 
@@ -21,9 +21,8 @@ struct SPYORVEX_API Visite {
 // carries it are read), or, with p_vin empty, every visit where the fault
 // code p_code was seen (its other faults left out). Files that cannot be
 // read are skipped and logged.
-SPYORVEX_API std::vector<Visite> HistoriqueLocal(const std::string& p_vin,
-                                                 const std::string& p_code,
-                                                 const std::string& p_poste);
+SPYORVEX_API std::vector<Visite>
+HistoriqueLocal(const std::string& p_vin, const std::string& p_code, const std::string& p_poste);
 
 // Joins the local visits into the shared ones (a visit of this station that
 // shipped is one visit) and orders them newest first.

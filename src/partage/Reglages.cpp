@@ -57,9 +57,11 @@ bool PorteUnMotDePasse(const std::string& p_connexion) {
     if (bas.rfind("postgresql://", 0) == 0 || bas.rfind("postgres://", 0) == 0) {
         const std::size_t debut = bas.find("://") + 3;
         const std::size_t fin = bas.find_first_of("/?", debut);
-        const std::string autorite = bas.substr(debut, fin == std::string::npos ? fin : fin - debut);
+        const std::string autorite =
+            bas.substr(debut, fin == std::string::npos ? fin : fin - debut);
         const std::size_t arobase = autorite.rfind('@');
-        if (arobase != std::string::npos && autorite.substr(0, arobase).find(':') != std::string::npos)
+        if (arobase != std::string::npos &&
+            autorite.substr(0, arobase).find(':') != std::string::npos)
             return true;
         const std::size_t requete = bas.find('?');
         if (requete == std::string::npos)

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <thread>
 
-#include "partage/FileEnvoi.h"
 #include "commun/SpyIni.h"
 #include "commun/WrapperFNCXMLOrvex.h"
 #include "composants/AfficheListeFichiers.h"
@@ -19,6 +18,7 @@
 #include "os/Errors.h"
 #include "os/Files.h"
 #include "os/Majuscules.h"
+#include "partage/FileEnvoi.h"
 #include "phrases/DicoMap.h"
 #include "phrases/Langue.h"
 #include "phrases/SentenceExpander.h"

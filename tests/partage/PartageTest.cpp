@@ -116,8 +116,8 @@ TEST_F(FileTest, FicheDUneTraceEtDUnRapport) {
         stations::Trace("20261226091500", "VF3AAAAAAAAAAAAA1", "R &amp; D &#233;", "C&amp;&#38;1");
     partage::Fiche f;
     std::string erreur;
-    ASSERT_TRUE(partage::LireFiche("20261226091500&VF3AAAAAAAAAAAAA1&3008.xml", ReadFile(trace),
-                                   f, erreur))
+    ASSERT_TRUE(
+        partage::LireFiche("20261226091500&VF3AAAAAAAAAAAAA1&3008.xml", ReadFile(trace), f, erreur))
         << erreur;
     EXPECT_EQ(f.date, "2026-12-26 09:15:00");
     EXPECT_EQ(f.vin, "VF3AAAAAAAAAAAAA1");
@@ -138,8 +138,8 @@ TEST_F(FileTest, FicheDUneTraceEtDUnRapport) {
     EXPECT_EQ(f.defauts[1].systeme, "ABS");
 
     const std::string rapport = stations::Rapport("VF7BBBBBBBBBBBBB2", "Durand");
-    ASSERT_TRUE(partage::LireFiche("20261226_0930_1PA1_VF7BBBBBBBBBBBBB2.pvn", ReadFile(rapport),
-                                   f, erreur));
+    ASSERT_TRUE(partage::LireFiche("20261226_0930_1PA1_VF7BBBBBBBBBBBBB2.pvn", ReadFile(rapport), f,
+                                   erreur));
     EXPECT_EQ(f.genre, partage::Genre::Preparation);
     EXPECT_EQ(f.vin, "VF7BBBBBBBBBBBBB2");
     EXPECT_EQ(f.vehicule, "1PA1");
@@ -148,11 +148,11 @@ TEST_F(FileTest, FicheDUneTraceEtDUnRapport) {
 
     // A name whose date does not exist: no date, rather than a file the
     // server refuses.
-    ASSERT_TRUE(partage::LireFiche("20261301256199&VF3AAAAAAAAAAAAA1&3008.xml", ReadFile(trace),
-                                   f, erreur));
+    ASSERT_TRUE(partage::LireFiche("20261301256199&VF3AAAAAAAAAAAAA1&3008.xml", ReadFile(trace), f,
+                                   erreur));
     EXPECT_EQ(f.date, "");
-    for (const char* mauvais : {"", "<Trace>", "<!DOCTYPE t [<!ENTITY e \"x\">]><Trace>&e;</Trace>",
-                                "<Autre/>"})
+    for (const char* mauvais :
+         {"", "<Trace>", "<!DOCTYPE t [<!ENTITY e \"x\">]><Trace>&e;</Trace>", "<Autre/>"})
         EXPECT_FALSE(partage::LireFiche("x.xml", mauvais, f, erreur)) << mauvais;
 }
 

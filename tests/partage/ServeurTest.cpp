@@ -31,8 +31,8 @@ protected:
                 FAIL() << "PostgreSQL is not installed, though CI installs it";
             GTEST_SKIP() << "PostgreSQL is not installed";
         }
-        std::string nom = std::string("t_") +
-                          ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::string nom =
+            std::string("t_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         for (char& c : nom)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         m_connexion = grappe::NouvelleBase(grappe::Repertoire(SPYORVEX_GRAPPE), nom.substr(0, 60));
@@ -133,9 +133,9 @@ TEST_F(ServeurTest, CoupureEnPleineTransactionUneSeuleLigne) {
         grappe::Sql(m_connexion, "DROP TABLE IF EXISTS faults, traces, reports, stations, "
                                  "schema_version");
         for (int i = 0; i < n; ++i)
-            ASSERT_TRUE(partage::MettreEnFile(stations::Trace(
-                "2026120" + std::to_string(n) + "10150" + std::to_string(i),
-                "VF3AAAAAAAAAAAAA" + std::to_string(i), "T" + std::to_string(n))));
+            ASSERT_TRUE(partage::MettreEnFile(
+                stations::Trace("2026120" + std::to_string(n) + "10150" + std::to_string(i),
+                                "VF3AAAAAAAAAAAAA" + std::to_string(i), "T" + std::to_string(n))));
         partage::ArchivePartagee archive;
         int etapes = 0;
         archive.FixerEspion([&](const char* etape) {
@@ -161,8 +161,8 @@ TEST_F(ServeurTest, MauvaisMotDePasseErreurClaireSansLeMotDePasse) {
     Sql(std::string("CREATE ROLE ") + grappe::kRoleSecret + " LOGIN PASSWORD 'bon-cheval-42'");
     Sql("ALTER DATABASE " + base.substr(7) + " OWNER TO " + grappe::kRoleSecret);
     const std::string passe = Path("pgpass");
-    const std::string chaine = "host=" + grappe::Repertoire(SPYORVEX_GRAPPE) + " user=" + grappe::kRoleSecret +
-                               " " + base;
+    const std::string chaine =
+        "host=" + grappe::Repertoire(SPYORVEX_GRAPPE) + " user=" + grappe::kRoleSecret + " " + base;
     spytest::WriteFile(passe, "*:*:*:" + std::string(grappe::kRoleSecret) + ":faux-cheval-17\n");
     ::chmod(passe.c_str(), 0600);
     ::setenv("PGPASSFILE", passe.c_str(), 1);
@@ -267,19 +267,19 @@ TEST_F(ServeurTest, SyncTueAuHasardChaqueFichierArriveUneFois) {
 TEST_F(ServeurTest, LaDemoMetSesFichiersEnFile) {
     const std::string dir = Path("demo/");
     std::filesystem::create_directories(dir);
-    spytest::WriteFile(dir + "Kortal.ini", "[ARCHIVE_PARTAGEE]\nConnexion=" + m_connexion +
-                                               "\nPoste=demo\n");
-    const std::string commande = std::string(SPYORVEX_HOST_PROGRAM) + " demo --base " + dir +
-                                 " >/dev/null 2>&1";
+    spytest::WriteFile(dir + "Kortal.ini",
+                       "[ARCHIVE_PARTAGEE]\nConnexion=" + m_connexion + "\nPoste=demo\n");
+    const std::string commande =
+        std::string(SPYORVEX_HOST_PROGRAM) + " demo --base " + dir + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(commande.c_str()), 0);
     stations::Entrer(dir);
     std::vector<partage::Entree> file = partage::ListerFile();
     ASSERT_EQ(file.size(), 3u);
     EXPECT_FALSE(file[0].exportGB.empty() || file[0].exportFR.empty());
-    EXPECT_EQ(std::system((std::string(SPYORVEX_HOST_PROGRAM) + " sync --base " + dir +
-                           " >/dev/null")
-                              .c_str()),
-              0);
+    EXPECT_EQ(
+        std::system(
+            (std::string(SPYORVEX_HOST_PROGRAM) + " sync --base " + dir + " >/dev/null").c_str()),
+        0);
     EXPECT_EQ(Sql("SELECT count(*) FROM traces WHERE export_gb IS NOT NULL"), "1");
     EXPECT_EQ(Sql("SELECT count(*) FROM reports"), "2");
     const std::string page = Path("h.htm");

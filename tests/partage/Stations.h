@@ -46,8 +46,8 @@ inline std::string Trace(const std::string& p_date, const std::string& p_vin,
         "telport=\"\" fax=\"\" pays=\"\">\r\n<adr code=\"PDV042\">\r\n<phrase>\r\n<textlibre "
         "lang=\"GB\">Garage des Lilas</textlibre>\r\n</phrase>\r\n</adr>\r\n</infoCons>\r\n"
         "<infoOutil VinSaisieClient=\"" +
-        p_vin +
-        "\" kilometrage=\"48210\" resultat=\"1\"></infoOutil>\r\n<NomFichierSave>" + p_titre +
+        p_vin + "\" kilometrage=\"48210\" resultat=\"1\"></infoOutil>\r\n<NomFichierSave>" +
+        p_titre +
         "</NomFichierSave>\r\n<autre>\r\n<client>\r\n<phrase>\r\n<textlibre lang=\"GB\">Martin"
         "</textlibre>\r\n</phrase>\r\n</client>\r\n</autre>\r\n</chapitre>\r\n"
         "<chapitre code=\"002\">\r\n<vehicule lcdv=\"3008\"></vehicule>\r\n</chapitre>\r\n"

@@ -126,8 +126,7 @@ public:
 private:
     // Write and WriteAt: counted, failed or torn, then written by p_write
     // (the number of bytes to write from the start of the data).
-    template <typename Writer>
-    long CountedWrite(std::size_t size, Writer p_write);
+    template <typename Writer> long CountedWrite(std::size_t size, Writer p_write);
     // Unlink and RemoveDir: the name goes, whatever it held.
     bool RemoveName(const std::string& path, Mutation kind,
                     bool (FileOps::*remove)(const std::string&));

@@ -104,11 +104,20 @@ void AjouterChamp(std::string& p_ligne, const std::string& p_valeur) {
         p_ligne += '\t';
     for (char c : p_valeur) {
         switch (c) {
-        case '\\': p_ligne += "\\\\"; break;
-        case '\t': p_ligne += "\\t"; break;
-        case '\n': p_ligne += "\\n"; break;
-        case '\r': p_ligne += "\\r"; break;
-        default: p_ligne += c;
+        case '\\':
+            p_ligne += "\\\\";
+            break;
+        case '\t':
+            p_ligne += "\\t";
+            break;
+        case '\n':
+            p_ligne += "\\n";
+            break;
+        case '\r':
+            p_ligne += "\\r";
+            break;
+        default:
+            p_ligne += c;
         }
     }
 }
@@ -210,8 +219,7 @@ bool ArchivePartagee::Schema(std::string& p_erreur) {
         return false;
     };
     if (!Executer("SELECT pg_advisory_xact_lock(5350594)", p_erreur) ||
-        !Executer("CREATE TABLE IF NOT EXISTS schema_version (version integer NOT NULL)",
-                  p_erreur))
+        !Executer("CREATE TABLE IF NOT EXISTS schema_version (version integer NOT NULL)", p_erreur))
         return echec();
     const int version = VersionSchema(p_erreur);
     if (version < 0)
@@ -260,8 +268,8 @@ Colis Preparer(const Entree& p_entree) {
     c.entree = p_entree;
     os::FileIdentity apres;
     if (!os::IdentifyFile(p_entree.chemin, c.identite) ||
-        !os::ReadWholeFile(p_entree.chemin, c.xml) ||
-        !os::IdentifyFile(p_entree.chemin, apres) || !(apres == c.identite)) {
+        !os::ReadWholeFile(p_entree.chemin, c.xml) || !os::IdentifyFile(p_entree.chemin, apres) ||
+        !(apres == c.identite)) {
         c.erreur = "cannot read the queued file " + p_entree.nom + " (queued again meanwhile?)";
         return c;
     }
@@ -633,7 +641,7 @@ namespace {
 // The columns Historique reads, for a trace (t) joined to its station (s).
 #define SPY_COLONNES_TRACE                                                                         \
     "encode(t.hash, 'hex'), 'trace', t.file_name, s.name, "                                        \
-    "to_char(t.intervention_date, 'YYYY-MM-DD HH24:MI:SS'), t.vin, t.vehicle, t.title, "          \
+    "to_char(t.intervention_date, 'YYYY-MM-DD HH24:MI:SS'), t.vin, t.vehicle, t.title, "           \
     "t.client, t.mileage, '', t.result, "
 
 } // namespace

@@ -77,8 +77,8 @@ private:
                       std::string& p_erreur);
     bool Schema(std::string& p_erreur);
     long long Poste(const std::string& p_atelier, std::string& p_erreur);
-    bool Historique(const char* p_sql, const std::string& p_cle,
-                    std::vector<Visite>& p_visites, std::string& p_erreur);
+    bool Historique(const char* p_sql, const std::string& p_cle, std::vector<Visite>& p_visites,
+                    std::string& p_erreur);
 
     PGconn* m_connexion = nullptr;
     std::string m_poste;
@@ -88,19 +88,19 @@ private:
 
 // What `spyorvex sync` does, pass by pass.
 struct OptionsSynchro {
-    bool surveiller = false;     // --watch: passes until stopped
-    double intervalle = 5.0;     // seconds between passes of --watch
-    double attenteMax = 300.0;   // longest back-off after failures
-    int essais = 3;              // attempts per file in one pass
-    std::function<bool()> arret; // true when the run must stop
+    bool surveiller = false;                         // --watch: passes until stopped
+    double intervalle = 5.0;                         // seconds between passes of --watch
+    double attenteMax = 300.0;                       // longest back-off after failures
+    int essais = 3;                                  // attempts per file in one pass
+    std::function<bool()> arret;                     // true when the run must stop
     std::function<void(const std::string&)> journal; // one line per event
 };
 
 // The result of one pass.
 struct BilanSynchro {
-    int enFile = 0;   // queued when the pass started
-    int envoyes = 0;  // shipped (or found already there)
-    int echecs = 0;   // left in the queue
+    int enFile = 0;     // queued when the pass started
+    int envoyes = 0;    // shipped (or found already there)
+    int echecs = 0;     // left in the queue
     std::string erreur; // the last failure; empty when none
 };
 

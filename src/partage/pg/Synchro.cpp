@@ -33,8 +33,8 @@ std::string Maintenant() {
 // Waits p_secondes, in small steps so a stop request is seen at once.
 // False when stopped.
 bool Attendre(double p_secondes, const OptionsSynchro& p_options) {
-    const auto fin = std::chrono::steady_clock::now() +
-                     std::chrono::duration<double>(std::max(0.0, p_secondes));
+    const auto fin =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(std::max(0.0, p_secondes));
     while (std::chrono::steady_clock::now() < fin) {
         if (p_options.arret && p_options.arret())
             return false;
@@ -263,8 +263,8 @@ int EtatSynchro(std::vector<std::string>& p_lignes) {
         return 1;
     }
     p_lignes.push_back("station: " + reglages.poste);
-    p_lignes.push_back("connection: " + (reglages.refus.empty() ? reglages.connexion
-                                                                : std::string("refused")));
+    p_lignes.push_back("connection: " +
+                       (reglages.refus.empty() ? reglages.connexion : std::string("refused")));
     for (const char* variable : {"PGPASSFILE", "PGSERVICEFILE"}) {
         const char* chemin = std::getenv(variable);
         struct stat st {};
@@ -304,9 +304,9 @@ int EtatSynchro(std::vector<std::string>& p_lignes) {
         return 1;
     }
     const int version = archive.VersionSchema(erreur);
-    p_lignes.push_back("server: answers, " + (version > 0 ? "schema version " +
-                                                               std::to_string(version)
-                                                         : std::string("no schema yet")));
+    p_lignes.push_back("server: answers, " + (version > 0
+                                                  ? "schema version " + std::to_string(version)
+                                                  : std::string("no schema yet")));
     return 0;
 }
 
