@@ -23,6 +23,7 @@
 #include "partage/Fiche.h"
 #include "partage/FileEnvoi.h"
 #include "partage/pg/ArchivePartagee.h"
+#include "partage/pg/CopieBinaire.h"
 #include "phrases/Langue.h"
 
 namespace fs = std::filesystem;
@@ -116,94 +117,74 @@ void BM_ExpedierTraces(benchmark::State& state) {
 }
 BENCHMARK(BM_ExpedierTraces)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// COPY's binary format: a tuple is a field count, then each field's length
-// and bytes (-1 for NULL), integers big-endian.
-struct Binaire {
-    std::string octets;
-    void Entier(std::uint64_t p_v, int p_taille) {
-        for (int i = p_taille - 1; i >= 0; --i)
-            octets += static_cast<char>(p_v >> (8 * i));
+// A station working on a new database of the cluster, its schema made by
+// the program; null (the benchmark skipped) when it cannot.
+PGconn* Ouvrir(benchmark::State& state, const BaseTemporaire& p_base, const std::string& p_nom,
+               partage::ArchivePartagee& p_archive) {
+    if (LaGrappe().dir.empty()) {
+        state.SkipWithError("no PostgreSQL server");
+        return nullptr;
     }
-    void Champ(const std::string& p_v) {
-        Entier(p_v.size(), 4);
-        octets += p_v;
+    Station(p_base.dir, grappe::NouvelleBase(LaGrappe().dir, p_nom));
+    std::string erreur;
+    if (!p_archive.Ouvrir(partage::Reglages::Lire(), erreur)) {
+        state.SkipWithError(erreur.c_str());
+        return nullptr;
     }
-    void Nombre(std::uint64_t p_v, int p_taille) {
-        Entier(p_taille, 4);
-        Entier(p_v, p_taille);
-    }
-    void Nul() { Entier(0xFFFFFFFFu, 4); }
-};
-
-std::string OctetsHash(const std::string& p_hex) {
-    std::string r;
-    for (std::size_t i = 0; i + 1 < p_hex.size(); i += 2)
-        r += static_cast<char>(std::stoi(p_hex.substr(i, 2), nullptr, 16));
-    return r;
+    return p_archive.Connexion();
 }
 
 // The same rows by COPY in its binary format (the XML's bytes as they are),
 // in one transaction: what the server takes at best.
 void BM_CopyMemesLignes(benchmark::State& state) {
-    if (LaGrappe().dir.empty())
-        return state.SkipWithError("no PostgreSQL server");
     BaseTemporaire base;
-    const std::string connexion = grappe::NouvelleBase(LaGrappe().dir, "bench_copy");
-    Station(base.dir, connexion);
-    // The schema as the program makes it.
     partage::ArchivePartagee archive;
-    std::string erreur;
-    if (!archive.Ouvrir(partage::Reglages::Lire(), erreur))
-        return state.SkipWithError(erreur.c_str());
-    PGconn* c = archive.Connexion();
+    PGconn* c = Ouvrir(state, base, "bench_copy", archive);
+    if (!c)
+        return;
     Executer(c, "INSERT INTO stations (name) VALUES ('bench')");
-    const std::string entete("PGCOPY\n\377\r\n\0\0\0\0\0\0\0\0\0", 19);
     for (auto _ : state) {
         state.PauseTiming();
         Executer(c, "TRUNCATE faults, traces");
         // One buffer per trace row, made before the clock runs.
         std::vector<std::string> traces;
-        Binaire defauts;
-        defauts.octets = entete;
+        partage::CopieBinaire t, defauts;
         for (int i = 0; i < kTraces; ++i) {
             const std::string xml = Trace(i);
-            const std::string cle = OctetsHash(partage::Empreinte(xml));
+            const std::string cle = partage::OctetsHex(partage::Empreinte(xml));
             partage::Fiche f;
+            std::string erreur;
             partage::LireFiche(NomTrace(i), xml, f, erreur);
-            Binaire t;
-            if (i == 0)
-                t.octets = entete;
-            t.Entier(15, 2);
-            t.Champ(cle);
+            t.Ligne(15);
+            t.Octets(cle);
             t.Nombre(1, 8);
-            t.Champ(NomTrace(i));
+            t.Octets(NomTrace(i));
             t.Nombre(1, 8);
-            t.Champ("");
-            t.Champ(f.vin);
-            t.Champ("");
-            t.Nul(); // intervention_date
-            t.Champ(f.titre);
-            t.Champ("");
-            t.Champ(f.kilometrage);
+            t.Octets("");
+            t.Octets(f.vin);
+            t.Octets("");
+            t.Horodatage(f.date);
+            t.Octets(f.titre);
+            t.Octets("");
+            t.Octets(f.kilometrage);
             t.Nombre(1, 2);
-            t.Champ(xml);
-            t.Champ("export GB");
-            t.Champ("export FR");
-            traces.push_back(std::move(t.octets));
+            t.Octets(xml);
+            t.Octets("export GB");
+            t.Octets("export FR");
+            traces.push_back(t.Prendre());
             for (std::size_t d = 0; d < f.defauts.size(); ++d) {
-                defauts.Entier(7, 2);
-                defauts.Champ(cle);
-                defauts.Nombre(d, 4);
-                defauts.Champ(f.defauts[d].systeme);
-                defauts.Champ(f.defauts[d].code);
-                defauts.Champ(f.defauts[d].libelle);
-                defauts.Champ(f.defauts[d].nature);
+                defauts.Ligne(7);
+                defauts.Octets(cle);
+                defauts.Nombre(static_cast<std::int64_t>(d), 4);
+                defauts.Octets(f.defauts[d].systeme);
+                defauts.Octets(f.defauts[d].code);
+                defauts.Octets(f.defauts[d].libelle);
+                defauts.Octets(f.defauts[d].nature);
                 defauts.Nombre(0, 1);
             }
         }
-        traces.push_back(std::string("\xff\xff", 2));
-        defauts.octets += std::string("\xff\xff", 2);
-        const std::vector<std::string> lots[] = {traces, {defauts.octets}};
+        traces.push_back(t.Finir());
+        const std::vector<std::string> lots[] = {traces, {defauts.Finir()}};
         state.ResumeTiming();
         Executer(c, "BEGIN");
         const char* tables[] = {"traces (hash, station_id, file_name, version, workshop, vin, "
@@ -211,11 +192,11 @@ void BM_CopyMemesLignes(benchmark::State& state) {
                                 "export_gb, export_fr)",
                                 "faults (trace_hash, position, system, code, label, nature, "
                                 "cleared)"};
-        for (int t = 0; t < 2; ++t) {
+        for (int n = 0; n < 2; ++n) {
             PGresult* r = PQexec(
-                c, ("COPY " + std::string(tables[t]) + " FROM STDIN (FORMAT binary)").c_str());
+                c, ("COPY " + std::string(tables[n]) + " FROM STDIN (FORMAT binary)").c_str());
             PQclear(r);
-            for (const std::string& morceau : lots[t])
+            for (const std::string& morceau : lots[n])
                 PQputCopyData(c, morceau.data(), static_cast<int>(morceau.size()));
             PQputCopyEnd(c, nullptr);
             r = PQgetResult(c);
@@ -232,18 +213,13 @@ BENCHMARK(BM_CopyMemesLignes)->Iterations(1)->Unit(benchmark::kMillisecond)->Use
 
 // The history of one VIN among state.range(0) trace rows (two faults each).
 void BM_HistoriqueVin(benchmark::State& state) {
-    if (LaGrappe().dir.empty())
-        return state.SkipWithError("no PostgreSQL server");
     BaseTemporaire base;
     const long lignes = state.range(0);
-    const std::string connexion =
-        grappe::NouvelleBase(LaGrappe().dir, "bench_historique_" + std::to_string(lignes));
-    Station(base.dir, connexion);
     partage::ArchivePartagee archive;
+    PGconn* c = Ouvrir(state, base, "bench_historique_" + std::to_string(lignes), archive);
+    if (!c)
+        return;
     std::string erreur;
-    if (!archive.Ouvrir(partage::Reglages::Lire(), erreur))
-        return state.SkipWithError(erreur.c_str());
-    PGconn* c = archive.Connexion();
     // About 3 visits per vehicle.
     const std::string n = std::to_string(lignes);
     if (!Executer(c, "INSERT INTO stations (name) VALUES ('bench')") ||

@@ -738,14 +738,19 @@ int View(Options& p_options) {
     return r <= 1 ? 0 : 1;
 }
 
+// "html" or "text": as asked, else after the output's name.
+std::string Format(const Options& p_options, const std::string& p_sortie) {
+    if (!p_options.format.empty())
+        return p_options.format;
+    return Termine(p_sortie, ".htm") || Termine(p_sortie, ".html") ? "html" : "text";
+}
+
 int Show(Options& p_options) {
     const std::string fichier = Absolu(p_options.args[0]);
     if (!Lisible(fichier))
         return 2;
     const std::string sortie = p_options.sortie.empty() ? "" : Absolu(p_options.sortie);
-    std::string format = p_options.format;
-    if (format.empty())
-        format = Termine(sortie, ".htm") || Termine(sortie, ".html") ? "html" : "text";
+    const std::string format = Format(p_options, sortie);
     const std::string base = PreparerBase(p_options, false);
     if (base.empty() || !Entrer(base))
         return 2;
@@ -812,9 +817,7 @@ int History(Options& p_options) {
     if (vin.empty() == p_options.defaut.empty())
         return Mauvais("give a VIN or --faults CODE", "history");
     const std::string sortie = p_options.sortie.empty() ? "" : Absolu(p_options.sortie);
-    std::string format = p_options.format;
-    if (format.empty())
-        format = Termine(sortie, ".htm") || Termine(sortie, ".html") ? "html" : "text";
+    const std::string format = Format(p_options, sortie);
     const std::string base = PreparerBase(p_options, false);
     if (base.empty() || !Entrer(base))
         return 2;

@@ -7,46 +7,14 @@
 #include "debug/DebugStream.h"
 #include "os/Files.h"
 #include "outils/KortalINI.h"
+#include "trace/CTraceObjet.h"
 
 namespace partage {
 
 namespace {
 
-// Text and attribute values escaped for XML 1.0 (controls it cannot carry
-// become U+FFFD).
-std::string Echapper(const std::string& p_texte) {
-    std::string r;
-    r.reserve(p_texte.size());
-    for (char c : p_texte) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        switch (c) {
-        case '&':
-            r += "&amp;";
-            break;
-        case '<':
-            r += "&lt;";
-            break;
-        case '>':
-            r += "&gt;";
-            break;
-        case '"':
-            r += "&quot;";
-            break;
-        case '\'':
-            r += "&apos;";
-            break;
-        default:
-            if (u < 0x20 && c != '\t' && c != '\n' && c != '\r')
-                r += "\xEF\xBF\xBD";
-            else
-                r += c;
-        }
-    }
-    return r;
-}
-
 std::string Attr(const char* p_nom, const std::string& p_valeur) {
-    return std::string(" ") + p_nom + "=\"" + Echapper(p_valeur) + "\"";
+    return std::string(" ") + p_nom + "=\"" + CTraceObjet::TransformXmlAttribut(p_valeur) + "\"";
 }
 
 const char* NomGenre(Genre p_genre) {
@@ -137,7 +105,8 @@ std::string DocumentHistorique(const std::vector<Visite>& p_visites, const std::
     if (!p_partage)
         x += "<avertissement genre=\"absente\"/>\n";
     else if (!p_erreurPartage.empty())
-        x += "<avertissement genre=\"erreur\">" + Echapper(p_erreurPartage) + "</avertissement>\n";
+        x += "<avertissement genre=\"erreur\">" + CTraceObjet::TransformXmlString(p_erreurPartage) +
+             "</avertissement>\n";
     for (const Visite& v : p_visites) {
         const Fiche& f = v.fiche;
         x += "<visite" + Attr("genre", NomGenre(f.genre)) + Attr("date", f.date) +

@@ -21,8 +21,9 @@ struct SPYORVEX_API Visite {
 // carries it are read), or, with p_vin empty, every visit where the fault
 // code p_code was seen (its other faults left out). Files that cannot be
 // read are skipped and logged.
-SPYORVEX_API std::vector<Visite>
-HistoriqueLocal(const std::string& p_vin, const std::string& p_code, const std::string& p_poste);
+using Visites = std::vector<Visite>;
+SPYORVEX_API Visites HistoriqueLocal(const std::string& p_vin, const std::string& p_code,
+                                     const std::string& p_poste);
 
 // Joins the local visits into the shared ones (a visit of this station that
 // shipped is one visit) and orders them newest first.

@@ -66,8 +66,12 @@ bool PorteUnMotDePasse(const std::string& p_connexion) {
         const std::size_t requete = bas.find('?');
         if (requete == std::string::npos)
             return false;
-        const std::string params = "&" + bas.substr(requete + 1);
-        return params.find("&password=") != std::string::npos;
+        // "?password=" or "&password=" among the parameters.
+        for (std::size_t i = bas.find("password=", requete); i != std::string::npos;
+             i = bas.find("password=", i + 1))
+            if (bas[i - 1] == '?' || bas[i - 1] == '&')
+                return true;
+        return false;
     }
     return MotCleMotDePasse(p_connexion);
 }

@@ -31,7 +31,6 @@ public:
         Entier(0xFFFFu, 2);
         return std::move(m_octets);
     }
-    const std::string& Octets() const { return m_octets; }
     // Takes the bytes so far, to send them while more rows come.
     std::string Prendre() { return std::exchange(m_octets, std::string()); }
 
