@@ -3,8 +3,9 @@
 // - shipping 1,000 saved traces of 10,000 items, against PostgreSQL's own
 //   COPY of the same rows (traces and their faults) in the same run;
 // - the history of one VIN over 1,000 and over 1,000,000 trace rows.
-// The save with a shared archive set and the server unreachable is measured
-// by bench_archive (BM_SaveTraceCour/1 against /0).
+// - what queueing adds to a save (BM_MettreEnFile); the whole save with a
+//   shared archive set and the server unreachable is bench_archive's
+//   BM_SaveTraceCour/1 against /0.
 #include <benchmark/benchmark.h>
 
 #include <libpq-fe.h>
@@ -245,6 +246,26 @@ void BM_HistoriqueVin(benchmark::State& state) {
     state.counters["visits"] = static_cast<double>(visites);
 }
 BENCHMARK(BM_HistoriqueVin)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// What a save adds when a shared archive is set: the settings read, the
+// links of the trace and its two exports, one directory flush. No server.
+void BM_MettreEnFile(benchmark::State& state) {
+    BaseTemporaire base;
+    Station(base.dir, "host=" + base.dir + "nulle-part dbname=x");
+    fs::create_directories(base.dir + "Trace");
+    const std::string chemin = base.dir + "Trace/" + NomTrace(1);
+    std::ofstream(chemin, std::ios::binary) << Trace(1);
+    for (const char* langue : {"_GB.txt", "_FR.txt"})
+        std::ofstream(chemin.substr(0, chemin.size() - 4) + langue) << "export";
+    for (auto _ : state) {
+        if (!partage::MettreEnFile(chemin))
+            state.SkipWithError("not queued");
+        state.PauseTiming();
+        fs::remove_all(base.dir + "Partage");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MettreEnFile)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
