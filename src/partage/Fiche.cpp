@@ -70,6 +70,9 @@ public:
         xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
         const int r = xmlParseChunk(ctxt, p_octets.data(), static_cast<int>(p_octets.size()), 1);
         const bool bienForme = r == 0 && ctxt->wellFormed;
+        // The parser keeps declared entities in a document of its own.
+        if (ctxt->myDoc)
+            xmlFreeDoc(ctxt->myDoc);
         xmlFreeParserCtxt(ctxt);
         if (m_refus) {
             p_erreur = "entities or an external DTD refused";
