@@ -262,6 +262,29 @@ TEST_F(ServeurTest, SyncTueAuHasardChaqueFichierArriveUneFois) {
     EXPECT_GT(tues, 0);
 }
 
+// spyorvex sync --watch, as a service manager runs it: it ships what is
+// saved while it runs, and SIGTERM stops it cleanly.
+TEST_F(ServeurTest, SyncSurveilleEnvoieCeQuiArriveEtSArreteSurSigterm) {
+    const std::string dir = Station("baie1");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::freopen("/dev/null", "w", stdout);
+        ::execl(SPYORVEX_HOST_PROGRAM, "spyorvex", "sync", "--watch", "--base", dir.c_str(),
+                nullptr);
+        ::_exit(127);
+    }
+    ASSERT_TRUE(partage::MettreEnFile(stations::Trace("20261201101500", "VF3AAAAAAAAAAAAA1", "T")));
+    std::string n;
+    for (int i = 0; i < 200 && (n = Sql("SELECT count(*) FROM traces")) != "1"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(n, "1");
+    ::kill(pid, SIGTERM);
+    int statut = 0;
+    ASSERT_EQ(::waitpid(pid, &statut, 0), pid);
+    EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0) << statut;
+    EXPECT_TRUE(partage::ListerFile().empty());
+}
+
 // The demo of a station with a shared archive set: each save and report
 // is queued, with the trace's exports, and the demo works as ever.
 TEST_F(ServeurTest, LaDemoMetSesFichiersEnFile) {
