@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <libpq-fe.h>
+#include <libxml/parser.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,6 +105,7 @@ BilanSynchro Synchroniser(const Reglages& p_reglages, const OptionsSynchro& p_op
     ArchivePartagee& archive = p_archive ? *p_archive : locale;
     // Files are read, hashed and parsed a few ahead, side by side, while one
     // ships: the client's work hides behind the server's.
+    xmlInitParser(); // before the threads that parse
     const unsigned fils = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
     // Files go by lots, one transaction each (one flush of the server's log
     // for many files); a lot that fails goes again file by file. The next
