@@ -19,6 +19,7 @@
 #include "os/Errors.h"
 #include "os/Files.h"
 #include "os/Majuscules.h"
+#include "partage/FileEnvoi.h"
 #include "phrases/DicoMap.h"
 #include "phrases/Langue.h"
 #include "phrases/SentenceExpander.h"
@@ -428,6 +429,7 @@ int C_AtmGestionnaireTrace::TransitionRenommageTrace() {
         SupprimerExports(fichier);
         Avertir(GetDicoMapPhrase(205, "SPYXML"));
     }
+    partage::MettreEnFile(fichier); // the new title ships too
     return 1;
 }
 

@@ -133,7 +133,7 @@ if(NM)
   # The version entry point is a plain C function.
   list(APPEND classes SpyOrvexVersion)
   list(JOIN classes "|" alternatives)
-  set(allowed "^(vtable for |typeinfo for |typeinfo name for |VTT for |non-virtual thunk to |virtual thunk to |guard variable for )?(${alternatives})(\\[abi:cxx11\\])?(::|$| |\\()")
+  set(allowed "^(vtable for |typeinfo for |typeinfo name for |VTT for |non-virtual thunk to |virtual thunk to |guard variable for )?(${alternatives})(\\[abi:[a-z0-9]+\\])?(::|$| |\\()")
   set(leaks "")
   foreach(line IN LISTS symbols)
     # "address type name"; weak and unique template instances of the
