@@ -53,7 +53,7 @@ struct Options {
 using Faire = int (*)(Options&);
 
 // --html and --text exclude each other: both given leave "both".
-void Format(Options& p_options, const std::string& p_format) {
+void FixerFormat(Options& p_options, const std::string& p_format) {
     p_options.format = p_options.format.empty() || p_options.format == p_format ? p_format : "both";
 }
 
@@ -171,9 +171,10 @@ const Option kOptions[] = {
      "what is queued, shipped and failing; exit 1 when the server does not answer"},
     {"--faults", "CODE", "history", [](Options& o, const std::string& v) { o.defaut = v; },
      "the visits where the fault CODE was seen"},
-    {"--html", nullptr, "show history", [](Options& o, const std::string&) { Format(o, "html"); },
-     "HTML page"},
-    {"--text", nullptr, "show history", [](Options& o, const std::string&) { Format(o, "text"); },
+    {"--html", nullptr, "show history",
+     [](Options& o, const std::string&) { FixerFormat(o, "html"); }, "HTML page"},
+    {"--text", nullptr, "show history",
+     [](Options& o, const std::string&) { FixerFormat(o, "text"); },
      "text page (the default, but with -o OUT.htm or OUT.html)"},
     {"--battery", nullptr, "reports", [](Options& o, const std::string&) { o.batterie = true; },
      "the battery-charge reports (default: the preparation reports)"},
