@@ -477,7 +477,9 @@ void Terminal::Barre(const Description& d, int y, int W) {
     std::array<bool, 10> entree{};
     std::array<int, 10> besoins{}, minimums{};
     for (std::size_t k = 0; k < 10; ++k) {
-        const std::string nom = "F" + std::to_string(k + 1);
+        // Built by appending: GCC 12 warns falsely (-Wrestrict) on "F" + string.
+        std::string nom = "F";
+        nom += std::to_string(k + 1);
         for (const ToucheBarre& t : d.touches)
             if (t.touche == nom) {
                 libelles[k] = t.libelle;
