@@ -38,6 +38,23 @@ int Notification::ToucheOfferte(unsigned p_vk) const {
     return id;
 }
 
+AvisAttente::AvisAttente(TWindow* p_parent, const std::string& p_message,
+                         const std::array<std::string, 4>& p_entetes)
+    : m_notification(SetOfKey{}, p_parent, p_message, NOTIF_STANDARD) {
+    m_notification.InitWindow(1);
+    m_notification.InitZoneClient();
+    m_notification.SetHeaderAllText(p_entetes[0], p_entetes[1], p_entetes[2], p_entetes[3]);
+    m_notification.SetHelpText("");
+    m_notification.ResetKey();
+    Montrer();
+    m_notification.SetFocus();
+}
+
+void AvisAttente::Montrer() {
+    m_notification.Show(SW_SHOW);
+    m_notification.UpdateWindow();
+}
+
 int AfficheNotification(TWindow* p_parent, const std::string& p_texte1, const std::string& p_texte2,
                         const std::string& p_texte3, const std::string& p_texte4,
                         const std::string& p_message, const SetOfKey& p_touches, int p_toucheDefaut,

@@ -1,0 +1,50 @@
+#include "ihmbase/Modal.h"
+
+#include "os/WinMessages.h"
+
+namespace modal {
+
+int Dialogue::Pas(const Key& p_touche) {
+    if (p_touche.IsNone())
+        return kAttendre;
+    for (const Touche& t : m_touches) {
+        if (t.id != p_touche.GetId())
+            continue;
+        const int issue = t.faire();
+        if (issue == kAttendre) {
+            m_fenetre.ResetKey();
+            m_fenetre.SetFocus();
+        }
+        return issue;
+    }
+    return kAttendre;
+}
+
+int Dialogue::Executer(int p_fin) {
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+        const int issue = Pas(m_fenetre.GetKey());
+        if (issue != kAttendre)
+            return issue;
+        if (!m_fenetre.IsWindow())
+            break;
+    }
+    return p_fin;
+}
+
+int Derouler(const std::vector<Etat>& p_etats, int p_debut) {
+    int etat = p_debut;
+    for (;;) {
+        const Etat* ligne = nullptr;
+        for (const Etat& e : p_etats)
+            if (e.etat == etat)
+                ligne = &e;
+        if (!ligne)
+            return etat;
+        etat = ligne->faire();
+    }
+}
+
+} // namespace modal
