@@ -21,6 +21,8 @@ int Dialogue::Pas(const Key& p_touche) {
 }
 
 int Dialogue::Executer(int p_fin) {
+    // A key left from an earlier run of the window is no answer to this one.
+    m_fenetre.ResetKey();
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);

@@ -37,7 +37,7 @@ public:
     // reset, so the same key can come again, and the window takes the focus
     // back from what the action showed).
     int Pas(const Key& p_touche);
-    // Handles the messages through Pas until an outcome. p_fin: the outcome
+    // Resets the key, then handles the messages through Pas until an outcome. p_fin: the outcome
     // when the message stream ends or the window is destroyed from outside.
     int Executer(int p_fin);
 
