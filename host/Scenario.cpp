@@ -1083,16 +1083,25 @@ bool VariableDefaut(CTraceItemDefaut& p_defaut, const Mots& p_mots, std::string&
 // ECU or a data set.
 const struct {
     const char* nom;
+    const char* usage;
     bool (*faire)(CTraceItemDefaut&, const Mots&, std::string&);
 } kDetailsDefaut[] = {
-    {"lib", LibelleDefaut<&CTraceItemDefaut::SetLibelleDefautR>},
-    {"carac", LibelleDefaut<&CTraceItemDefaut::SetLibelleCaracterisationR>},
-    {"faux", DrapeauDefaut<&CTraceItemDefaut::SetFauxDefaut>},
-    {"distant", DrapeauDefaut<&CTraceItemDefaut::NotifierDefautDistant>},
-    {"fugitif", DrapeauDefaut<&CTraceItemDefaut::NotifierDefautFugitif>},
-    {"diag", DrapeauDefaut<&CTraceItemDefaut::NotifierDefautSesionDiag>},
-    {"va", VariableDefaut},
-    {"contexte", Contexte},
+    {"lib", "lib LABEL", LibelleDefaut<&CTraceItemDefaut::SetLibelleDefautR>},
+    {"carac", "carac LABEL", LibelleDefaut<&CTraceItemDefaut::SetLibelleCaracterisationR>},
+    {"faux", "faux", DrapeauDefaut<&CTraceItemDefaut::SetFauxDefaut>},
+    {"distant", "distant", DrapeauDefaut<&CTraceItemDefaut::NotifierDefautDistant>},
+    {"fugitif", "fugitif", DrapeauDefaut<&CTraceItemDefaut::NotifierDefautFugitif>},
+    {"diag", "diag", DrapeauDefaut<&CTraceItemDefaut::NotifierDefautSesionDiag>},
+    {"va", "va LABEL VALUE UNIT", VariableDefaut},
+    {"contexte", "contexte app|disp GROUP KM [values] | contexte app|disp liste KM LABEL VALUE...",
+     Contexte},
+};
+
+// Where the fault details of an item go.
+enum class Defauts {
+    Aucun,
+    DernierDefaut, // to the last fault of the item (an ECU, a data set)
+    Item,          // to the item, a fault
 };
 
 } // namespace
@@ -1113,8 +1122,7 @@ struct Scenario::Mot {
     bool chapitre = false;                               // the first positional word is a chapter
     bool (Scenario::*action)(const LigneLue&) = nullptr; // an action, or
     FaireItem item = nullptr;                            // an item line
-    const char* details = nullptr;                       // what its detail lines may be
-    bool defauts = false; // it holds faults, detailed by fault details
+    Defauts defauts = Defauts::Aucun;
 };
 
 std::span<const Scenario::Mot> Scenario::Table() {
@@ -1219,8 +1227,7 @@ std::span<const Scenario::Mot> Scenario::Table() {
          .drapeaux = {"comdiag"},
          .chapitre = true,
          .item = Calculateur,
-         .details = "comdiag | systeme FAMILY [LABEL] | defaut CODE [options] + fault details",
-         .defauts = true},
+         .defauts = Defauts::DernierDefaut},
         {.nom = "defaut",
          .usage = kUsageItemDefaut,
          .min = 1,
@@ -1229,84 +1236,66 @@ std::span<const Scenario::Mot> Scenario::Table() {
          .drapeaux = kDrapeauxDefaut,
          .chapitre = true,
          .item = ItemDefaut,
-         .details = "lib LABEL | carac LABEL | faux | distant | fugitif | diag | va LABEL VALUE "
-                    "UNIT | contexte app|disp GROUP KM [values] | contexte app|disp liste KM "
-                    "LABEL VALUE..."},
+         .defauts = Defauts::Item},
         {.nom = "effacement",
          .usage = "effacement CHAPTER [res=OK|NOK|PARTIEL|ANNUL_APPLIC]",
          .min = 1,
          .max = 1,
          .options = {"res"},
          .chapitre = true,
-         .item = Effacement,
-         .details = "systeme FAMILY [LABEL] | res RESULT"},
+         .item = Effacement},
         {.nom = "jdd",
          .usage = "jdd REF [LABEL]",
          .min = 1,
          .max = 2,
          .item = Jdd,
-         .details = "systeme FAMILY [LABEL] | donnee LABEL VALUE UNIT | defaut CODE [options] + "
-                    "fault details",
-         .defauts = true},
+         .defauts = Defauts::DernierDefaut},
         {.nom = "mpm",
          .usage = "mpm CHAPTER [LABEL] [ecriture=oui|non]",
          .min = 1,
          .max = 2,
          .options = {"ecriture"},
          .chapitre = true,
-         .item = Mpm,
-         .details = "mesure LABEL VALUE UNIT [min=A] [max=B] [conforme=0|1] | valeur N VALUE | "
-                    "bornes N MIN MAX | conforme N 0|1 | ecriture oui|non"},
+         .item = Mpm},
         {.nom = "tlch",
          .usage = "tlch CHAPTER FILE [version=V] [versionprec=V] [res=OK|NOK|ANNUL]",
          .min = 2,
          .max = 2,
          .options = {"version", "versionprec", "res"},
          .chapitre = true,
-         .item = Telechargement<CTraceItemTlchFSAVE>,
-         .details = "systeme FAMILY [LABEL] | version V | versionprec V | res RESULT"},
+         .item = Telechargement<CTraceItemTlchFSAVE>},
         {.nom = "tlchulp",
          .usage = "tlchulp CHAPTER FILE [version=V] [versionprec=V] [res=OK|NOK|ANNUL]",
          .min = 2,
          .max = 2,
          .options = {"version", "versionprec", "res"},
          .chapitre = true,
-         .item = Telechargement<CTraceItemTlchFSAVEUlp>,
-         .details = "systeme FAMILY [LABEL] | version V | versionprec V | res RESULT | ulp "
-                    "FILE VERSION RESULT"},
+         .item = Telechargement<CTraceItemTlchFSAVEUlp>},
         {.nom = "telecodage",
          .usage = "telecodage CHAPTER [res=OK|NOK|ANNUL]",
          .min = 1,
          .max = 1,
          .options = {"res"},
          .chapitre = true,
-         .item = Telecodage,
-         .details = "systeme FAMILY [LABEL] | res RESULT | parametre CODE LABEL [ancien=V] "
-                    "[ancienlib=LABEL] [nouveau=V] [nouveaulib=LABEL]"},
-        {.nom = "gestcomp",
-         .usage = "gestcomp",
-         .item = GestComp,
-         .details = "numcomp N | version V | systeme FAMILY [LABEL]"},
+         .item = Telecodage},
+        {.nom = "gestcomp", .usage = "gestcomp", .item = GestComp},
         {.nom = "arbre",
          .usage = "arbre REF [LABEL] [version=V] [res=RESOLU|NON_RESOLU|ABANDON]",
          .min = 1,
          .max = 2,
          .options = {"version", "res"},
-         .item = Arbre,
-         .details = "conclusion LABEL | version V | res RESULT"},
+         .item = Arbre},
         {.nom = "listearbre",
          .usage = "listearbre QUESTION",
          .min = 1,
          .max = 1,
-         .item = ListeArbre,
-         .details = "choix LABEL | retenu N"},
+         .item = ListeArbre},
         {.nom = "celarbre",
          .usage = "celarbre \"QUESTION|ANSWER|COMMENT\" [num=N] [langue=ISO]",
          .min = 1,
          .max = 1,
          .options = {"num", "langue"},
-         .item = CelArbre,
-         .details = "question LABEL | reponse LABEL | commentaire LABEL | num N"},
+         .item = CelArbre},
     };
     return t;
 }
@@ -1318,24 +1307,63 @@ const Scenario::Mot* Scenario::Trouver(const std::string& p_nom) {
     return nullptr;
 }
 
+// What the detail lines of an item may be, from the rows of its details.
+std::string Scenario::Details(const Mot& p_mot) {
+    std::string t;
+    const auto ajouter = [&t](const char* p_usage) {
+        t += (t.empty() ? "" : " | ") + std::string(p_usage);
+    };
+    if (p_mot.defauts == Defauts::Item)
+        for (const auto& d : kDetailsDefaut)
+            ajouter(d.usage);
+    for (const RegleDetail& d : kDetails)
+        if (Parmi(d.items, p_mot.nom))
+            ajouter(d.usage);
+    if (p_mot.defauts == Defauts::DernierDefaut)
+        t += " + fault details";
+    return t;
+}
+
+namespace {
+
+// p_texte after p_debut, in lines of 80 columns at most cut between words,
+// the next ones indented by p_retrait blanks.
+void Replier(std::ostream& p_sortie, const std::string& p_debut, const std::string& p_texte,
+             std::size_t p_retrait) {
+    std::string ligne = p_debut;
+    std::istringstream mots(p_texte);
+    std::string mot;
+    while (mots >> mot) {
+        if (ligne.size() > p_retrait && ligne.size() + 1 + mot.size() > 80) {
+            p_sortie << ligne << "\n";
+            ligne = std::string(p_retrait, ' ');
+        } else if (ligne.size() > p_retrait) {
+            ligne += ' ';
+        }
+        ligne += mot;
+    }
+    p_sortie << ligne << "\n";
+}
+
+} // namespace
+
 void Scenario::Aide(std::ostream& p_sortie) {
     p_sortie << "Scenario lines (spyorvex(1) tells more):\n  host actions:\n";
     for (const Mot& m : Table())
         if (m.action)
-            p_sortie << "    " << m.usage << "\n";
-    p_sortie << "  items, their details on the lines below them, which start with a blank:\n";
-    for (const Mot& m : Table())
-        if (m.item) {
-            p_sortie << "    " << m.usage << "\n";
-            if (m.details)
-                p_sortie << "        " << m.details << "\n";
-        }
-    p_sortie << "  fault details:\n   ";
-    for (const auto& d : kDetailsDefaut)
-        p_sortie << " " << d.nom;
-    p_sortie << "\n  preparation reports:\n";
+            Replier(p_sortie, "    ", m.usage, 6);
+    p_sortie << "  items, each with its details on the lines below it, which start with a "
+                "blank:\n";
+    for (const Mot& m : Table()) {
+        if (!m.item)
+            continue;
+        Replier(p_sortie, "    ", m.usage, 6);
+        if (const std::string d = Details(m); !d.empty())
+            Replier(p_sortie, "        details: ", d, 17);
+    }
+    p_sortie << "  preparation reports:\n";
     for (const std::string& u : UsagesRapports())
-        p_sortie << "    " << u << "\n";
+        Replier(p_sortie, "    ", u, 6);
 }
 
 // ------------------------------------------------------------- playing
@@ -1546,7 +1574,7 @@ bool Scenario::Detail(const Mots& p_mots) {
             continue;
         if (b.defaut)
             return d.faire(*b.defaut, p_mots, e);
-        if (item && item->defauts) {
+        if (item && item->defauts == Defauts::DernierDefaut) {
             e = "'" + c + "' details a fault: give a 'defaut' line first";
             return false;
         }
@@ -1567,8 +1595,8 @@ bool Scenario::Detail(const Mots& p_mots) {
     if (detail)
         return detail->faire(ligne);
     e = "unknown detail '" + c + "' for '" + k + "'";
-    e += item && item->details ? std::string(" (details: ") + item->details + ")"
-                               : std::string(" (it takes none)");
+    const std::string details = item ? Details(*item) : "";
+    e += details.empty() ? std::string(" (it takes none)") : " (details: " + details + ")";
     return false;
 }
 

@@ -61,7 +61,8 @@ struct Commande {
     const char* aide;   // the rest of the command's help
     int minArgs;
     int maxArgs;
-    bool terminal; // on a terminal, its windows are drawn there by default
+    bool terminal;                          // on a terminal, its windows are drawn there by default
+    void (*suite)(std::ostream&) = nullptr; // more help, after the command's own
 };
 
 // An option: which commands take it ("*" every one, "!name" but that one),
@@ -94,7 +95,7 @@ const Commande kCommandes[] = {
      "Plays the host actions of SCENARIO (standard input when absent or -) and\n"
      "prints where the current trace TrcCour.xml is. The scenario language is\n"
      "described in spyorvex(1); --lang wins over the scenario's langue lines.\n",
-     0, 1, false},
+     0, 1, false, hote::Scenario::Aide},
     {"archive", Archive, "[OPTIONS]", "browses the traces saved in the archive",
      "Opens the archive dialogue on the saved traces of the base directory: Up and\n"
      "Down choose, typing edits the title (Enter writes it), Enter or F4 shows the\n"
@@ -200,7 +201,12 @@ void AideProgramme(std::ostream& p_sortie) {
 
 void AideCommande(const Commande& p_commande, std::ostream& p_sortie) {
     p_sortie << "usage: spyorvex " << p_commande.nom << " " << p_commande.usage << "\n\n"
-             << p_commande.aide << "\nOptions:\n";
+             << p_commande.aide;
+    if (p_commande.suite) {
+        p_sortie << "\n";
+        p_commande.suite(p_sortie);
+    }
+    p_sortie << "\nOptions:\n";
     for (const Option& o : kOptions) {
         if (!Prend(o, p_commande.nom))
             continue;
