@@ -412,7 +412,7 @@ std::string Resume(const std::string& p_texte) {
         r.pop_back();
     std::size_t colonnes = 0, coupe = std::string::npos, dernierBlanc = std::string::npos;
     for (std::size_t i = 0; i < r.size(); ++i) {
-        if ((static_cast<unsigned char>(r[i]) & 0xC0) == 0x80)
+        if (os::SuiteUtf8(r[i]))
             continue; // inside a UTF-8 character
         if (r[i] == ' ')
             dernierBlanc = i;
