@@ -1152,7 +1152,7 @@ std::span<const Scenario::Mot> Scenario::Table() {
          .min = 1,
          .max = 1,
          .avant = true,
-         .action = &Scenario::Touches},
+         .action = &Scenario::Texte},
         {.nom = "dire",
          .usage = "dire TEXT...",
          .lecture = Lecture::Brute,
@@ -1434,17 +1434,22 @@ bool Scenario::Entete(const LigneLue& p_ligne) {
     return true;
 }
 
-// "touches" and "texte".
-bool Scenario::Touches(const LigneLue& p_ligne) {
-    const std::string& c = p_ligne.mots[0];
-    if (!m_clavier) {
-        Signaler("note: the terminal reads the keyboard, '" + c + "' ignored");
-        return true;
-    }
-    if (c == "texte") {
+bool Scenario::SansClavier(const LigneLue& p_ligne) {
+    if (m_clavier)
+        return false;
+    Signaler("note: the terminal reads the keyboard, '" + p_ligne.mots[0] + "' ignored");
+    return true;
+}
+
+bool Scenario::Texte(const LigneLue& p_ligne) {
+    if (!SansClavier(p_ligne))
         ecran::UtiliserScript().Texte(p_ligne.a.pos[0]);
+    return true;
+}
+
+bool Scenario::Touches(const LigneLue& p_ligne) {
+    if (SansClavier(p_ligne))
         return true;
-    }
     std::string inconnues;
     for (const std::string& t : p_ligne.a.pos)
         if (!ecran::UtiliserScript().Touche(t))

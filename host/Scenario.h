@@ -86,6 +86,9 @@ private:
     bool Langue(const LigneLue& p_ligne);
     bool Entete(const LigneLue& p_ligne);
     bool Touches(const LigneLue& p_ligne);
+    bool Texte(const LigneLue& p_ligne);
+    // True (after a note) when the keys come from the terminal, not the script.
+    bool SansClavier(const LigneLue& p_ligne);
     bool Modif(const LigneLue& p_ligne);
     bool Cloture(const LigneLue& p_ligne);
     bool Arret(const LigneLue& p_ligne);
