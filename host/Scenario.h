@@ -74,7 +74,6 @@ private:
     // One row per scenario word: its usage, the words it takes, its handler.
     static std::span<const Mot> Table();
     static const Mot* Trouver(const std::string& p_nom);
-    static std::string Details(const Mot& p_mot);
 
     // Host actions and item lines; false with m_raison set when refused.
     bool Action(const Mots& p_mots);
