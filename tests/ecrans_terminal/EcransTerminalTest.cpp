@@ -246,7 +246,13 @@ TEST_F(EcransTerminal, TheEntryWindowShowsWhatIsTypedAndWhatItRefuses) {
         ASSERT_TRUE(tmux.Attendre("> \xE2\x80\xA6"
                                   "aaa"))
             << tmux.Ecran();
-        EXPECT_NE(tmux.Ecran().find("-fin-"), std::string::npos) << tmux.Ecran();
+        // The ellipsis shows while the text is still being typed: its end
+        // comes later.
+        ASSERT_TRUE(tmux.Attendre("-fin-")) << tmux.Ecran();
+        EXPECT_NE(tmux.Ecran().find("> \xE2\x80\xA6"
+                                    "aaa"),
+                  std::string::npos)
+            << tmux.Ecran();
         EXPECT_EQ(tmux.Ecran().find(c.limite), std::string::npos) << tmux.Ecran();
         // One more is refused, and the field says why.
         Touches(tmux, "z");
