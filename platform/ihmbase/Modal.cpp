@@ -4,6 +4,13 @@
 
 namespace modal {
 
+std::vector<Touche> Reponses(const SetOfKey& p_touches) {
+    std::vector<Touche> t;
+    for (int id : p_touches)
+        t.emplace_back(id, id);
+    return t;
+}
+
 int Dialogue::Pas(const Key& p_touche) {
     if (p_touche.IsNone())
         return kAttendre;

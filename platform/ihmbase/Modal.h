@@ -25,6 +25,9 @@ struct Touche {
     std::function<int()> faire;
 };
 
+// A question's keys: each key is its own answer.
+std::vector<Touche> Reponses(const SetOfKey& p_touches);
+
 // A key-bar window run modally from its table of keys. The caller sets the
 // window up and shows it, then calls Executer (or Pas for each key read);
 // closing the window stays the caller's.

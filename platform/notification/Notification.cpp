@@ -1,6 +1,7 @@
 #include "notification/Notification.h"
 
 #include "debug/DebugStream.h"
+#include "ihmbase/Modal.h"
 #include "os/WinMessages.h"
 #include "outils/GestINIBase.h"
 
@@ -75,18 +76,9 @@ int AfficheNotification(TWindow* p_parent, const std::string& p_texte1, const st
         n.Fermer();
         return Key::NONE;
     }
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-        const Key k = n.GetKey();
-        if (k != Key::NONE && p_touches.Contains(k)) {
-            p_touche = k;
-            break;
-        }
-        if (!n.IsWindow())
-            break; // closed from outside
-    }
+    // Key::NONE when the message stream ends or the window is closed from
+    // outside first.
+    p_touche = Key(modal::Dialogue(n, modal::Reponses(p_touches)).Executer(Key::NONE));
     n.Fermer();
     if (p_touche == Key::NONE)
         SPY_DEBUG << "AfficheNotification : aucune touche, fin du flux de messages";
