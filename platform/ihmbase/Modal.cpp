@@ -17,12 +17,12 @@ int Dialogue::Pas(const Key& p_touche) {
     for (const Touche& t : m_touches) {
         if (t.id != p_touche.GetId())
             continue;
-        const int issue = t.faire();
-        if (issue == kAttendre) {
+        const int sortie = t.faire();
+        if (sortie == kAttendre) {
             m_fenetre.ResetKey();
             m_fenetre.SetFocus();
         }
-        return issue;
+        return sortie;
     }
     return kAttendre;
 }
@@ -34,9 +34,9 @@ int Dialogue::Executer(int p_fin) {
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
-        const int issue = Pas(m_fenetre.GetKey());
-        if (issue != kAttendre)
-            return issue;
+        const int sortie = Pas(m_fenetre.GetKey());
+        if (sortie != kAttendre)
+            return sortie;
         if (!m_fenetre.IsWindow())
             break;
     }

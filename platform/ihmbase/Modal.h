@@ -18,7 +18,7 @@ constexpr int kAttendre = -1;
 // One key of a dialogue and what it gives: an outcome, or kAttendre after an
 // action (a print...). The action may also choose the outcome.
 struct Touche {
-    Touche(int p_id, int p_issue) : id(p_id), faire([p_issue] { return p_issue; }) {}
+    Touche(int p_id, int p_sortie) : id(p_id), faire([p_sortie] { return p_sortie; }) {}
     Touche(int p_id, std::function<int()> p_faire) : id(p_id), faire(std::move(p_faire)) {}
 
     int id;

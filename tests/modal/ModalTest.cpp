@@ -41,7 +41,7 @@ TEST_F(Modal, EachKeyGivesTheOutcomeOfItsRow) {
     modal::Dialogue d = Dialogue();
     const struct {
         int touche;
-        int issue;
+        int sortie;
         int impressions;
     } cas[] = {
         {Key::NONE, modal::kAttendre, 0},
@@ -52,7 +52,7 @@ TEST_F(Modal, EachKeyGivesTheOutcomeOfItsRow) {
         {Key::F9, kQuitter, 2},
     };
     for (const auto& c : cas) {
-        EXPECT_EQ(d.Pas(Key(c.touche)), c.issue) << c.touche;
+        EXPECT_EQ(d.Pas(Key(c.touche)), c.sortie) << c.touche;
         EXPECT_EQ(impressions, c.impressions) << c.touche;
     }
 }
