@@ -41,8 +41,9 @@ public:
     // reset, so the same key can come again, and the window takes the focus
     // back from what the action showed).
     int Pas(const Key& p_touche);
-    // Resets the key, then handles the messages through Pas until an outcome. p_fin: the outcome
-    // when the message stream ends or the window is destroyed from outside.
+    // Resets the key, then handles the messages through Pas until an
+    // outcome. p_fin: the outcome when the message stream ends or the window
+    // is destroyed from outside.
     int Executer(int p_fin);
 
 private:
