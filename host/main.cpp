@@ -65,7 +65,8 @@ struct Commande {
     const char* aide;   // the rest of the command's help
     int minArgs;
     int maxArgs;
-    bool terminal; // on a terminal, its windows are drawn there by default
+    bool terminal;                          // on a terminal, its windows are drawn there by default
+    void (*suite)(std::ostream&) = nullptr; // more help, after the command's own
 };
 
 // An option: which commands take it ("*" every one, "!name" but that one),
@@ -100,7 +101,7 @@ const Commande kCommandes[] = {
      "Plays the host actions of SCENARIO (standard input when absent or -) and\n"
      "prints where the current trace TrcCour.xml is. The scenario language is\n"
      "described in spyorvex(1); --lang wins over the scenario's langue lines.\n",
-     0, 1, false},
+     0, 1, false, hote::Scenario::Aide},
     {"archive", Archive, "[OPTIONS]", "browses the traces saved in the archive",
      "Opens the archive dialogue on the saved traces of the base directory: Up and\n"
      "Down choose, typing edits the title (Enter writes it), Enter or F4 shows the\n"
@@ -228,7 +229,12 @@ void AideProgramme(std::ostream& p_sortie) {
 
 void AideCommande(const Commande& p_commande, std::ostream& p_sortie) {
     p_sortie << "usage: spyorvex " << p_commande.nom << " " << p_commande.usage << "\n\n"
-             << p_commande.aide << "\nOptions:\n";
+             << p_commande.aide;
+    if (p_commande.suite) {
+        p_sortie << "\n";
+        p_commande.suite(p_sortie);
+    }
+    p_sortie << "\nOptions:\n";
     for (const Option& o : kOptions) {
         if (!Prend(o, p_commande.nom))
             continue;
@@ -434,7 +440,7 @@ std::string Resume(const std::string& p_texte) {
         r.pop_back();
     std::size_t colonnes = 0, coupe = std::string::npos, dernierBlanc = std::string::npos;
     for (std::size_t i = 0; i < r.size(); ++i) {
-        if ((static_cast<unsigned char>(r[i]) & 0xC0) == 0x80)
+        if (os::SuiteUtf8(r[i]))
             continue; // inside a UTF-8 character
         if (r[i] == ' ')
             dernierBlanc = i;
