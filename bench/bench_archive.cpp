@@ -172,12 +172,16 @@ void Vider(const std::string& p_rep) {
 }
 
 // The whole save, the entry window answered with F2, and its floor, in
-// turns; the time reported is the save's.
+// turns; the time reported is the save's. /1 with a shared archive set
+// whose server does not answer (the save only queues a link).
 void BM_SaveTraceCour(benchmark::State& state) {
     Base base;
     const std::string courante = base.dir + "Trace/Temp/TrcCour.xml";
     const std::string rep = base.dir + "Trace/";
     Ecrire(courante, Trace(kItems, ""));
+    if (state.range(0))
+        Ecrire(base.dir + "Kortal.ini",
+               "[ARCHIVE_PARTAGEE]\nConnexion=host=" + base.dir + "nulle-part dbname=x\n");
     C_GestTraceCour* g = C_GestTraceCour::GetGestionTrace();
     ecran::Script& script = ecran::UtiliserScript();
     double tSave = 0, tPlancher = 0;
@@ -194,13 +198,14 @@ void BM_SaveTraceCour(benchmark::State& state) {
         tSave += t;
         state.SetIterationTime(t);
         Vider(rep);
+        fs::remove_all(base.dir + "Partage");
     }
     state.counters["floor_ms"] = 1e3 * tPlancher / static_cast<double>(state.iterations());
     state.counters["save_ms"] = 1e3 * tSave / static_cast<double>(state.iterations());
     state.counters["ratio"] = tSave / tPlancher;
     C_GestTraceCour::CloseGestionnaireCourante();
 }
-BENCHMARK(BM_SaveTraceCour)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveTraceCour)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Its parts one at a time: the bytes built from one read of the current
 // trace, their publication under the long name, the two text exports.

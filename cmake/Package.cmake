@@ -31,6 +31,6 @@ if(SPYORVEX_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6, libstdc++6, libxml2, libxslt1.1, libsqlite3-0, libncursesw6 | libncurses6")
+    "libc6, libstdc++6, libxml2, libxslt1.1, libsqlite3-0, libncursesw6 | libncurses6, libpq5")
 endif()
 include(CPack)

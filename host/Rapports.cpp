@@ -277,6 +277,13 @@ bool EstActionRapport(const std::string& p_commande) {
     return Trouver(p_commande) != nullptr;
 }
 
+std::vector<std::string> UsagesRapports() {
+    std::vector<std::string> u;
+    for (const Commande& c : kCommandes)
+        u.emplace_back(c.usage);
+    return u;
+}
+
 bool ActionRapport(const Mots& p_mots, std::string& p_raison, const Signal& p_signaler) {
     const Commande* c = p_mots.empty() ? nullptr : Trouver(p_mots[0]);
     if (!c) {

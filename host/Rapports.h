@@ -11,6 +11,8 @@ namespace hote {
 //
 // Is p_commande one of them?
 bool EstActionRapport(const std::string& p_commande);
+// The usage of each of them, in the order of their table.
+std::vector<std::string> UsagesRapports();
 // Plays one of them. False, with p_raison set (usage included), when the
 // line is refused; p_signaler gets what the action reports and whether it
 // succeeded.

@@ -3,11 +3,11 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 class CTraceItem;
-class CTraceItemDefaut;
 class CTraceObjet;
 
 namespace hote {
@@ -60,16 +60,43 @@ public:
     int Enregistres() const { return m_enregistres; }
     bool Fini() const { return m_fini; }
 
+    // The usage of every scenario word, from the table that plays them
+    // (for `record --help`).
+    static void Aide(std::ostream& p_sortie);
+
     struct Bloc;
+    struct LigneLue;
+    struct Mot;
 
 private:
     using Mots = std::vector<std::string>;
 
+    // One row per scenario word: its usage, the words it takes, its handler.
+    static std::span<const Mot> Table();
+    static const Mot* Trouver(const std::string& p_nom);
+
     // Host actions and item lines; false with m_raison set when refused.
     bool Action(const Mots& p_mots);
     bool Detail(const Mots& p_mots);
-    bool DetailDefaut(CTraceItemDefaut& p_defaut, const Mots& p_mots);
-    bool NouvelItem(const Mots& p_mots);
+    bool NouvelItem(const Mot& p_mot, const LigneLue& p_ligne);
+
+    // The actions' handlers, one per row of the table.
+    bool Dire(const LigneLue& p_ligne);
+    bool Langue(const LigneLue& p_ligne);
+    bool Entete(const LigneLue& p_ligne);
+    bool Touches(const LigneLue& p_ligne);
+    bool Texte(const LigneLue& p_ligne);
+    // True (after a note) when the keys come from the terminal, not the script.
+    bool SansClavier(const LigneLue& p_ligne);
+    bool Modif(const LigneLue& p_ligne);
+    bool Cloture(const LigneLue& p_ligne);
+    bool Arret(const LigneLue& p_ligne);
+    bool Etat(const LigneLue& p_ligne);
+    bool Fin(const LigneLue& p_ligne);
+    bool Archive(const LigneLue& p_ligne);
+    bool Sauver(const LigneLue& p_ligne);
+    bool Copie(const LigneLue& p_ligne);
+    bool Voir(const LigneLue& p_ligne);
     void Enregistrer();
     // Creates the recorder on first need (after the language is set).
     void Demarrer();

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "Partage.h"
 #include "Scenario.h"
 #include "ScenarioDemo.h"
 #include "Texte.h"
@@ -43,13 +44,16 @@ struct Options {
     bool client = false;
     bool batterie = false; // reports: the battery-charge reports
     std::string sortie;
+    bool surveiller = false; // sync --watch
+    bool etat = false;       // sync --status
+    std::string defaut;      // history --faults CODE
     std::vector<std::string> args;
 };
 
 using Faire = int (*)(Options&);
 
 // --html and --text exclude each other: both given leave "both".
-void Format(Options& p_options, const std::string& p_format) {
+void FixerFormat(Options& p_options, const std::string& p_format) {
     p_options.format = p_options.format.empty() || p_options.format == p_format ? p_format : "both";
 }
 
@@ -61,7 +65,8 @@ struct Commande {
     const char* aide;   // the rest of the command's help
     int minArgs;
     int maxArgs;
-    bool terminal; // on a terminal, its windows are drawn there by default
+    bool terminal;                          // on a terminal, its windows are drawn there by default
+    void (*suite)(std::ostream&) = nullptr; // more help, after the command's own
 };
 
 // An option: which commands take it ("*" every one, "!name" but that one),
@@ -82,6 +87,8 @@ int Reports(Options&);
 int View(Options&);
 int Show(Options&);
 int ToolFile(Options&);
+int Sync(Options&);
+int History(Options&);
 
 const Commande kCommandes[] = {
     {"demo", Demo, "[OPTIONS]", "the whole product at work in a fresh directory",
@@ -94,7 +101,7 @@ const Commande kCommandes[] = {
      "Plays the host actions of SCENARIO (standard input when absent or -) and\n"
      "prints where the current trace TrcCour.xml is. The scenario language is\n"
      "described in spyorvex(1); --lang wins over the scenario's langue lines.\n",
-     0, 1, false},
+     0, 1, false, hote::Scenario::Aide},
     {"archive", Archive, "[OPTIONS]", "browses the traces saved in the archive",
      "Opens the archive dialogue on the saved traces of the base directory: Up and\n"
      "Down choose, typing edits the title (Enter writes it), Enter or F4 shows the\n"
@@ -118,6 +125,21 @@ const Commande kCommandes[] = {
      "Writes FILE, the XML description of the tool (code, serial number from\n"
      "Outil.ini, version, disc), replacing it in one step.\n",
      1, 1, false},
+    {"sync", Sync, "[OPTIONS] [--watch | --status]",
+     "ships the saved traces and reports to the shared archive",
+     "Ships the files the library queued for the shared archive of Kortal.ini\n"
+     "([ARCHIVE_PARTAGEE] Connexion) in one pass, or pass after pass with --watch\n"
+     "until stopped (for a service manager); --status tells what is queued,\n"
+     "shipped and failing, and whether the server answers.\n",
+     0, 0, false},
+    {"history", History, "[OPTIONS] VIN | --faults CODE [--html] [-o OUT]",
+     "lists the visits of a vehicle, from the shared archive and this station",
+     "Lists every visit of the vehicle VIN (traces and reports), newest first,\n"
+     "from the shared archive and this station's archive: date, station, title,\n"
+     "customer, result, faults found and cleared. With --faults CODE, the visits\n"
+     "where the fault code was seen. Text on standard output, or HTML (--html or\n"
+     "OUT ending with .htm or .html) in the language of --lang (default FR).\n",
+     0, 1, false},
 };
 
 // The commands that show the library's windows.
@@ -144,15 +166,22 @@ const Option kOptions[] = {
     {"--help", nullptr, "*", [](Options& o, const std::string&) { o.aide = true; }, "this help"},
     {"--print", nullptr, "record", [](Options& o, const std::string&) { o.imprimer = true; },
      "prints the current trace at the end"},
-    {"--html", nullptr, "show", [](Options& o, const std::string&) { Format(o, "html"); },
-     "HTML page"},
-    {"--text", nullptr, "show", [](Options& o, const std::string&) { Format(o, "text"); },
+    {"--watch", nullptr, "sync", [](Options& o, const std::string&) { o.surveiller = true; },
+     "passes until stopped (SIGTERM, Ctrl-C)"},
+    {"--status", nullptr, "sync", [](Options& o, const std::string&) { o.etat = true; },
+     "what is queued, shipped and failing; exit 1 when the server does not answer"},
+    {"--faults", "CODE", "history", [](Options& o, const std::string& v) { o.defaut = v; },
+     "the visits where the fault CODE was seen"},
+    {"--html", nullptr, "show history",
+     [](Options& o, const std::string&) { FixerFormat(o, "html"); }, "HTML page"},
+    {"--text", nullptr, "show history",
+     [](Options& o, const std::string&) { FixerFormat(o, "text"); },
      "text page (the default, but with -o OUT.htm or OUT.html)"},
     {"--battery", nullptr, "reports", [](Options& o, const std::string&) { o.batterie = true; },
      "the battery-charge reports (default: the preparation reports)"},
     {"--client", nullptr, "show", [](Options& o, const std::string&) { o.client = true; },
      "the client's view of a trace (default: the expert's)"},
-    {"--output", "OUT", "show", [](Options& o, const std::string& v) { o.sortie = v; },
+    {"--output", "OUT", "show history", [](Options& o, const std::string& v) { o.sortie = v; },
      "writes to OUT (also -o OUT)"},
 };
 
@@ -200,7 +229,12 @@ void AideProgramme(std::ostream& p_sortie) {
 
 void AideCommande(const Commande& p_commande, std::ostream& p_sortie) {
     p_sortie << "usage: spyorvex " << p_commande.nom << " " << p_commande.usage << "\n\n"
-             << p_commande.aide << "\nOptions:\n";
+             << p_commande.aide;
+    if (p_commande.suite) {
+        p_sortie << "\n";
+        p_commande.suite(p_sortie);
+    }
+    p_sortie << "\nOptions:\n";
     for (const Option& o : kOptions) {
         if (!Prend(o, p_commande.nom))
             continue;
@@ -406,7 +440,7 @@ std::string Resume(const std::string& p_texte) {
         r.pop_back();
     std::size_t colonnes = 0, coupe = std::string::npos, dernierBlanc = std::string::npos;
     for (std::size_t i = 0; i < r.size(); ++i) {
-        if ((static_cast<unsigned char>(r[i]) & 0xC0) == 0x80)
+        if (os::SuiteUtf8(r[i]))
             continue; // inside a UTF-8 character
         if (r[i] == ' ')
             dernierBlanc = i;
@@ -789,14 +823,19 @@ int View(Options& p_options) {
     return r <= 1 ? 0 : 1;
 }
 
+// "html" or "text": as asked, else after the output's name.
+std::string Format(const Options& p_options, const std::string& p_sortie) {
+    if (!p_options.format.empty())
+        return p_options.format;
+    return Termine(p_sortie, ".htm") || Termine(p_sortie, ".html") ? "html" : "text";
+}
+
 int Show(Options& p_options) {
     const std::string fichier = Absolu(p_options.args[0]);
     if (!Lisible(fichier))
         return 2;
     const std::string sortie = p_options.sortie.empty() ? "" : Absolu(p_options.sortie);
-    std::string format = p_options.format;
-    if (format.empty())
-        format = Termine(sortie, ".htm") || Termine(sortie, ".html") ? "html" : "text";
+    const std::string format = Format(p_options, sortie);
     const std::string base = PreparerBase(p_options, false);
     if (base.empty() || !Entrer(base) || !Langue(p_options))
         return 2;
@@ -848,6 +887,28 @@ int ToolFile(Options& p_options) {
     }
     std::cout << "tool information written to " << fichier << "\n";
     return 0;
+}
+
+int Sync(Options& p_options) {
+    if (p_options.surveiller && p_options.etat)
+        return Mauvais("--watch and --status do not go together", "sync");
+    const std::string base = PreparerBase(p_options, false);
+    if (base.empty() || !Entrer(base))
+        return 2;
+    return hote::Synchro(p_options.surveiller, p_options.etat, [] { return g_signal != 0; });
+}
+
+int History(Options& p_options) {
+    const std::string vin = p_options.args.empty() ? "" : p_options.args[0];
+    if (vin.empty() == p_options.defaut.empty())
+        return Mauvais("give a VIN or --faults CODE", "history");
+    const std::string sortie = p_options.sortie.empty() ? "" : Absolu(p_options.sortie);
+    const std::string format = Format(p_options, sortie);
+    const std::string base = PreparerBase(p_options, false);
+    if (base.empty() || !Entrer(base) || !Langue(p_options))
+        return 2;
+    return hote::Historique(vin, p_options.defaut, format == "html", sortie,
+                            p_options.langue.empty() ? "FR" : p_options.langue, base);
 }
 
 } // namespace

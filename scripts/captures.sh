@@ -15,22 +15,26 @@ socket=""
 trap 'fin; rm -rf "$travail"' EXIT
 
 t() { tmux -L "$socket" -f /dev/null "$@"; }
-# Waits for a text on the screen, then saves the screen.
-capture() {
-  local texte=$1 fichier=$2
+# Waits for a text on the screen; fails when it does not come.
+attendre() {
   for _ in $(seq 100); do
-    t capture-pane -p -t tour | grep -qF -- "$texte" && break
+    t capture-pane -p -t tour | grep -qF -- "$1" && return 0
     sleep 0.1
   done
-  t capture-pane -p -t tour | sed -e 's/[[:space:]]*$//' >"$sortie/$fichier"
-  grep -qF -- "$texte" "$sortie/$fichier" || { echo "no '$texte' on the screen" >&2; exit 1; }
+  echo "no '$1' on the screen" >&2
+  exit 1
+}
+# Waits for a text on the screen, then saves the screen.
+capture() {
+  attendre "$1"
+  t capture-pane -p -t tour | sed -e 's/[[:space:]]*$//' >"$sortie/$2"
 }
 # One tmux server a session: a server being stopped may still hold its socket.
 n=0
 lancer() {
   n=$((n + 1))
   socket="spyorvex-captures-$$-$n"
-  t new-session -d -s tour -x 80 -y 24 "env TERM=screen LANG=C.UTF-8 LC_ALL=C.UTF-8 $*; sleep 60"
+  t new-session -d -s tour -x 80 -y 24 "env TERM=screen LANG=C.UTF-8 LC_ALL=C.UTF-8 $*; echo CAPTURE-END; sleep 60"
 }
 fin() { [ -z "$socket" ] || t kill-server 2>/dev/null || true; }
 
@@ -49,6 +53,9 @@ capture "previous vehicle" question.txt
 t send-keys -t tour F1
 capture "Customer" saisie.txt
 t send-keys -t tour F9
+# The program ends by itself: killed before, it would leave its trace to the
+# next start as a crashed one.
+attendre CAPTURE-END
 fin
 
 lancer "$programme" archive --base "$travail/base" --lang GB --screen terminal

@@ -3,15 +3,17 @@
 # root). SPYORVEX_NO_INSTALL=1 only lists them.
 
 # What the library and spyorvex need to build.
+# libpq-dev: the shared archive's client (spyorvex sync and history).
 spyorvex_paquets_construction=(build-essential cmake ninja-build pkg-config
-  libxml2-dev libxslt1-dev libsqlite3-dev libncurses-dev zlib1g-dev)
+  libxml2-dev libxslt1-dev libsqlite3-dev libncurses-dev zlib1g-dev libpq-dev)
 # What the tests, the benchmarks and the fuzz targets add: clang and its
 # runtime (fuzz), tmux (terminal tests), chromium (the HTML rendering test),
 # dpkg-dev (the package's dependencies), lintian (the package's check),
 # python3-clang-14 (reads the installed headers: every declared function is
-# exported).
+# exported), postgresql (the shared archive's tests and benchmark start a
+# server of their own).
 spyorvex_paquets_tests=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-  tmux chromium dpkg-dev lintian python3-clang-14)
+  tmux chromium dpkg-dev lintian python3-clang-14 postgresql)
 
 # What scripts/check-pages.sh adds: java for the W3C Nu checker, node and npm
 # for axe-core and the browser driver, chromium.

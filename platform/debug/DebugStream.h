@@ -5,16 +5,18 @@
 #include <string_view>
 #include <vector>
 
+#include "SpyOrvexExport.h"
+
 // The debug stream: one sink for every log line of the library. A line is
 // opened with the source file and line that wrote it. The sink is the file
 // named by SPYORVEX_DEBUG (appended to), and any active DebugCapture.
 namespace debugstream {
 
 // True when some sink would receive a line; lets callers skip formatting.
-bool Active();
+SPYORVEX_API bool Active();
 
 // Emits one line: "<file>(<line>) : <text>".
-void Emit(const char* file, int line, std::string_view text);
+SPYORVEX_API void Emit(const char* file, int line, std::string_view text);
 
 // Emits text as the system debugger output would receive it (no source
 // prefix); a trailing line feed ends the line.

@@ -477,7 +477,9 @@ void Terminal::Barre(const Description& d, int y, int W) {
     std::array<bool, 10> entree{};
     std::array<int, 10> besoins{}, minimums{};
     for (std::size_t k = 0; k < 10; ++k) {
-        const std::string nom = "F" + std::to_string(k + 1);
+        // Built by appending: GCC 12 warns falsely (-Wrestrict) on "F" + string.
+        std::string nom = "F";
+        nom += std::to_string(k + 1);
         for (const ToucheBarre& t : d.touches)
             if (t.touche == nom) {
                 libelles[k] = t.libelle;
@@ -561,6 +563,23 @@ void Terminal::Dessiner(const Description* p_description) {
     Dessin(m_derniere);
 }
 
+// The keys that are not text: curses code, virtual key, and the character
+// the key also types (0 for none).
+struct ToucheTerminal {
+    int code;
+    int vk;
+    char ch;
+};
+
+constexpr ToucheTerminal kTouches[] = {
+    {KEY_UP, VK_UP, 0},           {KEY_DOWN, VK_DOWN, 0},  {KEY_LEFT, VK_LEFT, 0},
+    {KEY_RIGHT, VK_RIGHT, 0},     {KEY_HOME, VK_HOME, 0},  {KEY_END, VK_END, 0},
+    {KEY_PPAGE, VK_PRIOR, 0},     {KEY_NPAGE, VK_NEXT, 0}, {KEY_DC, VK_DELETE, 0},
+    {KEY_ENTER, VK_RETURN, '\r'}, {'\r', VK_RETURN, '\r'}, {'\n', VK_RETURN, '\r'},
+    {'\t', VK_TAB, '\t'},         {27, VK_ESCAPE, '\x1B'}, {KEY_BACKSPACE, VK_BACK, '\b'},
+    {127, VK_BACK, '\b'},         {8, VK_BACK, '\b'},
+};
+
 bool Terminal::Traduire(int c, os::InputEvent& e) {
     e = os::InputEvent();
     e.kind = os::InputEvent::Touche;
@@ -572,57 +591,12 @@ bool Terminal::Traduire(int c, os::InputEvent& e) {
         e.vk = VK_F1 + (c - KEY_F(1));
         return true;
     }
-    switch (c) {
-    case KEY_UP:
-        e.vk = VK_UP;
-        return true;
-    case KEY_DOWN:
-        e.vk = VK_DOWN;
-        return true;
-    case KEY_LEFT:
-        e.vk = VK_LEFT;
-        return true;
-    case KEY_RIGHT:
-        e.vk = VK_RIGHT;
-        return true;
-    case KEY_HOME:
-        e.vk = VK_HOME;
-        return true;
-    case KEY_END:
-        e.vk = VK_END;
-        return true;
-    case KEY_PPAGE:
-        e.vk = VK_PRIOR;
-        return true;
-    case KEY_NPAGE:
-        e.vk = VK_NEXT;
-        return true;
-    case KEY_DC:
-        e.vk = VK_DELETE;
-        return true;
-    case KEY_ENTER:
-    case '\r':
-    case '\n':
-        e.vk = VK_RETURN;
-        e.ch = '\r';
-        return true;
-    case '\t':
-        e.vk = VK_TAB;
-        e.ch = '\t';
-        return true;
-    case 27:
-        e.vk = VK_ESCAPE;
-        e.ch = '\x1B';
-        return true;
-    case KEY_BACKSPACE:
-    case 127:
-    case 8:
-        e.vk = VK_BACK;
-        e.ch = '\b';
-        return true;
-    default:
-        break;
-    }
+    for (const ToucheTerminal& t : kTouches)
+        if (t.code == c) {
+            e.vk = t.vk;
+            e.ch = t.ch;
+            return true;
+        }
     if (c >= 32 && c < 127) {
         e = EvenementCaractere(static_cast<char>(c));
         return true;

@@ -21,6 +21,7 @@
 #include "debug/DebugStream.h"
 #include "os/DonneesLivrees.h"
 #include "os/Files.h"
+#include "os/Utf8.h"
 
 namespace fncxml {
 
@@ -311,7 +312,7 @@ std::string CouperLignes(const std::string& texte, std::size_t colonnes) {
     auto largeur = [](const std::string& s, std::size_t debut, std::size_t fin) {
         std::size_t n = 0;
         for (std::size_t i = debut; i < fin; ++i)
-            n += (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80;
+            n += !os::SuiteUtf8(s[i]);
         return n;
     };
     std::string out;
@@ -350,8 +351,7 @@ std::string CouperLignes(const std::string& texte, std::size_t colonnes) {
             std::size_t coupe = debut, n = blancs;
             while (coupe < ligne.size() && n < colonnes) {
                 ++coupe;
-                while (coupe < ligne.size() &&
-                       (static_cast<unsigned char>(ligne[coupe]) & 0xC0) == 0x80)
+                while (coupe < ligne.size() && os::SuiteUtf8(ligne[coupe]))
                     ++coupe;
                 ++n;
             }

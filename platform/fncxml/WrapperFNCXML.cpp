@@ -449,6 +449,8 @@ const char* WrapperFNCXML::NomFeuilleStyle(long typeFichier, long format, long m
         {TYPE_XML_CRPVN, FORMAT_XML_TEXTE, 0, "crpvn_txt.xsl"},
         {TYPE_XML_CRBATT, FORMAT_XML_HTML, 0, "crbatt_html.xsl"},
         {TYPE_XML_CRBATT, FORMAT_XML_TEXTE, 0, "crbatt_txt.xsl"},
+        {TYPE_XML_HISTORIQUE, FORMAT_XML_HTML, 0, "historique_html.xsl"},
+        {TYPE_XML_HISTORIQUE, FORMAT_XML_TEXTE, 0, "historique_txt.xsl"},
     };
     for (const Feuille& f : k_feuilles)
         if (f.type == typeFichier && f.format == format && (f.mode == 0 || f.mode == mode))

@@ -60,6 +60,8 @@ constexpr long MODE_XML_CLIENT = 2;
 constexpr long TYPE_XML_TRACE = 2;
 constexpr long TYPE_XML_CRPVN = 15;
 constexpr long TYPE_XML_CRBATT = 16;
+// The history of a vehicle or of a fault code (visits of the shared archive).
+constexpr long TYPE_XML_HISTORIQUE = 17;
 
 // One field modification for FileModifications: the element path from the
 // root ("Trace/chapitre/NomFichierSave"), the new text, an option (0).

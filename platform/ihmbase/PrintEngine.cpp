@@ -4,6 +4,7 @@
 
 #include "debug/DebugStream.h"
 #include "ihmbase/Key.h"
+#include "ihmbase/Modal.h"
 #include "ihmbase/RTWndBase.h"
 #include "os/WinMessages.h"
 #include "outils/KortalINI.h"
@@ -58,13 +59,8 @@ int Demander(TWindow* p_parent, const std::array<std::string, 4>& p_entetes,
     q.Show(SW_SHOW);
     q.UpdateWindow();
     q.SetFocus();
-    int touche = Key::NONE;
-    MSG msg;
-    while (touche == Key::NONE && q.IsWindow() && GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-        touche = q.GetKey();
-    }
+    const int touche =
+        modal::Dialogue(q, modal::Reponses(q.GetAvailableVkeys())).Executer(Key::NONE);
     q.CloseWindow();
     return touche;
 }

@@ -1,6 +1,7 @@
 #include "notification/Notification.h"
 
 #include "debug/DebugStream.h"
+#include "ihmbase/Modal.h"
 #include "os/WinMessages.h"
 #include "outils/GestINIBase.h"
 
@@ -38,6 +39,23 @@ int Notification::ToucheOfferte(unsigned p_vk) const {
     return id;
 }
 
+AvisAttente::AvisAttente(TWindow* p_parent, const std::string& p_message,
+                         const std::array<std::string, 4>& p_entetes)
+    : m_notification(SetOfKey{}, p_parent, p_message, NOTIF_STANDARD) {
+    m_notification.InitWindow(1);
+    m_notification.InitZoneClient();
+    m_notification.SetHeaderAllText(p_entetes[0], p_entetes[1], p_entetes[2], p_entetes[3]);
+    m_notification.SetHelpText("");
+    m_notification.ResetKey();
+    Montrer();
+    m_notification.SetFocus();
+}
+
+void AvisAttente::Montrer() {
+    m_notification.Show(SW_SHOW);
+    m_notification.UpdateWindow();
+}
+
 int AfficheNotification(TWindow* p_parent, const std::string& p_texte1, const std::string& p_texte2,
                         const std::string& p_texte3, const std::string& p_texte4,
                         const std::string& p_message, const SetOfKey& p_touches, int p_toucheDefaut,
@@ -58,18 +76,9 @@ int AfficheNotification(TWindow* p_parent, const std::string& p_texte1, const st
         n.Fermer();
         return Key::NONE;
     }
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-        const Key k = n.GetKey();
-        if (k != Key::NONE && p_touches.Contains(k)) {
-            p_touche = k;
-            break;
-        }
-        if (!n.IsWindow())
-            break; // closed from outside
-    }
+    // Key::NONE when the message stream ends or the window is closed from
+    // outside first.
+    p_touche = Key(modal::Dialogue(n, modal::Reponses(p_touches)).Executer(Key::NONE));
     n.Fermer();
     if (p_touche == Key::NONE)
         SPY_DEBUG << "AfficheNotification : aucune touche, fin du flux de messages";

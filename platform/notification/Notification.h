@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "ihmbase/Key.h"
@@ -32,6 +33,24 @@ private:
     std::string m_message;
     int m_type;
     int m_defaut = Key::NONE;
+};
+
+// The notice shown while a long step runs: no key, on top of the screen
+// from its construction to its end.
+class AvisAttente {
+public:
+    AvisAttente(TWindow* p_parent, const std::string& p_message,
+                const std::array<std::string, 4>& p_entetes);
+    ~AvisAttente() { Fermer(); }
+    AvisAttente(const AvisAttente&) = delete;
+    AvisAttente& operator=(const AvisAttente&) = delete;
+
+    // On top again, after a window that covered it.
+    void Montrer();
+    void Fermer() { m_notification.Fermer(); }
+
+private:
+    Notification m_notification;
 };
 
 // Shows a modal question or notice and waits for one of p_touches. The key

@@ -231,6 +231,17 @@ public:
         return true;
     }
 
+    bool Link(const std::string& existing, const std::string& name) override {
+        if (::link(existing.c_str(), name.c_str()) != 0) {
+            if (errno == EEXIST)
+                SetLastError(ERROR_ALREADY_EXISTS);
+            else
+                SetLastErrorFromErrno();
+            return false;
+        }
+        return true;
+    }
+
     bool SyncDir(const std::string& dir) override {
         int fd;
         do {
@@ -259,6 +270,11 @@ bool StatPath(const std::string& path, struct stat& st) {
 }
 
 } // namespace
+
+bool FileOps::Link(const std::string&, const std::string&) {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return false;
+}
 
 FileOps& PosixFileOps() {
     static Posix posix;
@@ -302,6 +318,22 @@ long long FileSize(const std::string& path) {
 bool IsLinkOrSpecial(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+bool IdentifyFile(const std::string& path, FileIdentity& identity) {
+    struct stat st;
+    if (!StatPath(path, st))
+        return false;
+    if (!S_ISREG(st.st_mode)) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return false;
+    }
+    identity.device = st.st_dev;
+    identity.inode = st.st_ino;
+    identity.size = st.st_size;
+    identity.modifiedNs =
+        static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    return true;
 }
 
 bool DeleteFile(const std::string& path) {

@@ -83,6 +83,10 @@ public:
     virtual bool RemoveDir(const std::string& path) = 0;
     // Flushes a directory's entries to the disk.
     virtual bool SyncDir(const std::string& dir) = 0;
+    // Gives the file at existing a second name (a hard link); fails with
+    // ERROR_ALREADY_EXISTS when the name is taken. Both names hold the same
+    // bytes until one of them is replaced. Not every table offers it.
+    virtual bool Link(const std::string& existing, const std::string& name);
     // A hint: the system's cached copy of the whole pages of [offset,
     // offset + length) need not stay in memory. Pages not yet written out
     // stay; what the file holds does not change. By default nothing happens.
@@ -121,20 +125,20 @@ private:
 
 // Whole-file and directory helpers over the table. All set the last error
 // on failure.
-bool FileExists(const std::string& path);      // a regular file
-bool DirectoryExists(const std::string& path); // a directory
-bool PathExists(const std::string& path);      // anything
-long long FileSize(const std::string& path);   // -1 when absent
+SPYORVEX_API bool FileExists(const std::string& path);      // a regular file
+SPYORVEX_API bool DirectoryExists(const std::string& path); // a directory
+SPYORVEX_API bool PathExists(const std::string& path);      // anything
+SPYORVEX_API long long FileSize(const std::string& path);   // -1 when absent
 // DeleteFile, CreateDirectory and ReadWholeFile: os/FichiersHote.h.
 // True when path names something other than a regular file (a link, a
 // device, a directory...), the link itself looked at.
 bool IsLinkOrSpecial(const std::string& path);
 // Renames; with replace false it fails with ERROR_ALREADY_EXISTS when the
 // target exists (checked atomically where the file system allows).
-bool MoveFile(const std::string& from, const std::string& to, bool replace);
+SPYORVEX_API bool MoveFile(const std::string& from, const std::string& to, bool replace);
 // Copies contents through the seam, published (Publish): the copy is whole
 // or absent. With failIfExists an existing target gives ERROR_FILE_EXISTS.
-bool CopyFile(const std::string& from, const std::string& to, bool failIfExists);
+SPYORVEX_API bool CopyFile(const std::string& from, const std::string& to, bool failIfExists);
 // Removes an empty directory.
 bool RemoveDirectory(const std::string& path);
 
@@ -144,12 +148,22 @@ struct DirEntry {
 };
 // Entries of a directory ("." and ".." left out), sorted by name. False when
 // the directory cannot be read.
-bool ListDirectory(const std::string& dir, std::vector<DirEntry>& entries);
+SPYORVEX_API bool ListDirectory(const std::string& dir, std::vector<DirEntry>& entries);
+
+// What tells one version of a file from another without reading it.
+struct FileIdentity {
+    unsigned long long device = 0, inode = 0;
+    long long size = -1;
+    long long modifiedNs = 0; // last change of the bytes, in ns since 1970
+    bool operator==(const FileIdentity&) const = default;
+};
+// The identity of the regular file at path; false when there is none.
+SPYORVEX_API bool IdentifyFile(const std::string& path, FileIdentity& identity);
 
 // Position of the last '/' or '\\' in path, std::string::npos when none.
-std::size_t LastSeparator(const std::string& path);
+SPYORVEX_API std::size_t LastSeparator(const std::string& path);
 // The directory part of path, separator included ("" for a bare name).
-std::string DirectoryPart(const std::string& path);
+SPYORVEX_API std::string DirectoryPart(const std::string& path);
 
 // How Publish treats a target that exists.
 enum class PublishMode {
@@ -193,7 +207,7 @@ PublishResult Publish(const std::string& path, std::string_view content,
 PublishResult Publish(const std::string& path, const PublishWriter& writer,
                       PublishMode mode = PublishMode::Replace);
 // Publish(path, content, Replace), true when it succeeded.
-bool ReplaceFileAtomically(const std::string& path, std::string_view content);
+SPYORVEX_API bool ReplaceFileAtomically(const std::string& path, std::string_view content);
 
 // The temporary a publication of path by this process writes first:
 // ".NAME.tmp-PID-N" beside path, NAME shortened so that the whole stays a
@@ -206,6 +220,6 @@ int DeleteDeadTemporaries(const std::string& dir);
 
 // Flushes the directory holding path, so a name created, renamed or removed
 // there survives a power cut.
-bool SyncParentDirectory(const std::string& path);
+SPYORVEX_API bool SyncParentDirectory(const std::string& path);
 
 } // namespace os

@@ -51,6 +51,22 @@ inline int DecoderUtf8(std::string_view p_octets, char32_t& p_caractere) {
     return longueur;
 }
 
+// A continuation byte: inside a character, never the start of one.
+inline bool SuiteUtf8(char p_octet) {
+    return (static_cast<unsigned char>(p_octet) & 0xC0) == 0x80;
+}
+
+// The length of the longest start of p_texte within p_max bytes that ends
+// between two characters: where UTF-8 text is cut to fit a field.
+inline std::size_t CoupureUtf8(std::string_view p_texte, std::size_t p_max) {
+    if (p_texte.size() <= p_max)
+        return p_texte.size();
+    std::size_t n = p_max;
+    while (n > 0 && SuiteUtf8(p_texte[n]))
+        --n;
+    return n;
+}
+
 // True when every byte of p_octets belongs to a well-formed sequence.
 SPYORVEX_API bool Utf8Valide(std::string_view p_octets);
 

@@ -12,6 +12,7 @@
 #include "debug/DebugStream.h"
 #include "ihmbase/ExisteFichier.h"
 #include "ihmbase/Key.h"
+#include "ihmbase/Modal.h"
 #include "notification/Notification.h"
 #include "os/Errors.h"
 #include "os/Files.h"
@@ -33,27 +34,6 @@ enum : int {
 
 const char* const kNomsStatut[] = {"AFFICHAGE_OK", "RETOUR_GENERAL", "FICXML_ABSENT",
                                    "ERREUR_CONVERSION", "ERREUR_AFFICHAGE"};
-
-// Shows a waiting notice while it lives.
-class Attente {
-public:
-    Attente(TWindow* p_parent, const std::string& p_t1, const std::string& p_t2,
-            const std::string& p_t3, const std::string& p_t4)
-        : m_notification(SetOfKey(), p_parent, GetDicoMapPhrase(8374, "VELZEN"), 2) {
-        m_notification.InitWindow(1);
-        m_notification.InitZoneClient();
-        m_notification.SetHeaderAllText(p_t1, p_t2, p_t3, p_t4);
-        m_notification.Show(SW_SHOW);
-        m_notification.UpdateWindow();
-        m_notification.SetFocus();
-    }
-    ~Attente() { m_notification.Show(SW_HIDE); }
-    Attente(const Attente&) = delete;
-    Attente& operator=(const Attente&) = delete;
-
-private:
-    Notification m_notification;
-};
 
 // The place of the encoding name in the XML declaration that starts
 // p_octets; {npos, 0} when the file declares no encoding.
@@ -146,31 +126,16 @@ bool XMLViewer::InitXml() {
 }
 
 XMLViewer::E_Statut XMLViewer::activer(const std::string& p_fichier) {
-    int l_etape = ETAPE_PRESENCE;
-    bool l_fin = false;
-    while (!l_fin) {
-        switch (l_etape) {
-        case ETAPE_PRESENCE:
-            l_etape = verificationPresenceFichier(p_fichier);
-            break;
-        case ETAPE_CONVERSION:
-            l_etape = conversionXml2Html();
-            break;
-        case ETAPE_AFFICHAGE:
-            l_etape = affichageFichierHTML();
-            break;
-        case ETAPE_NETTOYAGE:
-            l_etape = destructionFichiers();
-            break;
-        case ETAPE_FIN:
-            l_fin = true;
-            break;
-        default:
-            SPY_DEBUG << "XMLViewer::activer : Tansition indéfinie ou non gérée";
-            l_fin = true;
-            break;
-        }
-    }
+    const int l_derniere = modal::Derouler(
+        {
+            {ETAPE_PRESENCE, [&] { return verificationPresenceFichier(p_fichier); }},
+            {ETAPE_CONVERSION, [&] { return conversionXml2Html(); }},
+            {ETAPE_AFFICHAGE, [&] { return affichageFichierHTML(); }},
+            {ETAPE_NETTOYAGE, [&] { return destructionFichiers(); }},
+        },
+        ETAPE_PRESENCE);
+    if (l_derniere != ETAPE_FIN)
+        SPY_DEBUG << "XMLViewer::activer : Tansition indéfinie ou non gérée";
     SPY_DEBUG << "Sortie de l'automate du Viewer XML avec le statut : " << GetNomSatus();
     return m_statut;
 }
@@ -202,7 +167,8 @@ int XMLViewer::verificationPresenceFichier(const std::string& p_fichier) {
 }
 
 int XMLViewer::conversionXml2Html() {
-    Attente l_attente(m_parent, m_texte1, m_texte2, m_texte3, m_texte4);
+    AvisAttente l_attente(m_parent, GetDicoMapPhrase(8374, "VELZEN"),
+                          {m_texte1, m_texte2, m_texte3, m_texte4});
     const std::string l_source = m_chemin + m_nom;
     const std::string l_utf8 = GetFichierUTFTmp();
     const std::string l_html = GetFichierHTML();
@@ -299,32 +265,20 @@ int XMLViewer::affichageFichierHTML() {
     l_chargeur.ResetKey();
     l_chargeur.Refresh();
     l_chargeur.SetFocus();
-    Key l_touche = l_chargeur.GetKey();
-    MSG l_msg;
-    for (;;) {
-        if (l_touche == Key::F7) {
-            m_statut = RETOUR_GENERAL;
-            break;
-        }
-        if (l_touche == Key::F9) {
-            m_statut = AFFICHAGE_OK;
-            break;
-        }
-        if (l_touche == Key::F8) {
-            SPY_DEBUG << "Touche F8 choisie";
-            CPrintXMLViewer l_impression(m_parent, m_texte1, m_texte2, m_texte3, m_texte4,
-                                         &l_chargeur);
-            l_impression.Imprimer();
-            l_chargeur.ResetKey();
-            l_chargeur.SetFocus();
-        }
-        // The application is quitting: the status stays as it is.
-        if (GetMessageA(&l_msg, nullptr, 0, 0) <= 0)
-            break;
-        TranslateMessage(&l_msg);
-        DispatchMessageA(&l_msg);
-        l_touche = l_chargeur.GetKey();
-    }
+    // The end of the message stream leaves the status as it is.
+    const int l_statut = modal::Dialogue(l_chargeur, {{Key::F7, RETOUR_GENERAL},
+                                                      {Key::F9, AFFICHAGE_OK},
+                                                      {Key::F8,
+                                                       [&] {
+                                                           SPY_DEBUG << "Touche F8 choisie";
+                                                           CPrintXMLViewer l_impression(
+                                                               m_parent, m_texte1, m_texte2,
+                                                               m_texte3, m_texte4, &l_chargeur);
+                                                           l_impression.Imprimer();
+                                                           return modal::kAttendre;
+                                                       }}})
+                             .Executer(m_statut);
+    m_statut = static_cast<E_Statut>(l_statut);
     l_chargeur.CloseWindow();
     return ETAPE_NETTOYAGE;
 }

@@ -13,6 +13,7 @@
 #include "os/Files.h"
 #include "os/LocalTime.h"
 #include "outils/KortalINI.h"
+#include "partage/FileEnvoi.h"
 #include "pvn/GestionnaireCRPVN.h"
 #include "pvn/NomFichierPVN.h"
 #include "trace/CTraceObjet.h"
@@ -331,5 +332,7 @@ std::string C_CrPVN::SaveToDisk(const E_Mode& p_mode) {
     }
     // The report is committed under its name.
     m_sauvegardeReussie = true;
+    // Queued for the shared archive; no network here.
+    partage::MettreEnFile(l_final);
     return l_final;
 }

@@ -10,6 +10,7 @@
 #include "composants/TFrmHTML.h"
 #include "debug/DebugStream.h"
 #include "fichiers/GestionFichier32.h"
+#include "ihmbase/Modal.h"
 #include "ihmbase/PrintEngine.h"
 #include "notification/Notification.h"
 #include "os/Errors.h"
@@ -111,50 +112,33 @@ std::string GestionnaireCRPVN::FormatHeureAffichable(const std::string& p_heure)
 
 int GestionnaireCRPVN::Lister() {
     StringVector l_lignes;
-    int l_etat = ETAT_RECUPERER;
-    for (;;) {
-        switch (l_etat) {
-        case ETAT_RECUPERER:
-            l_etat = RecupererLesCr(l_lignes);
-            break;
-        case ETAT_AUCUN_CR:
-            m_indexCourant = -1;
-            l_etat = NotifierAucunCr();
-            break;
-        case ETAT_LISTE:
-            l_etat = AfficherListeCr(l_lignes);
-            break;
-        case ETAT_NON_AFFICHABLE:
-            l_etat = NotifierCrNonAffichable();
-            break;
-        case ETAT_IMPRIMER_TOUS:
-            l_etat = ImprimerTousCr();
-            break;
-        case ETAT_SUPPRIMER_UN:
-            l_etat = SupprimerUnCr();
-            break;
-        case ETAT_SUPPRIMER_TOUS:
-            l_etat = SupprimerTousCr();
-            break;
-        case ETAT_AFFICHER:
-            if (m_indexCourant < 0 || m_indexCourant >= static_cast<int>(m_listeCR.size())) {
-                SPY_DEBUG << "GestionnaireCRPVN::Lister, aucun CR sélectionné";
-                l_etat = ETAT_LISTE;
-                break;
-            }
-            l_etat = AfficherCr(Fichier(m_listeCR[m_indexCourant]));
-            break;
-        case ETAT_QUITTER:
-            m_resultat = RESULTAT_QUITTER;
-            return m_resultat;
-        case ETAT_RETOUR:
-            m_resultat = RESULTAT_RETOUR;
-            return m_resultat;
-        default:
-            m_resultat = RESULTAT_ERREUR;
-            return m_resultat;
-        }
-    }
+    const int l_fin = modal::Derouler(
+        {
+            {ETAT_RECUPERER, [&] { return RecupererLesCr(l_lignes); }},
+            {ETAT_AUCUN_CR,
+             [&] {
+                 m_indexCourant = -1;
+                 return NotifierAucunCr();
+             }},
+            {ETAT_LISTE, [&] { return AfficherListeCr(l_lignes); }},
+            {ETAT_NON_AFFICHABLE, [&] { return NotifierCrNonAffichable(); }},
+            {ETAT_IMPRIMER_TOUS, [&] { return ImprimerTousCr(); }},
+            {ETAT_SUPPRIMER_UN, [&] { return SupprimerUnCr(); }},
+            {ETAT_SUPPRIMER_TOUS, [&] { return SupprimerTousCr(); }},
+            {ETAT_AFFICHER,
+             [&] {
+                 if (m_indexCourant < 0 || m_indexCourant >= static_cast<int>(m_listeCR.size())) {
+                     SPY_DEBUG << "GestionnaireCRPVN::Lister, aucun CR sélectionné";
+                     return static_cast<int>(ETAT_LISTE);
+                 }
+                 return AfficherCr(Fichier(m_listeCR[m_indexCourant]));
+             }},
+        },
+        ETAT_RECUPERER);
+    m_resultat = l_fin == ETAT_QUITTER  ? RESULTAT_QUITTER
+                 : l_fin == ETAT_RETOUR ? RESULTAT_RETOUR
+                                        : RESULTAT_ERREUR;
+    return m_resultat;
 }
 
 int GestionnaireCRPVN::RecupererLesCr(StringVector& p_lignes) {
@@ -277,40 +261,21 @@ int GestionnaireCRPVN::AfficherListeCr(const StringVector& p_lignes) {
     l_liste.Show(SW_SHOW);
     l_liste.SetFocus();
 
-    int l_etat = ETAT_FIN_ERREUR;
-    MSG l_msg;
-    while (l_etat == ETAT_FIN_ERREUR && GetMessageA(&l_msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&l_msg);
-        DispatchMessageA(&l_msg);
-        switch (l_liste.GetKey().GetId()) {
-        case Key::ENTER:
+    const auto l_choisir = [&](int p_etat) {
+        return [&l_liste, this, p_etat] {
             m_indexCourant = l_liste.GetIndex();
-            l_etat = ETAT_AFFICHER;
-            break;
-        case Key::F5:
-            l_etat = ETAT_SUPPRIMER_TOUS;
-            break;
-        case Key::F6:
-            m_indexCourant = l_liste.GetIndex();
-            l_etat = ETAT_SUPPRIMER_UN;
-            break;
-        case Key::F7:
-            l_etat = ETAT_RETOUR;
-            break;
-        case Key::F8:
-            if (ImpressionTotaleAutorisee())
-                l_etat = ETAT_IMPRIMER_TOUS;
-            l_liste.ResetKey();
-            break;
-        case Key::F9:
-            l_etat = ETAT_QUITTER;
-            break;
-        default:
-            break;
-        }
-        if (!l_liste.IsWindow())
-            break;
-    }
+            return p_etat;
+        };
+    };
+    // F8 is in the table only where it is offered.
+    std::vector<modal::Touche> l_touches = {{Key::ENTER, l_choisir(ETAT_AFFICHER)},
+                                            {Key::F5, ETAT_SUPPRIMER_TOUS},
+                                            {Key::F6, l_choisir(ETAT_SUPPRIMER_UN)},
+                                            {Key::F7, ETAT_RETOUR},
+                                            {Key::F9, ETAT_QUITTER}};
+    if (l_imprimerTout)
+        l_touches.emplace_back(Key::F8, ETAT_IMPRIMER_TOUS);
+    const int l_etat = modal::Dialogue(l_liste, std::move(l_touches)).Executer(ETAT_FIN_ERREUR);
     l_liste.Cacher();
     l_liste.Destroy();
     return l_etat;
@@ -489,32 +454,21 @@ int GestionnaireCRPVN::AfficherCr(const std::string& p_chemin) const {
 }
 
 int GestionnaireCRPVN::AfficherLeCR(const std::string& p_chemin) const {
-    int l_etat = AfficherCr(p_chemin);
-    for (;;) {
-        switch (l_etat) {
-        case ETAT_LISTE:
-            return 1;
-        case ETAT_RETOUR:
-            return 2;
-        case ETAT_NON_AFFICHABLE:
-            l_etat = NotifierCrNonAffichable();
-            break;
-        default:
-            SPY_DEBUG << "GestionnaireCRPVN::AfficherLeCR, etat non géré dans ce mini automate";
-            return 0;
-        }
-    }
+    const int l_fin =
+        modal::Derouler({{ETAT_NON_AFFICHABLE, [this] { return NotifierCrNonAffichable(); }}},
+                        AfficherCr(p_chemin));
+    if (l_fin == ETAT_LISTE)
+        return 1;
+    if (l_fin == ETAT_RETOUR)
+        return 2;
+    SPY_DEBUG << "GestionnaireCRPVN::AfficherLeCR, etat non géré dans ce mini automate";
+    return 0;
 }
 
 int GestionnaireCRPVN::ImprimerLesCR() const {
     CSentenceExpander l_texte(CSentenceExpander::FORMAT_AFFICHAGE);
     l_texte.concatCode(2105, kVelzen);
-    Notification l_attente(SetOfKey(), m_parent, l_texte.getText(), NOTIF_STANDARD);
-    l_attente.InitWindow(1);
-    l_attente.SetHeaderAllText(m_texte1, m_texte2, m_texte3, m_texte4);
-    l_attente.Show(SW_SHOW);
-    l_attente.UpdateWindow();
-    l_attente.SetFocus();
+    AvisAttente l_attente(m_parent, l_texte.getText(), {m_texte1, m_texte2, m_texte3, m_texte4});
 
     TFrmHTML l_cadre(m_parent);
     l_cadre.SetHeaderAllText(m_texte1, m_texte2, m_texte3, m_texte4);
@@ -524,8 +478,7 @@ int GestionnaireCRPVN::ImprimerLesCR() const {
     l_cadre.Afficher();
     l_cadre.Cacher();
     // The waiting notice stays on top while the hidden frame prints.
-    l_attente.Show(SW_SHOW);
-    l_attente.UpdateWindow();
+    l_attente.Montrer();
 
     int l_imprimes = 0;
     std::vector<std::string> l_destinations;

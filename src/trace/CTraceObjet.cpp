@@ -497,6 +497,10 @@ std::string CTraceObjet::TransformXmlString(const std::string& p_texte) {
     return Echapper(p_texte, false);
 }
 
+std::string CTraceObjet::TransformXmlAttribut(const std::string& p_texte) {
+    return Echapper(p_texte, true);
+}
+
 namespace {
 
 // The pieces of an element, built by appending: the nodes are written as

@@ -80,6 +80,8 @@ public:
     // "&#xD;"; characters XML cannot carry become the reference of U+FFFD.
     // Attribute values also get line feeds and tabs as references.
     static std::string TransformXmlString(const std::string& p_texte);
+    // The same for an attribute value.
+    static std::string TransformXmlAttribut(const std::string& p_texte);
 
 protected:
     // An empty node that a subclass's copy constructor fills with Cloner

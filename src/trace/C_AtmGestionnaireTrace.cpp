@@ -19,6 +19,7 @@
 #include "os/Errors.h"
 #include "os/Files.h"
 #include "os/Majuscules.h"
+#include "partage/FileEnvoi.h"
 #include "phrases/DicoMap.h"
 #include "phrases/Langue.h"
 #include "phrases/SentenceExpander.h"
@@ -248,12 +249,18 @@ int C_AtmGestionnaireTrace::TransitionInit() {
     Attente attente(Parent(), m_entetes);
     // A save cut after its commit, or a disk that was full, left a trace
     // without its exports: they are made now.
-    ExportsTrace::CompleterExports(m_repertoire);
+    const int sansExports = ExportsTrace::CompleterExports(m_repertoire);
     ChargerListe();
     if (m_nbArchives > 0)
         TrierArchivesOrdreChrono();
     PomperMessages();
     attente.Fermer();
+    if (sansExports > 0) {
+        CSentenceExpander texte(2);
+        texte.concatCodeAndSymbol(204, ":", "SPYXML");
+        texte.concatFreeText(std::to_string(sansExports));
+        Avertir(texte.getText());
+    }
     return 2;
 }
 
@@ -382,10 +389,7 @@ int C_AtmGestionnaireTrace::TransitionRenommageTrace() {
         // A trace is never left without a title: it keeps the one it has.
         SPY_DEBUG << "C_AtmGestionnaireTrace::TransitionRenommageTrace : titre vide refuse pour "
                   << fichier;
-        Key touche;
-        AfficheNotification(Parent(), m_entetes[0], m_entetes[1], m_entetes[2], m_entetes[3],
-                            GetDicoMapPhrase(202, "SPYXML"), SetOfKey{Key::YES}, Key::YES, touche,
-                            "", NOTIF_STANDARD, true);
+        Avertir(GetDicoMapPhrase(202, "SPYXML"));
         return 1;
     }
     WrapperFNCXMLOrvex xml;
@@ -416,11 +420,23 @@ int C_AtmGestionnaireTrace::TransitionRenommageTrace() {
                   << retour.TexteCorrespondant;
         return 1;
     }
-    // The exports carry the title too.
-    if (!ExportsTrace::ExporterTout(fichier))
+    // The exports carry the title too. One that cannot be made again goes,
+    // so that it is never left with the old title: the next opening of the
+    // archive makes it.
+    if (!ExportsTrace::ExporterTout(fichier)) {
         SPY_DEBUG << "C_AtmGestionnaireTrace::TransitionRenommageTrace : exports non refaits pour "
                   << fichier;
+        SupprimerExports(fichier);
+        Avertir(GetDicoMapPhrase(205, "SPYXML"));
+    }
+    partage::MettreEnFile(fichier); // the new title ships too
     return 1;
+}
+
+void C_AtmGestionnaireTrace::Avertir(const std::string& p_texte) {
+    Key touche;
+    AfficheNotification(Parent(), m_entetes[0], m_entetes[1], m_entetes[2], m_entetes[3], p_texte,
+                        SetOfKey{Key::YES}, Key::YES, touche, "", NOTIF_STANDARD, true);
 }
 
 int C_AtmGestionnaireTrace::TransitionProjectionHtml() {

@@ -73,6 +73,8 @@ protected:
 private:
     TWindow* Parent();
     void Initialiser();
+    // A notice in the dialogue's headers, closed with F1.
+    void Avertir(const std::string& p_texte);
 
     TWindow* m_parent = nullptr;
     // The active window is taken once, before the dialogue opens a window of

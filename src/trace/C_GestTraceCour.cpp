@@ -15,6 +15,7 @@
 #include "os/HostWindow.h"
 #include "os/WinMessages.h"
 #include "outils/KortalINI.h"
+#include "partage/FileEnvoi.h"
 #include "phrases/DicoMap.h"
 #include "phrases/Langue.h"
 #include "trace/CItemMpm.h"
@@ -386,6 +387,8 @@ void C_GestTraceCour::TesterCrash() {
     if (manquants > 0)
         SPY_DEBUG << "C_GestTraceCour::TesterCrash : " << manquants
                   << " trace(s) sans leurs exports";
+    // A save killed between its commit and its queue entry is queued now.
+    partage::Reconcilier();
 }
 
 void C_GestTraceCour::SupprimerTemporaires() {

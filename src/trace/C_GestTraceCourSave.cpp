@@ -19,6 +19,7 @@
 #include "os/Files.h"
 #include "os/LocalTime.h"
 #include "os/WinMessages.h"
+#include "partage/FileEnvoi.h"
 #include "phrases/DicoMap.h"
 #include "phrases/Langue.h"
 #include "trace/CTraceItem.h"
@@ -411,6 +412,9 @@ void C_GestTraceCour::Exporter(const std::string& p_xml) {
 }
 
 void C_GestTraceCour::Valider(const std::string& p_xml) {
+    // Queued for the shared archive, with the exports beside it; no network
+    // here. A second commit of the same save queues the same name again.
+    partage::MettreEnFile(p_xml);
     // Recording stops; the crash flag too, so the saved trace is not
     // offered again at the next start.
     SetActiveStatus(false);

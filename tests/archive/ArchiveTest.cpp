@@ -372,7 +372,9 @@ TEST_F(Dialogue, DeletingAsksFirstAndKey2ShowsTheTraceAgain) {
 TEST_F(Dialogue, AFailedProjectionIsReportedAndTheListComesBack) {
     Poser("20260305140709&VF3&Casse.xml", TraceSauvee("Casse") + "<pas du XML");
     spytest::WriteFile(Path("Trace/Temp/result.htm"), "stale page");
-    EXPECT_EQ(Lancer("F4 F9 F7"), 1);
+    // The archive first says that a trace is without its exports (F1).
+    EXPECT_EQ(Lancer("F1 F4 F9 F7"), 1);
+    EXPECT_TRUE(Montre("Notification", GetDicoMapPhrase(204, "SPYXML"))) << script->Journal();
     EXPECT_TRUE(Montre("Notification", GetDicoMapPhrase(23394, "VELZEN"))) << script->Journal();
     EXPECT_EQ(Compter("ChargeurHTML"), 0);
     EXPECT_FALSE(spytest::FileExists(Path("Trace/Temp/result.htm")));
@@ -380,7 +382,7 @@ TEST_F(Dialogue, AFailedProjectionIsReportedAndTheListComesBack) {
                              "impossible"));
     // F7 on the notice ends the dialogue at once.
     script->EffacerEcrans();
-    EXPECT_EQ(Lancer("F4 F7"), 1);
+    EXPECT_EQ(Lancer("F1 F4 F7"), 1);
     EXPECT_EQ(script->DernierEcran().rfind("== Notification", 0), 0u) << script->Journal();
 }
 

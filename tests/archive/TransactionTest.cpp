@@ -217,10 +217,46 @@ TEST_F(Transaction, AMissingExportIsToldAndMadeWhenTheArchiveOpens) {
     EXPECT_FALSE(C_GestTraceCour::GetActiveStatus());
     EXPECT_EQ(spytest::CleSpyDll("START_STOP", "CrashFlag"), "0");
 
+    // Still no room: the archive says so instead of opening as if all were well.
+    const auto dit = [&](int p_phrase) {
+        for (const std::string& e : script->Ecrans())
+            if (e.find(GetDicoMapPhrase(p_phrase, "SPYXML")) != std::string::npos)
+                return true;
+        return false;
+    };
+    script->EffacerEcrans();
+    script->Touches("F1 F9");
+    {
+        os::ScopedFileOps actif(plein);
+        C_AtmGestionnaireTrace(nullptr, "", "", "", "").Lancer();
+    }
+    EXPECT_TRUE(dit(204)) << script->Journal();
+    EXPECT_EQ(Archive().size(), 1u) << Lister();
+
+    script->EffacerEcrans();
     script->Touches("F9");
     C_AtmGestionnaireTrace(nullptr, "", "", "", "").Lancer();
+    EXPECT_FALSE(dit(204)) << script->Journal();
     EXPECT_EQ(Archive().size(), 3u) << Lister();
     ExportsDeChaqueTrace();
+
+    // A retitle whose exports cannot be made again leaves no export with the
+    // old title: they go, it is said, and the next opening makes them.
+    script->EffacerEcrans();
+    script->Touches("Backspace Backspace Backspace Backspace Backspace");
+    script->Texte("Nouveau");
+    script->Touches("Enter F1 F9");
+    {
+        os::ScopedFileOps actif(plein);
+        C_AtmGestionnaireTrace(nullptr, "", "", "", "").Lancer();
+    }
+    EXPECT_TRUE(dit(205)) << script->Journal();
+    EXPECT_EQ(Archive(), std::vector<std::string>{std::string(kBerline) + ".xml"});
+    script->Touches("F9");
+    C_AtmGestionnaireTrace(nullptr, "", "", "", "").Lancer();
+    ExportsDeChaqueTrace();
+    EXPECT_NE(spytest::ReadFile(Path(std::string("Trace/") + kBerline + "_GB.txt")).find("Nouveau"),
+              std::string::npos);
 }
 
 // What publications of dead processes left goes at the next start, in

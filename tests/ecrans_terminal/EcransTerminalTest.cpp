@@ -207,6 +207,8 @@ TEST_F(EcransTerminal, TheReportListsHelpNamesOnlyItsKeysAndBatteryReportsAreLis
             Lancer(tmux, c.taille, batterie ? "reports --battery" : "reports");
             ASSERT_TRUE(tmux.Attendre(batterie ? "VF7BBBBBBBB000002" : "VF7AAAAAAAA000001"))
                 << tmux.Ecran();
+            // The screen may come in more than one write: the help line last.
+            ASSERT_TRUE(tmux.Attendre(c.aide)) << tmux.Ecran();
             const std::string ecran = tmux.Ecran();
             EXPECT_EQ(ecran.find(batterie ? "VF7AAAAAAAA000001" : "VF7BBBBBBBB000002"),
                       std::string::npos)

@@ -10,6 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -177,6 +180,44 @@ TEST_F(HostTest, FaultyLinesAreReportedWithTheirNumberAndSkipped) {
     EXPECT_EQ(calcul.fils[0].attributs.at("codedef"), "P0200");
     EXPECT_TRUE(calcul.fils[0].fils.empty());
     EXPECT_EQ(t.Items()[2]->attributs.at("num"), "7");
+}
+
+// Each kind of row of the scenario table refuses its own faults: the words of
+// an action, of an item and of a detail, each with the usage of its row.
+TEST_F(HostTest, EachScenarioWordRefusesItsFaultsWithItsUsage) {
+    const struct {
+        const char* lignes;
+        const char* erreur;
+    } cas[] = {
+        {"entete a b c d e", "error: too many arguments: entete LINE1 [LINE2 [LINE3 [LINE4]]];"},
+        {"etat now", "error: 'etat' takes no argument;"},
+        {"modif a b", "error: too many arguments: modif [ITEM];"},
+        {"vehicule A opr=x",
+         "error: operator 'x' is not a number from 0 to 4294967295: vehicule NAME [LABEL] "
+         "[opr=N];"},
+        {"vehicule A\nmpm 3 ecriture=peut",
+         "error: ecriture= takes oui or non: mpm CHAPTER [LABEL] [ecriture=oui|non];"},
+        {"vehicule A\ntlch 3", "error: missing argument: tlch CHAPTER FILE [version=V]"},
+        {"vehicule A\nmpm 3\n mesure a b", "error: missing argument: mesure LABEL VALUE UNIT"},
+        {"vehicule A\nmpm 3\n valeur 0 1", "error: the measure has no line yet"},
+        {"vehicule A\nmpm 3\n mesure a b c\n bornes 1 2 3",
+         "error: line '1' is not a number from 0 to 0: bornes LINE MIN MAX;"},
+        {"vehicule A\ngestcomp\n version V min=1",
+         "error: 'version' takes no option: version TEXT;"},
+        {"vehicule A\ntlch 3 F\n res MAYBE", "error: result 'MAYBE' is not one of OK|NOK|ANNUL;"},
+        {"vehicule A\ncalculateur 3\n faux", "error: 'faux' details a fault: give a 'defaut'"},
+        {"vehicule A\ncalculateur 3\n defaut P1\n faux x", "error: 'faux' takes no argument;"},
+        {"vehicule A\narbre R\n choix x",
+         "error: unknown detail 'choix' for 'arbre' (details: conclusion LABEL | version V | res "
+         "RESULT);"},
+        {"vehicule A\nvin V\n x", "error: unknown detail 'x' for 'vin' (it takes none);"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.lignes);
+        Sortie r = Host("record --base '" + Path("run") + "' -", std::string(c.lignes) + "\n");
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_THAT(r.err, HasSubstr(c.erreur));
+    }
 }
 
 TEST_F(HostTest, ItemsBeforeAVehicleAreRefusedWithAWarning) {
@@ -502,6 +543,76 @@ TEST_F(HostTest, HelpForTheProgramAndEachCommand) {
 }
 
 // Options take their value after a blank or after '='.
+// The scenario words that `record --help` lists come from the table that
+// plays them: the manual page names each of them, and describes no other.
+TEST_F(HostTest, TheManualPageNamesTheScenarioWordsOfTheHelp) {
+    const std::string aide = Host("record --help").out;
+    const std::size_t debut = aide.find("Scenario lines");
+    ASSERT_NE(debut, std::string::npos) << aide;
+    std::istringstream lignes(aide.substr(debut, aide.find("\nOptions:") - debut));
+    std::set<std::string> mots, details;
+    std::string ligne, texteDetails;
+    const auto finirDetails = [&] {
+        // "a | b c | d + fault details": a, b, d.
+        std::size_t i = 0;
+        while (i < texteDetails.size()) {
+            std::istringstream morceau(texteDetails.substr(i, texteDetails.find(" | ", i) - i));
+            std::string mot;
+            morceau >> mot;
+            details.insert(mot);
+            const std::size_t barre = texteDetails.find(" | ", i);
+            i = barre == std::string::npos ? texteDetails.size() : barre + 3;
+        }
+        texteDetails.clear();
+    };
+    while (std::getline(lignes, ligne)) {
+        if (ligne.rfind("        details: ", 0) == 0) {
+            texteDetails = ligne.substr(17);
+        } else if (!texteDetails.empty() && ligne.rfind(std::string(17, ' '), 0) == 0) {
+            texteDetails += " " + ligne.substr(17);
+        } else {
+            finirDetails();
+            if (ligne.size() > 4 && ligne.rfind("    ", 0) == 0 && ligne[4] != ' ')
+                mots.insert(ligne.substr(4, ligne.find(' ', 4) - 4));
+        }
+    }
+    finirDetails();
+    ASSERT_GT(mots.size(), 40u) << aide;
+    ASSERT_GT(details.size(), 25u) << aide;
+
+    const std::string page = spytest::ReadFile(SPYORVEX_HOST_MANUEL);
+    const std::size_t section = page.find("\n.SH SCENARIO FILES");
+    ASSERT_NE(section, std::string::npos);
+    std::istringstream manuel(page.substr(section, page.find("\n.SH EXIT STATUS") - section));
+    // Bold words: a .B, .BI or .BR line's first word, and those after \fB.
+    const std::regex macro(R"(^\.(?:B|BI|BR) +"?([a-z_]+))");
+    const std::regex gras(R"(\\fB([a-z_]+))");
+    std::set<std::string> enGras;
+    std::vector<std::string> entrees; // the first word of each entry of a word
+    bool entree = false, sousSections = false;
+    while (std::getline(manuel, ligne)) {
+        sousSections = sousSections || ligne == ".SS Host actions";
+        std::smatch m;
+        if (std::regex_search(ligne, m, macro)) {
+            enGras.insert(m[1]);
+            if (entree && sousSections)
+                entrees.push_back(m[1]);
+        }
+        for (std::sregex_iterator it(ligne.begin(), ligne.end(), gras), fin; it != fin; ++it)
+            enGras.insert((*it)[1]);
+        entree = ligne == ".TP";
+    }
+    for (const std::string& mot : mots)
+        EXPECT_TRUE(enGras.count(mot)) << "the manual page does not name '" << mot << "'";
+    for (const std::string& mot : details)
+        EXPECT_TRUE(enGras.count(mot))
+            << "the manual page does not name the detail '" << mot << "'";
+    for (const std::string& mot : entrees)
+        EXPECT_TRUE(mots.count(mot))
+            << "the manual page describes '" << mot << "', which no scenario plays";
+    EXPECT_GT(entrees.size(), 30u);
+}
+
 TEST_F(HostTest, OptionValuesWithOrWithoutEquals) {
     for (const char* forme : {"--base=run --lang=GB --keys=F2", "--base run --lang GB --keys F2"}) {
         std::filesystem::remove_all(Path("run"));

@@ -88,8 +88,12 @@ endif()
 if(NM)
   run(${NM} -D --defined-only -C "${lib}")
   string(REPLACE "\n" ";" symbols "${RUN_OUTPUT}")
-  file(GLOB_RECURSE headers "${prefix}/include/spyorvex/*.h")
-  # Exported classes and functions, with the namespace they are declared in.
+  # Exported classes and functions, with the namespace they are declared in:
+  # those of the installed headers, and the few the project's own programs
+  # (spyorvex and its shared-archive client) take from the library, declared
+  # SPYORVEX_API in headers that are not installed.
+  file(GLOB_RECURSE headers "${prefix}/include/spyorvex/*.h" "${PROJECT_SOURCE}/src/*.h"
+       "${PROJECT_SOURCE}/platform/*.h")
   set(classes "")
   foreach(h IN LISTS headers)
     file(STRINGS "${h}" lines REGEX "SPYORVEX_API|^namespace [A-Za-z_0-9]+ {|^} *// *namespace")
@@ -132,7 +136,7 @@ if(NM)
   # The version entry point is a plain C function.
   list(APPEND classes SpyOrvexVersion)
   list(JOIN classes "|" alternatives)
-  set(allowed "^(vtable for |typeinfo for |typeinfo name for |VTT for |non-virtual thunk to |virtual thunk to |guard variable for )?(${alternatives})(\\[abi:cxx11\\])?(::|$| |\\()")
+  set(allowed "^(vtable for |typeinfo for |typeinfo name for |VTT for |non-virtual thunk to |virtual thunk to |guard variable for )?(${alternatives})(\\[abi:[a-z0-9]+\\])?(::|$| |\\()")
   set(leaks "")
   foreach(line IN LISTS symbols)
     # "address type name"; weak and unique template instances of the

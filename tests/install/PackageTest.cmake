@@ -18,7 +18,7 @@ if(NOT n EQUAL 1)
 endif()
 run(${DPKG_DEB} --field "${debs}" Package Depends)
 if(NOT RUN_OUTPUT MATCHES "Package: spyorvex" OR NOT RUN_OUTPUT MATCHES "libxml2"
-   OR NOT RUN_OUTPUT MATCHES "libsqlite3")
+   OR NOT RUN_OUTPUT MATCHES "libsqlite3" OR NOT RUN_OUTPUT MATCHES "libpq5")
   message(FATAL_ERROR "unexpected control fields:\n${RUN_OUTPUT}")
 endif()
 

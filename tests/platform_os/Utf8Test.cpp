@@ -107,3 +107,19 @@ TEST(Utf8, AWholeTextIsValidOnlyWhenEveryByteBelongsToACharacter) {
 }
 
 } // namespace
+
+// A text cut to a byte count keeps whole characters only, whatever the
+// length of the one the limit falls in.
+TEST(Utf8, ACutNeverSplitsACharacter) {
+    const std::string texte = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"; // a é € 😀
+    const struct {
+        std::size_t max;
+        std::size_t garde;
+    } cas[] = {{0, 0}, {1, 1}, {2, 1}, {3, 3}, {4, 3},   {5, 3},
+               {6, 6}, {7, 6}, {8, 6}, {9, 6}, {10, 10}, {11, 10}};
+    for (const auto& c : cas) {
+        const std::size_t n = os::CoupureUtf8(texte, c.max);
+        EXPECT_EQ(n, c.garde) << c.max;
+        EXPECT_TRUE(os::Utf8Valide(std::string_view(texte).substr(0, n))) << c.max;
+    }
+}

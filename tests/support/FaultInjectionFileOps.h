@@ -43,6 +43,9 @@ public:
     bool MakeDir(const std::string& path) override { return m_target.MakeDir(path); }
     bool RemoveDir(const std::string& path) override { return m_target.RemoveDir(path); }
     bool SyncDir(const std::string& dir) override { return m_target.SyncDir(dir); }
+    bool Link(const std::string& existing, const std::string& name) override {
+        return m_target.Link(existing, name);
+    }
     void DropCache(int handle, long long offset, long long length) override {
         m_target.DropCache(handle, offset, length);
     }
