@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "commun/FichierUtf8.h"
 #include "commun/StockageTrace.h"
@@ -31,9 +32,55 @@ std::string TexteChapitre(const CTraceObjet& p_chapitre) {
 
 } // namespace
 
-C_XmlTraceFile::C_XmlTraceFile(const std::string& p_nom) : C_XmlFile(p_nom) {}
+struct C_XmlTraceFile::Etat {
+    // The open chapter as the file holds it: its id (-1: unknown) and the
+    // end offset of each of its items; the file's size (-1: unknown).
+    long long m_IdEcrit = -1;
+    std::vector<long> m_FinItems;
+    long m_TailleFichier = -1;
+    // End of the records a successful write put on disk: a write that
+    // starts before it replaces them, so it is journaled.
+    long m_FinSure = 0;
+    bool m_ChapitreAJour = true;
+    bool m_EcritureReussie = true;
+    // Closed chapters whose text never reached the disk; it goes at the
+    // committed end with the next write.
+    std::string m_Attente;
+    // The buffer of the tail being written and the items' end offsets it
+    // gives, kept from one write to the next.
+    std::string m_Queue;
+    std::vector<long> m_FinsNouvelles;
+    // The file holds the bytes of m_Queue (from the journal's room on) at
+    // m_DebutQueue, the records among them m_StableQueue long.
+    bool m_QueueValide = false;
+    long m_DebutQueue = 0;
+    long m_StableQueue = 0;
+    // The journal, one file reused by every change of this trace.
+    stockage::Journal m_Journal;
+    // The file, open from the first write of the trace on.
+    stockage::FichierOuvert m_Ouvert;
+};
 
-C_XmlTraceFile::C_XmlTraceFile(const C_XmlTraceFile& p_source) = default;
+C_XmlTraceFile::C_XmlTraceFile(const std::string& p_nom)
+    : C_XmlFile(p_nom), d(std::make_unique<Etat>()) {}
+
+// The journal and the open file start closed in the copy (their own copies do).
+C_XmlTraceFile::C_XmlTraceFile(const C_XmlTraceFile& p_source)
+    : C_XmlFile(p_source), m_FinValidee(p_source.m_FinValidee),
+      m_PosEcriture(p_source.m_PosEcriture), m_Is_Initialise(p_source.m_Is_Initialise),
+      d(std::make_unique<Etat>(*p_source.d)) {}
+
+bool C_XmlTraceFile::IsChapitreAJour() const {
+    return d->m_ChapitreAJour;
+}
+
+bool C_XmlTraceFile::IsEcritureReussie() const {
+    return d->m_EcritureReussie;
+}
+
+bool C_XmlTraceFile::IsAJour() const {
+    return m_Is_Initialise && d->m_ChapitreAJour && d->m_Attente.empty();
+}
 
 C_XmlTraceFile::~C_XmlTraceFile() {
     // The applied journal this object left goes with it (a copy knows of none).
@@ -44,27 +91,27 @@ bool C_XmlTraceFile::InitFile() {
     m_FinValidee = 0;
     m_Is_Initialise = false;
     OublierChapitreEcrit();
-    m_Attente.clear();
-    m_Ouvert.Fermer();
+    d->m_Attente.clear();
+    d->m_Ouvert.Fermer();
     SPY_DEBUG << "C_XmlTraceFile::InitFile : ecriture de l'entete du fichier trace : "
               << m_NomFichier;
     // A journal left by a crash belongs to the content that goes now; it
     // must not come back over the new trace after a power cut.
-    if (!m_Journal.Supprimer(m_NomFichier, true))
+    if (!d->m_Journal.Supprimer(m_NomFichier, true))
         SPY_DEBUG << "C_XmlTraceFile::InitFile : suppression du journal impossible, erreur "
                   << GetLastError();
     if (!stockage::Creer(m_NomFichier, ENTETE + CLOTURE)) {
         SPY_DEBUG << "C_XmlTraceFile::InitFile : ecriture de l'entete du fichier trace impossible:"
                   << " erreur " << GetLastError();
-        m_EcritureReussie = m_ChapitreAJour = false;
+        d->m_EcritureReussie = d->m_ChapitreAJour = false;
         return false;
     }
     m_FinValidee = static_cast<long>(ENTETE.size());
-    m_PosEcriture = m_FinSure = m_FinValidee;
-    m_TailleFichier = static_cast<long>(ENTETE.size() + CLOTURE.size());
+    m_PosEcriture = d->m_FinSure = m_FinValidee;
+    d->m_TailleFichier = static_cast<long>(ENTETE.size() + CLOTURE.size());
     m_Is_Initialise = true;
-    m_ChapitreAJour = true;
-    m_EcritureReussie = true;
+    d->m_ChapitreAJour = true;
+    d->m_EcritureReussie = true;
     return true;
 }
 
@@ -72,30 +119,30 @@ bool C_XmlTraceFile::EcrireQueue(long p_debut, std::string& p_tampon, std::size_
                                  long p_stable) {
     const long l_taille = p_debut + static_cast<long>(p_tampon.size() - p_place);
     // Replacing complete records: a kill in the middle must not lose them.
-    const bool l_journal = p_debut < m_FinSure;
-    if (l_journal &&
-        !m_Journal.Ecrire(m_NomFichier, p_debut, p_tampon, p_place, p_stable,
-                          m_TailleFichier >= 0 ? m_TailleFichier : os::FileSize(m_NomFichier))) {
+    const bool l_journal = p_debut < d->m_FinSure;
+    if (l_journal && !d->m_Journal.Ecrire(m_NomFichier, p_debut, p_tampon, p_place, p_stable,
+                                          d->m_TailleFichier >= 0 ? d->m_TailleFichier
+                                                                  : os::FileSize(m_NomFichier))) {
         // Without its journal the write could tear what is on disk: it waits.
         SPY_DEBUG << "C_XmlTraceFile::WriteChapitre : ecriture du journal impossible, erreur "
                   << GetLastError();
         return false;
     }
-    const bool l_couper = m_TailleFichier < 0 || l_taille < m_TailleFichier;
+    const bool l_couper = d->m_TailleFichier < 0 || l_taille < d->m_TailleFichier;
     const std::string_view l_queue = std::string_view(p_tampon).substr(p_place);
-    if (!m_Ouvert.EcrireA(m_NomFichier, p_debut, l_queue, l_couper)) {
+    if (!d->m_Ouvert.EcrireA(m_NomFichier, p_debut, l_queue, l_couper)) {
         SPY_DEBUG << "C_XmlTraceFile::WriteChapitre : echec de l'ecriture de " << l_queue.size()
                   << " octets, erreur " << GetLastError() << " : " << m_NomFichier;
         // What the file holds behind p_debut is unknown now.
-        m_TailleFichier = -1;
+        d->m_TailleFichier = -1;
         return false;
     }
-    m_TailleFichier = l_taille;
-    m_FinSure = p_debut + p_stable;
+    d->m_TailleFichier = l_taille;
+    d->m_FinSure = p_debut + p_stable;
     // The file holds the journal's bytes now: the journal stays as it is,
     // seen to be applied if it comes back after a power cut.
     if (l_journal)
-        m_Journal.Applique();
+        d->m_Journal.Applique();
     return true;
 }
 
@@ -110,7 +157,7 @@ void C_XmlTraceFile::WriteChapitre(const CTraceObjet& p_chapitre) {
     if (!l_fichier.Open(m_NomFichier, TFile::WriteOnly | TFile::OpenExisting,
                         TFile::PermReadWrite)) {
         SPY_DEBUG << "C_XmlTraceFile::WriteChapitre - fichier non ouvert :" << m_NomFichier;
-        m_ChapitreAJour = m_EcritureReussie = false;
+        d->m_ChapitreAJour = d->m_EcritureReussie = false;
         return;
     }
     std::string l_chapitre;
@@ -120,16 +167,16 @@ void C_XmlTraceFile::WriteChapitre(const CTraceObjet& p_chapitre) {
     l_fichier.SetTampon(nullptr);
     l_fichier.Close();
     const long l_debut = m_FinValidee;
-    const long l_attente = static_cast<long>(m_Attente.size());
-    std::string l_queue = m_Attente + l_chapitre + CLOTURE;
+    const long l_attente = static_cast<long>(d->m_Attente.size());
+    std::string l_queue = d->m_Attente + l_chapitre + CLOTURE;
     const long l_stable = l_attente + static_cast<long>(l_chapitre.size());
-    m_ChapitreAJour = m_EcritureReussie = EcrireQueue(l_debut, l_queue, 0, l_stable);
-    if (!m_ChapitreAJour) {
+    d->m_ChapitreAJour = d->m_EcritureReussie = EcrireQueue(l_debut, l_queue, 0, l_stable);
+    if (!d->m_ChapitreAJour) {
         m_PosEcriture = m_FinValidee;
         return;
     }
     m_FinValidee += l_attente;
-    m_Attente.clear();
+    d->m_Attente.clear();
     m_PosEcriture = l_debut + l_stable;
 }
 
@@ -142,31 +189,31 @@ void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_
     // of another id, or one behind closed chapters still waiting, is written
     // again from its start tag.
     const unsigned l_nb = p_chapitre.GetNbrItem();
-    std::size_t l_premier = std::min<std::size_t>({p_premier, l_nb, m_FinItems.size()});
-    if (m_IdEcrit != static_cast<long long>(p_chapitre.GetIdChapitre()) || !m_Attente.empty())
+    std::size_t l_premier = std::min<std::size_t>({p_premier, l_nb, d->m_FinItems.size()});
+    if (d->m_IdEcrit != static_cast<long long>(p_chapitre.GetIdChapitre()) || !d->m_Attente.empty())
         l_premier = 0;
-    const long l_debut = l_premier == 0 ? m_FinValidee : m_FinItems[l_premier - 1];
+    const long l_debut = l_premier == 0 ? m_FinValidee : d->m_FinItems[l_premier - 1];
 
     // The tail goes after room for its journal record's first line.
     constexpr std::size_t l_place = stockage::Journal::kPlace;
-    const std::size_t l_connus = m_FinItems.size();
+    const std::size_t l_connus = d->m_FinItems.size();
     // The bytes of items the file holds are taken from the previous tail
     // when it has them: read back, the pages come into the cache in small
     // units, which the long write over them then flushes three times slower
     // than the large units the previous long write left.
     std::string l_avant;
     long l_debutAvant = -1, l_stableAvant = 0;
-    if (m_QueueValide && l_premier + 1 < l_connus) {
-        l_avant.swap(m_Queue);
-        l_debutAvant = m_DebutQueue;
-        l_stableAvant = m_StableQueue;
-        m_Queue.reserve(l_avant.size());
+    if (d->m_QueueValide && l_premier + 1 < l_connus) {
+        l_avant.swap(d->m_Queue);
+        l_debutAvant = d->m_DebutQueue;
+        l_stableAvant = d->m_StableQueue;
+        d->m_Queue.reserve(l_avant.size());
     }
-    m_QueueValide = false;
-    std::string& l_queue = m_Queue;
+    d->m_QueueValide = false;
+    std::string& l_queue = d->m_Queue;
     l_queue.assign(l_place, ' ');
     if (l_premier == 0) {
-        l_queue += m_Attente;
+        l_queue += d->m_Attente;
         l_queue += stockage::DebutChapitre(static_cast<unsigned>(p_chapitre.GetIdChapitre()));
     }
     auto taille = [&]() { return static_cast<long>(l_queue.size() - l_place); };
@@ -174,7 +221,7 @@ void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_
     // changed in place) are read back from it, in one read per run of them;
     // the others are serialised. The end offsets of the items written go
     // to l_fins.
-    std::vector<long>& l_fins = m_FinsNouvelles;
+    std::vector<long>& l_fins = d->m_FinsNouvelles;
     l_fins.clear();
     long l_runDebut = -1, l_runFin = -1; // bytes of the file still to read
     bool l_luOk = true;
@@ -187,7 +234,7 @@ void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_
             l_queue.append(l_avant, l_place + static_cast<std::size_t>(l_runDebut - l_debutAvant),
                            l_n);
         else
-            l_luOk = m_Ouvert.LireA(m_NomFichier, l_runDebut, l_n, l_queue);
+            l_luOk = d->m_Ouvert.LireA(m_NomFichier, l_runDebut, l_n, l_queue);
         l_runDebut = l_runFin = -1;
     };
     auto finCourante = [&]() {
@@ -198,11 +245,11 @@ void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_
         const CTraceItem* l_item = p_chapitre.ConsulterItem(static_cast<unsigned>(i));
         if (l_item && i > 0 && i < l_connus && i != p_premier &&
             (p_sansMarque || !l_item->IsModifie())) {
-            if (l_runDebut < 0 || l_runFin != m_FinItems[i - 1]) {
+            if (l_runDebut < 0 || l_runFin != d->m_FinItems[i - 1]) {
                 lireRun();
-                l_runDebut = m_FinItems[i - 1];
+                l_runDebut = d->m_FinItems[i - 1];
             }
-            l_runFin = m_FinItems[i];
+            l_runFin = d->m_FinItems[i];
         } else if (l_item) {
             lireRun();
             FileSpec l_tampon;
@@ -217,9 +264,9 @@ void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_
         // The file did not give its bytes back: they are built again.
         SPY_DEBUG << "C_XmlTraceFile::WriteChapitre : relecture impossible, erreur "
                   << GetLastError() << " : " << m_NomFichier;
-        m_Ouvert.Fermer();
-        m_FinItems.clear();
-        m_IdEcrit = -1;
+        d->m_Ouvert.Fermer();
+        d->m_FinItems.clear();
+        d->m_IdEcrit = -1;
         WriteChapitre(p_chapitre, 0, p_sansMarque);
         return;
     }
@@ -228,25 +275,25 @@ void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_
     l_queue += stockage::kFinChapitre;
     l_queue += CLOTURE;
 
-    m_ChapitreAJour = m_EcritureReussie = EcrireQueue(l_debut, l_queue, l_place, l_stable);
-    if (!m_ChapitreAJour) {
+    d->m_ChapitreAJour = d->m_EcritureReussie = EcrireQueue(l_debut, l_queue, l_place, l_stable);
+    if (!d->m_ChapitreAJour) {
         // The items before l_debut are still on disk; the rest is written again.
-        m_FinItems.resize(l_premier);
+        d->m_FinItems.resize(l_premier);
         if (l_premier == 0)
-            m_IdEcrit = -1;
+            d->m_IdEcrit = -1;
         return;
     }
-    m_FinItems.resize(l_premier);
-    m_FinItems.insert(m_FinItems.end(), l_fins.begin(), l_fins.end());
+    d->m_FinItems.resize(l_premier);
+    d->m_FinItems.insert(d->m_FinItems.end(), l_fins.begin(), l_fins.end());
     if (l_premier == 0) {
-        m_FinValidee += static_cast<long>(m_Attente.size());
-        m_Attente.clear();
+        m_FinValidee += static_cast<long>(d->m_Attente.size());
+        d->m_Attente.clear();
     }
-    m_IdEcrit = static_cast<long long>(p_chapitre.GetIdChapitre());
+    d->m_IdEcrit = static_cast<long long>(p_chapitre.GetIdChapitre());
     m_PosEcriture = l_pos + static_cast<long>(stockage::kFinChapitre.size());
-    m_QueueValide = true;
-    m_DebutQueue = l_debut;
-    m_StableQueue = l_stable;
+    d->m_QueueValide = true;
+    d->m_DebutQueue = l_debut;
+    d->m_StableQueue = l_stable;
 }
 
 bool C_XmlTraceFile::Initialiser() {
@@ -254,31 +301,31 @@ bool C_XmlTraceFile::Initialiser() {
         return true;
     // The chapters waiting for a disk that refused them still belong to
     // this trace: they go behind the new header.
-    std::string l_attente = std::move(m_Attente);
+    std::string l_attente = std::move(d->m_Attente);
     const bool l_ok = InitFile();
-    m_Attente = std::move(l_attente);
+    d->m_Attente = std::move(l_attente);
     return l_ok;
 }
 
 void C_XmlTraceFile::OublierChapitreEcrit() {
-    m_IdEcrit = -1;
-    m_QueueValide = false;
-    m_FinItems.clear();
+    d->m_IdEcrit = -1;
+    d->m_QueueValide = false;
+    d->m_FinItems.clear();
     // The buffers a long chapter left go with it.
-    std::vector<long>().swap(m_FinItems);
-    std::vector<long>().swap(m_FinsNouvelles);
-    std::string().swap(m_Queue);
-    m_Journal.LibererTampon();
+    std::vector<long>().swap(d->m_FinItems);
+    std::vector<long>().swap(d->m_FinsNouvelles);
+    std::string().swap(d->m_Queue);
+    d->m_Journal.LibererTampon();
 }
 
 void C_XmlTraceFile::Fermer() {
-    m_Ouvert.Fermer();
+    d->m_Ouvert.Fermer();
     LibererJournal();
 }
 
 void C_XmlTraceFile::LibererJournal() {
     // A journal whose write did not reach the file stays for the repair.
-    if (!m_Journal.Liberer(m_NomFichier))
+    if (!d->m_Journal.Liberer(m_NomFichier))
         SPY_DEBUG << "C_XmlTraceFile::Fermer : suppression impossible de "
                   << stockage::NomJournal(m_NomFichier) << ", erreur " << GetLastError();
 }
@@ -286,28 +333,28 @@ void C_XmlTraceFile::LibererJournal() {
 void C_XmlTraceFile::CloturerChapitre() {
     if (!m_Is_Initialise)
         InitFile();
-    if (!m_ChapitreAJour) {
+    if (!d->m_ChapitreAJour) {
         SPY_DEBUG << "C_XmlTraceFile::CloturerChapitre : le chapitre ouvert n'est pas a jour "
                      "sur le disque : "
                   << m_NomFichier;
-        m_EcritureReussie = false;
+        d->m_EcritureReussie = false;
     }
     m_FinValidee = m_PosEcriture;
-    m_ChapitreAJour = true;
+    d->m_ChapitreAJour = true;
     // The closed chapter stays as it is; only the file's size is still known.
     OublierChapitreEcrit();
 }
 
 void C_XmlTraceFile::CloturerChapitre(const CTraceChapitre& p_chapitre) {
-    if (m_ChapitreAJour) {
+    if (d->m_ChapitreAJour) {
         CloturerChapitre();
         return;
     }
     SPY_DEBUG << "C_XmlTraceFile::CloturerChapitre : chapitre gardé pour la prochaine ecriture : "
               << m_NomFichier;
-    m_Attente += TexteChapitre(p_chapitre);
+    d->m_Attente += TexteChapitre(p_chapitre);
     m_PosEcriture = m_FinValidee;
-    m_ChapitreAJour = true;
+    d->m_ChapitreAJour = true;
     OublierChapitreEcrit();
 }
 
@@ -318,7 +365,7 @@ void C_XmlTraceFile::CopieContenu(const C_XmlTraceFile& p_source) {
     }
     CloturerChapitre();
     OublierChapitreEcrit();
-    m_EcritureReussie = false;
+    d->m_EcritureReussie = false;
     if (!m_Is_Initialise || !os::FileExists(m_NomFichier)) {
         SPY_DEBUG << "C_XmlTraceFile::CopieContenu : fich_cible.fail()!=0";
         return;
@@ -333,8 +380,8 @@ void C_XmlTraceFile::CopieContenu(const C_XmlTraceFile& p_source) {
     std::string l_sortie;
     AjouterLignes(l_source, static_cast<std::size_t>(l_debut), l_sortie);
     const long l_stable = static_cast<long>(l_sortie.size());
-    m_EcritureReussie = EcrireQueue(m_FinValidee, l_sortie, 0, l_stable);
-    if (!m_EcritureReussie)
+    d->m_EcritureReussie = EcrireQueue(m_FinValidee, l_sortie, 0, l_stable);
+    if (!d->m_EcritureReussie)
         SPY_DEBUG << "C_XmlTraceFile::CopieContenu : ecriture impossible : " << m_NomFichier;
 }
 
@@ -424,10 +471,10 @@ bool C_XmlTraceFile::ChangerNomXml(const std::string& p_nom) {
     // journal holds a record of the old one: it is settled first (replayed
     // if its write did not reach the file) and goes for good, so that no
     // power cut brings it back over the new file.
-    m_Ouvert.Fermer();
-    m_Journal.Fermer();
+    d->m_Ouvert.Fermer();
+    d->m_Journal.Fermer();
     // The file's bytes change: the last tail written is no longer theirs.
-    m_QueueValide = false;
+    d->m_QueueValide = false;
     if (stockage::RejouerJournal(m_NomFichier) == stockage::Rejeu::Echec) {
         SPY_DEBUG << "C_XmlTraceFile::ChangerNomXml : journal impossible a solder, erreur "
                   << GetLastError();

@@ -1,12 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "SpyOrvexExport.h"
 #include "commun/C_XmlFile.h"
-#include "commun/StockageTrace.h"
 
 class CTraceChapitre;
 class CTraceObjet;
@@ -87,13 +86,13 @@ public:
     bool IsInitialise() const { return m_Is_Initialise; }
     // False when the last write of the open chapter did not reach the file:
     // the chapter must be written again before it is closed.
-    bool IsChapitreAJour() const { return m_ChapitreAJour; }
+    bool IsChapitreAJour() const;
     // False when the last operation (InitFile, a write, a copy) did not
     // reach the disk whole; the cause is in the debug stream.
-    bool IsEcritureReussie() const { return m_EcritureReussie; }
+    bool IsEcritureReussie() const;
     // True when everything this object was given is on disk: initialised,
     // the open chapter written, no closed chapter waiting.
-    bool IsAJour() const { return m_Is_Initialise && m_ChapitreAJour && m_Attente.empty(); }
+    bool IsAJour() const;
 
 private:
     // Forgets where the open chapter's items lie: the next write starts
@@ -110,30 +109,8 @@ private:
     long m_FinValidee = 0;  // where the open chapter starts
     long m_PosEcriture = 0; // end of the open chapter after the last write
     bool m_Is_Initialise = false;
-    // The open chapter as the file holds it: its id (-1: unknown) and the
-    // end offset of each of its items; the file's size (-1: unknown).
-    long long m_IdEcrit = -1;
-    std::vector<long> m_FinItems;
-    long m_TailleFichier = -1;
-    // End of the records a successful write put on disk: a write that
-    // starts before it replaces them, so it is journaled.
-    long m_FinSure = 0;
-    bool m_ChapitreAJour = true;
-    bool m_EcritureReussie = true;
-    // Closed chapters whose text never reached the disk; it goes at the
-    // committed end with the next write.
-    std::string m_Attente;
-    // The buffer of the tail being written and the items' end offsets it
-    // gives, kept from one write to the next.
-    std::string m_Queue;
-    std::vector<long> m_FinsNouvelles;
-    // The file holds the bytes of m_Queue (from the journal's room on) at
-    // m_DebutQueue, the records among them m_StableQueue long.
-    bool m_QueueValide = false;
-    long m_DebutQueue = 0;
-    long m_StableQueue = 0;
-    // The journal, one file reused by every change of this trace.
-    stockage::Journal m_Journal;
-    // The file, open from the first write of the trace on.
-    stockage::FichierOuvert m_Ouvert;
+    // The rest of the writer's state (what the file holds of the open
+    // chapter, the tail buffer, the journal, the open file).
+    struct Etat;
+    std::unique_ptr<Etat> d;
 };

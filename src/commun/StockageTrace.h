@@ -3,8 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "SpyOrvexExport.h"
-
 // The bytes of a trace file on disk, in one place: the frame (header line,
 // chapter tags, closing line), the in-place writes that keep the file a
 // complete document, the journal that makes a write over complete records
@@ -26,15 +24,15 @@ inline constexpr std::string_view kCloture = "</Trace>\n";
 // The line that ends a chapter.
 inline constexpr std::string_view kFinChapitre = "</chapitre>\r\n";
 // The line that starts a chapter: its id on at least three digits.
-SPYORVEX_API std::string DebutChapitre(unsigned p_id);
+std::string DebutChapitre(unsigned p_id);
 
 // Creates or replaces the file with one holding p_octets (os::Publish): the
 // old whole file or the new one at every moment, the name durable.
-SPYORVEX_API bool Creer(const std::string& p_chemin, std::string_view p_octets);
+bool Creer(const std::string& p_chemin, std::string_view p_octets);
 // Writes p_octets at p_offset of the existing file, cuts the file behind
 // them when p_couper is set, and flushes it to disk.
-SPYORVEX_API bool EcrireA(const std::string& p_chemin, long long p_offset,
-                          std::string_view p_octets, bool p_couper);
+bool EcrireA(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
+             bool p_couper);
 
 // A trace file kept open from one write to the next: opened by the first
 // write or read, closed after a write that failed (its state on disk is
@@ -48,7 +46,7 @@ SPYORVEX_API bool EcrireA(const std::string& p_chemin, long long p_offset,
 // more than twice as much to flush as one into the large units it makes
 // for a long write into pages it does not hold. Done once per stretch of
 // the file, since the pages of the last long write are large already.
-class SPYORVEX_API FichierOuvert {
+class FichierOuvert {
 public:
     FichierOuvert() = default;
     FichierOuvert(const FichierOuvert&) {}
@@ -83,14 +81,13 @@ private:
 // write replaces without a journal of its own (p_stable: the records, not
 // the closing lines that the next append writes over). Flushed, its name
 // too, before the file itself may be touched.
-SPYORVEX_API std::string NomJournal(const std::string& p_chemin);
-SPYORVEX_API bool EcrireJournal(const std::string& p_chemin, long long p_offset,
-                                std::string_view p_octets, long long p_stable,
-                                long long p_tailleAvant);
+std::string NomJournal(const std::string& p_chemin);
+bool EcrireJournal(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
+                   long long p_stable, long long p_tailleAvant);
 // Removes the journal; p_durable flushes the directory after it, for a
 // removal that the next write relies on. A journal that is not there is no
 // failure.
-SPYORVEX_API bool SupprimerJournal(const std::string& p_chemin, bool p_durable);
+bool SupprimerJournal(const std::string& p_chemin, bool p_durable);
 
 // The journal of one trace file, one file reused from change to change:
 // its record is written over the previous one with one flush (the file is
@@ -102,7 +99,7 @@ SPYORVEX_API bool SupprimerJournal(const std::string& p_chemin, bool p_durable);
 // the directory's metadata, as much as the write itself. The journal goes
 // when the trace ends (Liberer). The handle stays open, with the rules of
 // FichierOuvert. A copy starts knowing nothing of the file.
-class SPYORVEX_API Journal {
+class Journal {
 public:
     Journal() = default;
     Journal(const Journal&) {}
@@ -160,6 +157,6 @@ enum class Rejeu {
 };
 // Replays the journal when the file is in a state its write could have left
 // (before it, torn by it); the journal is then removed.
-SPYORVEX_API Rejeu RejouerJournal(const std::string& p_chemin);
+Rejeu RejouerJournal(const std::string& p_chemin);
 
 } // namespace stockage

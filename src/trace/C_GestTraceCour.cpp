@@ -21,6 +21,7 @@
 #include "trace/CItemMpm.h"
 #include "trace/CTraceItemCodeVin.h"
 #include "trace/CTraceItemVehicule.h"
+#include "trace/C_GestTraceCourEtat.h"
 #include "trace/ExportsTrace.h"
 #include "trace/InfoClientVehiculeTrace.h"
 
@@ -78,17 +79,17 @@ void C_GestTraceCour::SetActiveStatus(bool p_actif) {
     if (p_actif)
         return;
     GetGestionTrace()->OublierChapitre();
-    GetGestionTrace()->m_FichierTrace.Fermer();
+    GetGestionTrace()->d->m_FichierTrace.Fermer();
     SpyIni().ArreterApplic();
 }
 
-C_GestTraceCour::C_GestTraceCour() : m_FichierTrace(CheminTraceCourante()) {
-    SPY_DEBUG << "C_GestTraceCour::C_GestTraceCour path : " << m_FichierTrace.GetNomFichier();
+C_GestTraceCour::C_GestTraceCour() : d(std::make_unique<Etat>(CheminTraceCourante())) {
+    SPY_DEBUG << "C_GestTraceCour::C_GestTraceCour path : " << d->m_FichierTrace.GetNomFichier();
     m_Active = false;
-    m_VehiculActif.assign(1, ' '); // no vehicle yet
-    m_xmlObj = std::make_unique<WrapperFNCXMLOrvex>();
-    m_xmlObj->InitModule(LangueCourante());
-    FileSpec::SetWrapperFNCXML(m_xmlObj.get());
+    d->m_VehiculActif.assign(1, ' '); // no vehicle yet
+    d->m_xmlObj = std::make_unique<WrapperFNCXMLOrvex>();
+    d->m_xmlObj->InitModule(LangueCourante());
+    FileSpec::SetWrapperFNCXML(d->m_xmlObj.get());
     InitNewVehicul();
 }
 
@@ -97,9 +98,37 @@ C_GestTraceCour::~C_GestTraceCour() {
     LibererItems();
     m_Active = false;
     // No trace write may use the converter once it is gone.
-    if (FileSpec::GetWrapperFNCXML() == m_xmlObj.get())
+    if (FileSpec::GetWrapperFNCXML() == d->m_xmlObj.get())
         FileSpec::SetWrapperFNCXML(nullptr);
-    m_xmlObj.reset();
+    d->m_xmlObj.reset();
+}
+
+CTraceChapitre* C_GestTraceCour::GetChapitreActif() {
+    return &d->m_ChapitreActif;
+}
+
+const C_GestTraceCour::ResultatSauvegarde& C_GestTraceCour::GetResultatSauvegarde() const {
+    return d->m_Resultat;
+}
+
+const std::string& C_GestTraceCour::GetVehiculActif() const {
+    return d->m_VehiculActif;
+}
+
+const std::string& C_GestTraceCour::GetVehiculActifThesau() const {
+    return d->m_VehiculActifThesau;
+}
+
+const std::string& C_GestTraceCour::GetVin() const {
+    return d->m_Vin;
+}
+
+unsigned long C_GestTraceCour::GetNumOpr() const {
+    return d->m_NumOpr;
+}
+
+const C_XmlTraceFile& C_GestTraceCour::GetFichierTrace() const {
+    return d->m_FichierTrace;
 }
 
 // ---------------------------------------------------------------- recording
@@ -120,8 +149,8 @@ bool C_GestTraceCour::AjouterItem(CTraceItem* p_item) {
             const std::string vehicule = veh->GetVehicule();
             SPY_DEBUG << "C_GestTraceCour::AjouterItem, l_tps->GetVehicule()"
                       << " - veh = " << vehicule;
-            if (!m_Active || vehicule != m_VehiculActif) {
-                m_Resultat = ResultatSauvegarde();
+            if (!m_Active || vehicule != d->m_VehiculActif) {
+                d->m_Resultat = ResultatSauvegarde();
                 if (m_Active)
                     TerminerTrace();
                 const unsigned long opr = veh->GetOpr();
@@ -140,13 +169,13 @@ bool C_GestTraceCour::AjouterItem(CTraceItem* p_item) {
 
     if (item->GetIdItem() == CTraceItem::ID_ITEM_VIN) {
         if (auto* vin = dynamic_cast<CTraceItemCodeVin*>(item.get())) {
-            m_Vin = vin->GetNumVin();
-            if (!m_Vin.empty())
+            d->m_Vin = vin->GetNumVin();
+            if (!d->m_Vin.empty())
                 CTraceItemCodeVin::SetVinIsDone(true);
         }
     }
 
-    if (m_ChapitreActif.GetIdChapitre() != item->GetIdChapitre())
+    if (d->m_ChapitreActif.GetIdChapitre() != item->GetIdChapitre())
         ChangerChapitre(item->GetIdChapitre());
 
     bool ecrire = true;
@@ -155,9 +184,9 @@ bool C_GestTraceCour::AjouterItem(CTraceItem* p_item) {
             ecrire = mesure->EcritureFichierAutoriser();
     }
 
-    const unsigned position = m_ChapitreActif.GetNbrItem();
+    const unsigned position = d->m_ChapitreActif.GetNbrItem();
     item->SuivreModifications(item.get());
-    if (!m_ChapitreActif.AddItem(item.get()))
+    if (!d->m_ChapitreActif.AddItem(item.get()))
         return false;
     item.release();
     // Recorded means on disk: a failed write is reported, and the item is
@@ -170,16 +199,16 @@ bool C_GestTraceCour::ModifierItem(CTraceItem* p_item) {
         SPY_DEBUG << "C_GestTraceCour::ModifierItem : ALERTE pointeur null";
         return false;
     }
-    if (p_item->GetIdChapitre() != m_ChapitreActif.GetIdChapitre()) {
+    if (p_item->GetIdChapitre() != d->m_ChapitreActif.GetIdChapitre()) {
         SPY_DEBUG << " C_GestTraceCour::ModifierItem() : item ID != ChapitreActif Id ";
         delete p_item;
         return false;
     }
     // The record replaced is the first with the same reference; everything
     // before it is on disk already.
-    const unsigned position = m_ChapitreActif.PositionItem(p_item->GetRefCreation());
+    const unsigned position = d->m_ChapitreActif.PositionItem(p_item->GetRefCreation());
     p_item->SuivreModifications(p_item);
-    m_ChapitreActif.ModifierItem(p_item);
+    d->m_ChapitreActif.ModifierItem(p_item);
     EcrireChapitre(position);
     return false;
 }
@@ -187,17 +216,17 @@ bool C_GestTraceCour::ModifierItem(CTraceItem* p_item) {
 CTraceItem* C_GestTraceCour::GetItem(long p_ref) const {
     if (p_ref < 0)
         return nullptr;
-    return m_ChapitreActif.GetItem(p_ref);
+    return d->m_ChapitreActif.GetItem(p_ref);
 }
 
 void C_GestTraceCour::ResetChapitre() {
-    m_ChapitreActif.ResetIdChapitre();
+    d->m_ChapitreActif.ResetIdChapitre();
 }
 
 void C_GestTraceCour::InitNewVehicul() {
     CTraceItemCodeVin::SetVinIsDone(false);
-    m_Vin.clear();
-    m_NumOpr = 0;
+    d->m_Vin.clear();
+    d->m_NumOpr = 0;
 }
 
 void C_GestTraceCour::DemarrerTrace(CTraceItem* p_item, const std::string& p_vehicule,
@@ -208,70 +237,70 @@ void C_GestTraceCour::DemarrerTrace(CTraceItem* p_item, const std::string& p_veh
     LibererItems();
     m_Active = true;
     CTraceItem::SetActiveStatus(true);
-    m_ChapitreActif.Init(item->GetIdChapitre());
+    d->m_ChapitreActif.Init(item->GetIdChapitre());
     item->SuivreModifications(item.get());
-    m_ChapitreActif.AddItem(item.release());
-    m_VehiculActif = p_vehicule;
-    m_VehiculActifThesau = p_thesau;
-    m_NumOpr = p_opr;
+    d->m_ChapitreActif.AddItem(item.release());
+    d->m_VehiculActif = p_vehicule;
+    d->m_VehiculActifThesau = p_thesau;
+    d->m_NumOpr = p_opr;
     // A failure of either is logged; the chapter's write tries the header
     // again and reports what reached the disk.
     if (PreparerRepertoire())
-        m_FichierTrace.InitFile();
+        d->m_FichierTrace.InitFile();
     EcrireChapitre(0);
     SpyIni().LancerApplic();
 }
 
 void C_GestTraceCour::ChangerChapitre(CTraceItem::E_ID_CHAPITRE p_id) {
     // A chapter whose last write failed gets one more try before it closes.
-    if (!m_FichierTrace.IsChapitreAJour())
+    if (!d->m_FichierTrace.IsChapitreAJour())
         EcrireChapitre(0);
     // Still not on disk: the file keeps its text for the next write.
-    m_FichierTrace.CloturerChapitre(m_ChapitreActif);
+    d->m_FichierTrace.CloturerChapitre(d->m_ChapitreActif);
     OublierChapitre();
-    m_ChapitreActif.Init(p_id);
+    d->m_ChapitreActif.Init(p_id);
 }
 
 void C_GestTraceCour::OublierChapitre() {
     // Only the items whose pointer went out must stay valid.
-    for (CTraceItem* item : m_ChapitreActif.LibererItems())
-        m_ItemsOublies.emplace_back(item);
+    for (CTraceItem* item : d->m_ChapitreActif.LibererItems())
+        d->m_ItemsOublies.emplace_back(item);
 }
 
 void C_GestTraceCour::LibererItems() {
-    m_ItemsOublies.clear();
-    m_ItemsOublies.shrink_to_fit();
+    d->m_ItemsOublies.clear();
+    d->m_ItemsOublies.shrink_to_fit();
 }
 
 bool C_GestTraceCour::EcrireChapitre(unsigned p_premier) {
-    const unsigned nb = m_ChapitreActif.GetNbrItem();
+    const unsigned nb = d->m_ChapitreActif.GetNbrItem();
     // An item changed in place through GetItem is written again from it on;
     // without a change since the last write no item is marked.
-    const bool marques = CTraceObjet::GetNbModifications() != m_ModificationsVues;
+    const bool marques = CTraceObjet::GetNbModifications() != d->m_ModificationsVues;
     if (marques) {
         for (unsigned i = 0; i < std::min(p_premier, nb); ++i) {
-            const CTraceItem* item = m_ChapitreActif.ConsulterItem(i);
+            const CTraceItem* item = d->m_ChapitreActif.ConsulterItem(i);
             if (item && item->IsModifie()) {
                 p_premier = i;
                 break;
             }
         }
     }
-    m_FichierTrace.WriteChapitre(m_ChapitreActif, p_premier, !marques);
-    if (m_FichierTrace.IsChapitreAJour()) {
+    d->m_FichierTrace.WriteChapitre(d->m_ChapitreActif, p_premier, !marques);
+    if (d->m_FichierTrace.IsChapitreAJour()) {
         if (marques)
-            m_ChapitreActif.EffacerModifications(std::min(p_premier, nb));
-        m_ModificationsVues = CTraceObjet::GetNbModifications();
+            d->m_ChapitreActif.EffacerModifications(std::min(p_premier, nb));
+        d->m_ModificationsVues = CTraceObjet::GetNbModifications();
     }
-    return m_FichierTrace.IsAJour();
+    return d->m_FichierTrace.IsAJour();
 }
 
 bool C_GestTraceCour::IsTraceAJour() const {
-    return !m_Active || m_FichierTrace.IsAJour();
+    return !m_Active || d->m_FichierTrace.IsAJour();
 }
 
 bool C_GestTraceCour::PreparerRepertoire() {
-    const std::string& nom = m_FichierTrace.GetNomFichier();
+    const std::string& nom = d->m_FichierTrace.GetNomFichier();
     const std::size_t sep = os::LastSeparator(nom);
     if (sep == std::string::npos || sep == 0)
         return true;
@@ -293,7 +322,7 @@ bool C_GestTraceCour::PreparerRepertoire() {
 // ---------------------------------------------------------------- crash
 
 C_ReparationTrace::E_ETAT C_GestTraceCour::ReparerTraceCourante() {
-    return C_ReparationTrace::ReparerFichier(m_FichierTrace.GetNomFichier());
+    return C_ReparationTrace::ReparerFichier(d->m_FichierTrace.GetNomFichier());
 }
 
 void C_GestTraceCour::LireVehiculeActif(const std::string& p_chemin) {
@@ -302,17 +331,17 @@ void C_GestTraceCour::LireVehiculeActif(const std::string& p_chemin) {
     auto lire = [&](const char* p_xpath, std::string& p_valeur) {
         char tampon[1024];
         std::memset(tampon, 0, sizeof tampon);
-        if (m_xmlObj->XPath_GetString(p_chemin.c_str(), p_xpath, tampon,
-                                      static_cast<int>(sizeof tampon - 1)) == 1)
+        if (d->m_xmlObj->XPath_GetString(p_chemin.c_str(), p_xpath, tampon,
+                                         static_cast<int>(sizeof tampon - 1)) == 1)
             p_valeur = tampon;
     };
-    lire("(//vehicule)[1]/@lcdv", m_VehiculActif);
+    lire("(//vehicule)[1]/@lcdv", d->m_VehiculActif);
     std::string thesau;
     lire("(//vehicule)[1]/phrase/*[1]/text()", thesau);
-    m_VehiculActifThesau = thesau;
+    d->m_VehiculActifThesau = thesau;
     std::string vin;
     lire("(//vin/@num)[last()]", vin);
-    m_Vin = vin;
+    d->m_Vin = vin;
 }
 
 void C_GestTraceCour::TerminerTrace() {
@@ -322,7 +351,7 @@ void C_GestTraceCour::TerminerTrace() {
     if (reponse == NON)
         return; // the user drops it
     if (reponse == OUI) {
-        const E_SAUVEGARDE r = Sauvegarder(m_FichierTrace, nullptr, parent, false);
+        const E_SAUVEGARDE r = Sauvegarder(d->m_FichierTrace, nullptr, parent, false);
         // F7 and F9 drop it too; what nobody decided is kept.
         if (r != ECHEC && r != SANS_REPONSE && r != REFUSEE)
             return;
@@ -337,7 +366,7 @@ void C_GestTraceCour::TesterCrash() {
     libelle += GetDicoMapPhrase(1870, "THESAU");
     std::string gardee;
     if (SpyIni().LectureCrash()) {
-        const std::string& nom = m_FichierTrace.GetNomFichier();
+        const std::string& nom = d->m_FichierTrace.GetNomFichier();
         SPY_DEBUG << "C_GestTraceCour::TesterCrash : trace laissee par un arret brutal : " << nom;
         if (ReparerTraceCourante() == C_ReparationTrace::E_IRREPARABLE) {
             SPY_DEBUG << "C_GestTraceCour::TesterCrash : pas de trace lisible a sauvegarder : "
@@ -346,7 +375,7 @@ void C_GestTraceCour::TesterCrash() {
             LireVehiculeActif(nom);
             // Without any answer, or when it could not be written, the trace
             // must not wait for the next vehicle to overwrite it.
-            const E_SAUVEGARDE r = Sauvegarder(m_FichierTrace, libelle.c_str(), nullptr, true);
+            const E_SAUVEGARDE r = Sauvegarder(d->m_FichierTrace, libelle.c_str(), nullptr, true);
             if (r == SANS_REPONSE || r == ECHEC || r == REFUSEE)
                 gardee = GarderTraceRecuperee();
         }
@@ -395,7 +424,7 @@ bool C_GestTraceCour::SaveTraceCourRapide(const std::string& p_fichier, const st
         }
         // Recreating the current trace's own file would lose it.
         std::error_code erreur;
-        if (std::filesystem::equivalent(p_fichier, m_FichierTrace.GetNomFichier(), erreur)) {
+        if (std::filesystem::equivalent(p_fichier, d->m_FichierTrace.GetNomFichier(), erreur)) {
             SPY_DEBUG
                 << "C_GestTraceCour::SaveTraceCourRapide : la copie ne peut remplacer la trace "
                    "courante : "
@@ -407,12 +436,12 @@ bool C_GestTraceCour::SaveTraceCourRapide(const std::string& p_fichier, const st
         client.ConstruireChapitre();
         // Made like a saved trace: one read, the bytes published whole.
         std::string source, octets;
-        if (!os::ReadWholeFile(m_FichierTrace.GetNomFichier(), source) ||
+        if (!os::ReadWholeFile(d->m_FichierTrace.GetNomFichier(), source) ||
             !C_XmlTraceFile::ContenuSauvegarde(static_cast<const CTraceObjet&>(client), source,
                                                octets)) {
             SPY_DEBUG << "C_GestTraceCour::SaveTraceCourRapide : trace courante illisible ou "
                          "incomplete : "
-                      << m_FichierTrace.GetNomFichier();
+                      << d->m_FichierTrace.GetNomFichier();
             return false;
         }
         const os::PublishResult publie = os::Publish(p_fichier, octets);

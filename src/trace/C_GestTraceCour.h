@@ -3,7 +3,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "SpyOrvexExport.h"
 #include "commun/C_XmlTraceFile.h"
@@ -13,7 +12,6 @@
 
 class InfoClientVehiculeTrace;
 class TWindow;
-class WrapperFNCXMLOrvex;
 
 // The recorder of the diagnosis in progress, a single process-wide instance.
 // Items reach it as heap copies (CTraceItem::AddTraceItem, ModTraceItem) and
@@ -51,7 +49,7 @@ public:
     // True when every item recorded in the open trace is in the trace file
     // (nothing waits for a disk that refused a write).
     bool IsTraceAJour() const;
-    CTraceChapitre* GetChapitreActif() { return &m_ChapitreActif; }
+    CTraceChapitre* GetChapitreActif();
     // The next item opens a new chapter element.
     void ResetChapitre();
     void InitNewVehicul();
@@ -93,7 +91,7 @@ public:
         // offered again at the next start.
         std::string gardee;
     };
-    const ResultatSauvegarde& GetResultatSauvegarde() const { return m_Resultat; }
+    const ResultatSauvegarde& GetResultatSauvegarde() const;
     // The name of a saved trace or of its exports: the date "dd/mm/yyyy
     // hh:mm:ss" as digits, the VIN and the vehicle name, then p_suffixe;
     // blanks become '_'; nothing a file name may not hold, and within 255 bytes.
@@ -115,11 +113,11 @@ public:
     // The four header lines of the host's main window.
     void GetHeaders(std::string& p_l1, std::string& p_l2, std::string& p_l3, std::string& p_l4);
 
-    const std::string& GetVehiculActif() const { return m_VehiculActif; }
-    const std::string& GetVehiculActifThesau() const { return m_VehiculActifThesau; }
-    const std::string& GetVin() const { return m_Vin; }
-    unsigned long GetNumOpr() const { return m_NumOpr; }
-    const C_XmlTraceFile& GetFichierTrace() const { return m_FichierTrace; }
+    const std::string& GetVehiculActif() const;
+    const std::string& GetVehiculActifThesau() const;
+    const std::string& GetVin() const;
+    unsigned long GetNumOpr() const;
+    const C_XmlTraceFile& GetFichierTrace() const;
 
 private:
     C_GestTraceCour();
@@ -191,18 +189,10 @@ private:
     // become the active ones, when the file names them.
     void LireVehiculeActif(const std::string& p_chemin);
 
-    std::string m_VehiculActif;
-    std::string m_VehiculActifThesau;
-    std::string m_Vin;
-    unsigned long m_NumOpr = 0;
-    CTraceChapitre m_ChapitreActif;
-    C_XmlTraceFile m_FichierTrace;
-    std::unique_ptr<WrapperFNCXMLOrvex> m_xmlObj;
-    // Items of the chapters closed in this trace.
-    std::vector<std::unique_ptr<CTraceItem>> m_ItemsOublies;
-    // The process-wide count of node changes when the file was last written.
-    unsigned long m_ModificationsVues = 0;
-    ResultatSauvegarde m_Resultat;
+    // The recorder's state: the open trace, its file, the converter, the
+    // items of closed chapters, the last save's result.
+    struct Etat;
+    std::unique_ptr<Etat> d;
 
     static C_GestTraceCour* TraceGestion;
     static bool m_Active;

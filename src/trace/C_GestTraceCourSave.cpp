@@ -25,6 +25,7 @@
 #include "trace/CTraceItem.h"
 #include "trace/C_AtmGestionnaireTrace.h"
 #include "trace/C_GestTraceCour.h"
+#include "trace/C_GestTraceCourEtat.h"
 #include "trace/ExportsTrace.h"
 #include "trace/InfoClientVehiculeTrace.h"
 
@@ -122,17 +123,17 @@ void C_GestTraceCour::PreparerNomVeh(std::string& p_nom) const {
 
 std::string C_GestTraceCour::GetNomLong(const std::string& p_vin, const std::string& p_date,
                                         std::string p_suffixe) const {
-    const Date d = LireDate(p_date);
+    const Date quand = LireDate(p_date);
     std::string vehicule;
-    if (!TransformString::InterpreterChaine(m_VehiculActifThesau.c_str(), vehicule))
+    if (!TransformString::InterpreterChaine(d->m_VehiculActifThesau.c_str(), vehicule))
         vehicule.clear();
     PreparerNomVeh(vehicule);
     // The VIN comes from outside as much as the vehicle name.
     std::string vin = p_vin;
     PreparerNomVeh(vin);
     char date[64];
-    std::snprintf(date, sizeof date, "%04d%02d%02d%02d%02d%02d", d.annee, d.mois, d.jour, d.heure,
-                  d.minute, d.seconde);
+    std::snprintf(date, sizeof date, "%04d%02d%02d%02d%02d%02d", quand.annee, quand.mois,
+                  quand.jour, quand.heure, quand.minute, quand.seconde);
     std::string nom = std::string(date) + "&" + vin + "&" + vehicule;
     Couper(nom, kMaxNomFormate);
     // The suffix is the program's own, but it is checked like the rest.
@@ -182,7 +183,7 @@ bool C_GestTraceCour::ExportTraceTxt(const std::string p_xmlFile, const std::str
 // ------------------------------------------------------------ the save
 
 int C_GestTraceCour::SaveTraceCour(const char* p_nom, TWindow* p_parent) {
-    switch (Sauvegarder(m_FichierTrace, p_nom, p_parent, false)) {
+    switch (Sauvegarder(d->m_FichierTrace, p_nom, p_parent, false)) {
     case SORTIE_F9:
         return 2;
     case SORTIE_F7:
@@ -197,7 +198,7 @@ int C_GestTraceCour::SaveTraceCour(const char* p_nom, TWindow* p_parent) {
 C_GestTraceCour::E_SAUVEGARDE C_GestTraceCour::Sauvegarder(const C_XmlTraceFile& p_source,
                                                            const char* p_nom, TWindow* p_parent,
                                                            bool p_reprise) {
-    m_Resultat = ResultatSauvegarde();
+    d->m_Resultat = ResultatSauvegarde();
     const E_SAUVEGARDE resultat = [&] {
         std::string source;
         auto lire = [&] {
@@ -213,8 +214,8 @@ C_GestTraceCour::E_SAUVEGARDE C_GestTraceCour::Sauvegarder(const C_XmlTraceFile&
             if (!sauvee.empty()) {
                 SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : trace deja sauvegardee sous "
                           << sauvee << ", la sauvegarde est terminee";
-                m_Resultat.sauvee = true;
-                m_Resultat.fichier = sauvee;
+                d->m_Resultat.sauvee = true;
+                d->m_Resultat.fichier = sauvee;
                 Exporter(sauvee);
                 Valider(sauvee);
                 return SAUVEE;
@@ -234,10 +235,10 @@ C_GestTraceCour::E_SAUVEGARDE C_GestTraceCour::Sauvegarder(const C_XmlTraceFile&
         const std::string xml =
             Publier(octets, info.GetVinSaisieClient(), info.GetDateIntervention());
         if (xml.empty())
-            return Echouer(ResultatSauvegarde::PUBLICATION, m_Resultat.erreur);
+            return Echouer(ResultatSauvegarde::PUBLICATION, d->m_Resultat.erreur);
         // Committed: the trace is in the archive under its name.
-        m_Resultat.sauvee = true;
-        m_Resultat.fichier = xml;
+        d->m_Resultat.sauvee = true;
+        d->m_Resultat.fichier = xml;
         if (!ancienne.empty()) {
             // The new trace is in: the one it replaces goes, with its exports.
             C_AtmGestionnaireTrace::SupprimerExports(ancienne);
@@ -256,8 +257,8 @@ C_GestTraceCour::E_SAUVEGARDE C_GestTraceCour::Sauvegarder(const C_XmlTraceFile&
 
 C_GestTraceCour::E_SAUVEGARDE C_GestTraceCour::Echouer(ResultatSauvegarde::E_ETAPE p_etape,
                                                        unsigned long p_erreur) {
-    m_Resultat.etapeEchouee = p_etape;
-    m_Resultat.erreur = p_erreur;
+    d->m_Resultat.etapeEchouee = p_etape;
+    d->m_Resultat.erreur = p_erreur;
     SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : la trace n'est pas sauvegardee (etape "
               << p_etape << ", erreur " << p_erreur << ")";
     return ECHEC;
@@ -300,21 +301,21 @@ C_GestTraceCour::E_SAUVEGARDE C_GestTraceCour::Demander(const char* p_nom, TWind
             p_ancienne = vieille;
     }
 
-    SPY_DEBUG << " m_VehiculActifThesau.c_str() = " << m_VehiculActifThesau;
+    SPY_DEBUG << " d->m_VehiculActifThesau.c_str() = " << d->m_VehiculActifThesau;
     std::string titre;
     if (p_nom) {
         titre = p_nom;
     } else {
-        if (!TransformString::InterpreterChaine(m_VehiculActifThesau.c_str(), titre) ||
+        if (!TransformString::InterpreterChaine(d->m_VehiculActifThesau.c_str(), titre) ||
             titre.empty())
-            titre = m_VehiculActif;
-        if (!m_Vin.empty())
-            titre += " " + m_Vin;
+            titre = d->m_VehiculActif;
+        if (!d->m_Vin.empty())
+            titre += " " + d->m_Vin;
     }
     if (!p_info.GetNumeroSerie().empty())
         titre += " " + p_info.GetNumeroSerie();
     p_info.SetNomFichierSave(titre);
-    p_info.SetVinSaisieClient(m_Vin);
+    p_info.SetVinSaisieClient(d->m_Vin);
 
     if (!continuer) {
         SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : remplacement refuse, l'archive reste "
@@ -393,7 +394,7 @@ std::string C_GestTraceCour::Publier(const std::string& p_octets, const std::str
     if (!publie.ok()) {
         SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : " << rep + nom << " non publie ("
                   << os::PublishStepName(publie.failed) << ", erreur " << publie.error << ")";
-        m_Resultat.erreur = publie.error;
+        d->m_Resultat.erreur = publie.error;
         return "";
     }
     return rep + nom;
@@ -404,8 +405,8 @@ void C_GestTraceCour::Exporter(const std::string& p_xml) {
         return;
     // The trace is saved; its exports are made again when the archive is
     // opened or at the next start, and the host is told now.
-    m_Resultat.etapeEchouee = ResultatSauvegarde::EXPORTS;
-    m_Resultat.erreur = GetLastError();
+    d->m_Resultat.etapeEchouee = ResultatSauvegarde::EXPORTS;
+    d->m_Resultat.erreur = GetLastError();
     SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : exports incomplets de " << p_xml;
     Signaler(GetDicoMapPhrase(203, "SPYXML"));
 }
@@ -476,11 +477,11 @@ std::string C_GestTraceCour::GarderTraceRecuperee() {
     char quand[32];
     std::snprintf(quand, sizeof quand, "%04u%02u%02u-%02u%02u%02u", t.wYear, t.wMonth, t.wDay,
                   t.wHour, t.wMinute, t.wSecond);
-    const std::string rep = os::DirectoryPart(m_FichierTrace.GetNomFichier());
+    const std::string rep = os::DirectoryPart(d->m_FichierTrace.GetNomFichier());
     std::string octets;
     os::PublishResult publie;
     std::string nom = rep + kPrefixeRecup + quand + ".xml";
-    if (os::ReadWholeFile(m_FichierTrace.GetNomFichier(), octets)) {
+    if (os::ReadWholeFile(d->m_FichierTrace.GetNomFichier(), octets)) {
         // Published under a name no one else takes: a copy cut short is
         // never offered as a kept trace.
         for (int i = 1; i < 100; ++i) {
@@ -502,7 +503,7 @@ std::string C_GestTraceCour::GarderTraceRecuperee() {
               << nom << " (proposee au prochain demarrage)";
     // It is safe in its own file: the next start offers that one.
     SpyIni().ArreterApplic();
-    m_Resultat.gardee = nom;
+    d->m_Resultat.gardee = nom;
     Signaler(GetDicoMapPhrase(200, "SPYXML") + " " + NomSeul(nom) + ". " +
              GetDicoMapPhrase(201, "SPYXML"));
     return nom;
@@ -510,7 +511,7 @@ std::string C_GestTraceCour::GarderTraceRecuperee() {
 
 void C_GestTraceCour::ProposerTracesRecuperees(const std::string& p_sauf,
                                                const std::string& p_libelle) {
-    const std::string rep = os::DirectoryPart(m_FichierTrace.GetNomFichier());
+    const std::string rep = os::DirectoryPart(d->m_FichierTrace.GetNomFichier());
     if (!os::DirectoryExists(rep))
         return; // a first start: nothing was ever kept
     for (const std::string& nom : GestionFichier32::GetFileList(rep + kPrefixeRecup + "*.xml")) {
