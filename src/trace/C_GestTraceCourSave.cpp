@@ -450,7 +450,7 @@ std::string C_GestTraceCour::TrouverSauvegarde(const std::string& p_source) cons
 std::string
 C_GestTraceCour::ChoisirNomLong(const std::string& p_vin, const std::string& p_date,
                                 const std::function<int(const std::string&)>& p_essai) const {
-    Date d = LireDate(p_date);
+    Date quand = LireDate(p_date);
     std::string date = p_date;
     std::string nom = GetNomLong(p_vin, date, ".xml");
     int code = GestionFichier32::ERREUR_NOM_EXISTANT;
@@ -458,8 +458,8 @@ C_GestTraceCour::ChoisirNomLong(const std::string& p_vin, const std::string& p_d
         code = p_essai(nom);
         if (code != GestionFichier32::ERREUR_NOM_EXISTANT)
             break;
-        d.seconde = d.seconde > 30 ? d.seconde - essai : d.seconde + essai;
-        date = EcrireDate(d);
+        quand.seconde = quand.seconde > 30 ? quand.seconde - essai : quand.seconde + essai;
+        date = EcrireDate(quand);
         nom = GetNomLong(p_vin, date, ".xml");
         ++essai;
         SPY_DEBUG << "C_GestTraceCour::AffecterNomLong, le nom existe déjà, on modifie les "
