@@ -17,8 +17,9 @@ struct Touche;
 
 // The archive of saved traces: lists them with their titles and
 // intervention dates, finds the oldest, invents free names for new saves,
-// and runs the archive dialogue as an automaton over integer states: list,
-// retitle, project to HTML, show, report a failed projection, delete.
+// and runs the archive dialogue as an automaton over integer states (rows of
+// the modal runner): list, retitle, project to HTML, show, report a failed
+// projection, delete.
 //
 //   1 init -> 2 list -> 3 retitle (Enter on an edited title) -> 1
 //                    -> 4 project (Enter, F4) -> 6 show | 5 error | 2
