@@ -1,8 +1,6 @@
 #include "trace/C_AtmGestionnaireTrace.h"
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "commun/CPrintXMLViewer.h"
 #include "commun/SpyIni.h"
@@ -14,11 +12,13 @@
 #include "fichiers/GestionFichier32.h"
 #include "ihm/PomperMessages.h"
 #include "ihmbase/Key.h"
+#include "ihmbase/Modal.h"
 #include "notification/Notification.h"
 #include "os/DebugOutput.h"
 #include "os/Errors.h"
 #include "os/Files.h"
 #include "os/Majuscules.h"
+#include "os/Utf8.h"
 #include "partage/FileEnvoi.h"
 #include "phrases/DicoMap.h"
 #include "phrases/Langue.h"
@@ -33,24 +33,9 @@ std::string LangueCourante() {
 }
 
 // The waiting notice of the dialogue's long steps.
-class Attente {
-public:
-    Attente(TWindow* p_parent, const std::array<std::string, 4>& p_entetes)
-        : m_n(SetOfKey{}, p_parent, GetDicoMapPhrase(2105, "VELZEN"), NOTIF_STANDARD) {
-        m_n.InitWindow(1);
-        m_n.InitZoneClient();
-        m_n.SetHeaderAllText(p_entetes[0], p_entetes[1], p_entetes[2], p_entetes[3]);
-        m_n.SetHelpText("");
-        m_n.ResetKey();
-        m_n.Show(SW_SHOW);
-        m_n.UpdateWindow();
-    }
-    ~Attente() { Fermer(); }
-    void Fermer() { m_n.Fermer(); }
-
-private:
-    Notification m_n;
-};
+std::string TexteAttente() {
+    return GetDicoMapPhrase(2105, "VELZEN");
+}
 
 // The stem of a trace's long name (up to its last '.'), or empty.
 std::string Radical(const std::string& p_xml) {
@@ -204,39 +189,24 @@ int C_AtmGestionnaireTrace::Lancer() {
     SPY_DEBUG << "= LANCEMENT DE L'AUTOMATE GESTION TRACE =";
     SPY_DEBUG << barre;
     Parent();
-    int etat = 1;
-    for (;;) {
-        switch (etat) {
-        case 1:
-            etat = TransitionInit();
-            break;
-        case 2:
-            etat = TransitionVisualisation();
-            break;
-        case 3:
-            etat = TransitionRenommageTrace();
-            break;
-        case 4:
-            etat = TransitionProjectionHtml();
-            break;
-        case 5:
-            etat = TransitionErreurProjection();
-            break;
-        case 6:
-            etat = TransitionAffichageTrace();
-            break;
-        case 7:
-            etat = TransitionSuppressionTrace();
-            break;
-        case 8:
-            return 2;
-        case 9:
-            return 1;
-        default:
-            SPY_DEBUG << "Automate Gestionnaire Trace::Demarrer : Tansition indéfinie ou non gérée";
-            return 0;
-        }
-    }
+    // 8 and 9 leave the dialogue; any other state without a row ends it.
+    const int fin = modal::Derouler(
+        {
+            {1, [this] { return TransitionInit(); }},
+            {2, [this] { return TransitionVisualisation(); }},
+            {3, [this] { return TransitionRenommageTrace(); }},
+            {4, [this] { return TransitionProjectionHtml(); }},
+            {5, [this] { return TransitionErreurProjection(); }},
+            {6, [this] { return TransitionAffichageTrace(); }},
+            {7, [this] { return TransitionSuppressionTrace(); }},
+        },
+        1);
+    if (fin == 8)
+        return 2;
+    if (fin == 9)
+        return 1;
+    SPY_DEBUG << "Automate Gestionnaire Trace::Demarrer : Tansition indéfinie ou non gérée";
+    return 0;
 }
 
 int C_AtmGestionnaireTrace::TransitionInit() {
@@ -246,7 +216,7 @@ int C_AtmGestionnaireTrace::TransitionInit() {
         std::snprintf(ligne, sizeof ligne, "C_AtmGestionnaireTrace::TransitionInit  %02d\n", i);
         OutputDebugStringA(ligne);
     }
-    Attente attente(Parent(), m_entetes);
+    AvisAttente attente(Parent(), TexteAttente(), m_entetes);
     // A save cut after its commit, or a disk that was full, left a trace
     // without its exports: they are made now.
     const int sansExports = ExportsTrace::CompleterExports(m_repertoire);
@@ -297,83 +267,56 @@ int C_AtmGestionnaireTrace::TransitionVisualisation() {
     liste.SelectLine(0);
     liste.SetFocus();
 
-    int suivant = -1;
-    bool rien = false;
-    while (suivant < 0) {
-        liste.ResetKey();
-        MSG msg;
-        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            rien = false;
-            if (msg.message == WM_QUIT) {
-                SPY_DEBUG << "C_AtmGestionnaireTrace::TransitionVisualisation : fin du flux de "
-                             "messages";
-                suivant = 0;
-                break;
-            }
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        } else {
-            // Nothing from the user twice in a row: let the processor rest.
-            if (rien)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            rien = true;
-        }
-        const int nb = m_nbArchives;
-        switch (liste.GetKey().GetId()) {
-        case Key::ENTER: {
-            const int index = liste.GetIndex();
-            if (index < 0 || index >= nb) {
-                m_selection = -1;
-                break;
-            }
-            if (!m_filesList) {
-                SPY_DEBUG << "C_AtmGestionnaireTrace::TransitionVisualisation, m_filesList non "
-                             "alloué";
-                break;
-            }
-            if (index >= static_cast<int>(m_filesList->size())) {
-                SPY_DEBUG << "C_AtmGestionnaireTrace::TransitionVisualisation, m_FileSelect hors "
-                             "limite";
-                break;
-            }
-            C_InfosFichier* entree = (*m_filesList)[static_cast<std::size_t>(index)].get();
-            if (!entree) {
-                SPY_DEBUG << "C_AtmGestionnaireTrace::TransitionVisualisation, m_filesList["
-                          << index << "] non alloué";
-                break;
-            }
-            m_selection = index;
-            std::string titre;
-            if (liste.RenameNecessaire() && liste.GetParamRename(titre, m_selection)) {
-                entree->SetTitre(titre);
-                suivant = 3;
-            } else {
-                suivant = 4;
-            }
-            break;
-        }
-        case Key::F4: {
-            const int index = liste.GetIndex();
-            if (index >= 0 && index < nb) {
-                m_selection = index;
-                suivant = 4;
-            } else {
-                m_selection = -1;
-            }
-            break;
-        }
-        case Key::F7:
-            suivant = 9;
-            break;
-        case Key::F9:
-            suivant = 8;
-            break;
-        default:
-            break;
-        }
-    }
+    // The message stream ended first: the dialogue ends.
+    const int suivant = modal::Dialogue(liste, TouchesListe(liste)).Executer(0);
+    if (suivant == 0)
+        SPY_DEBUG << "C_AtmGestionnaireTrace::TransitionVisualisation : fin du flux de messages";
     liste.CloseWindow();
     return suivant;
+}
+
+std::vector<modal::Touche> C_AtmGestionnaireTrace::TouchesListe(CAfficheListeFichiers& p_liste) {
+    // Enter confirms a title being typed before its row reads it: an edited
+    // title goes to the retitle, any other row to the projection.
+    const auto entree = [this, &p_liste] {
+        const int index = p_liste.GetIndex();
+        if (index < 0 || index >= m_nbArchives) {
+            m_selection = -1;
+            return modal::kAttendre;
+        }
+        if (!m_filesList) {
+            SPY_DEBUG << "C_AtmGestionnaireTrace::TransitionVisualisation, m_filesList non alloué";
+            return modal::kAttendre;
+        }
+        if (index >= static_cast<int>(m_filesList->size())) {
+            SPY_DEBUG << "C_AtmGestionnaireTrace::TransitionVisualisation, m_FileSelect hors "
+                         "limite";
+            return modal::kAttendre;
+        }
+        C_InfosFichier* choisie = (*m_filesList)[static_cast<std::size_t>(index)].get();
+        if (!choisie) {
+            SPY_DEBUG << "C_AtmGestionnaireTrace::TransitionVisualisation, m_filesList[" << index
+                      << "] non alloué";
+            return modal::kAttendre;
+        }
+        m_selection = index;
+        std::string titre;
+        if (p_liste.RenameNecessaire() && p_liste.GetParamRename(titre, m_selection)) {
+            choisie->SetTitre(titre);
+            return 3;
+        }
+        return 4;
+    };
+    const auto projeter = [this, &p_liste] {
+        const int index = p_liste.GetIndex();
+        if (index < 0 || index >= m_nbArchives) {
+            m_selection = -1;
+            return modal::kAttendre;
+        }
+        m_selection = index;
+        return 4;
+    };
+    return {{Key::ENTER, entree}, {Key::F4, projeter}, {Key::F7, 9}, {Key::F9, 8}};
 }
 
 int C_AtmGestionnaireTrace::TransitionRenommageTrace() {
@@ -405,8 +348,7 @@ int C_AtmGestionnaireTrace::TransitionRenommageTrace() {
         longueur = sizeof modif.Valeur - 1;
         // Never half a UTF-8 character.
         if (WrapperFNCXML::GetEncodageSource() == WrapperFNCXML::ENCODAGE_UTF8)
-            while (longueur > 0 && (static_cast<unsigned char>(titre[longueur]) & 0xC0) == 0x80)
-                --longueur;
+            longueur = os::CoupureUtf8(titre, longueur);
         SPY_DEBUG << "C_AtmGestionnaireTrace::TransitionRenommageTrace : titre coupe a " << longueur
                   << " octets";
     }
@@ -451,7 +393,7 @@ int C_AtmGestionnaireTrace::TransitionProjectionHtml() {
     m_fichierResultat = ini.RepTraceCourante() + "result.htm";
     // A failed projection must never show the previous trace.
     os::DeleteFile(m_fichierResultat);
-    Attente attente(Parent(), m_entetes);
+    AvisAttente attente(Parent(), TexteAttente(), m_entetes);
     E_ModeXML mode = MODE_CLIENT;
     if (ini.VisuExpert()) {
         mode = MODE_EXPERT;
@@ -521,38 +463,25 @@ int C_AtmGestionnaireTrace::TransitionAffichageTrace() {
         SPY_DEBUG << "erreur ChargeurHTML ouvrirFichier : " << m_fichierResultat;
     vue.ResetKey();
     vue.SetFocus();
-    int suivant = -1;
-    MSG msg;
-    while (suivant < 0 && GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-        switch (vue.GetKey().GetId()) {
-        case Key::F6:
-            SPY_DEBUG << " C_AtmGestionnaireTrace::AfficherTrace : demande de suppresion ";
-            suivant = 7;
-            break;
-        case Key::F7:
-            suivant = 9;
-            break;
-        case Key::F8: {
-            // Asked first and told where it went, as every print.
-            CPrintXMLViewer impression(Parent(), m_entetes[0], m_entetes[1], m_entetes[2],
-                                       m_entetes[3], &vue);
-            impression.Imprimer();
-            vue.ResetKey();
-            vue.SetFocus();
-            break;
-        }
-        case Key::F9:
-            suivant = 2;
-            break;
-        default:
-            break;
-        }
-    }
-    vue.CloseWindow();
     // The message stream ended first: the dialogue ends.
-    return suivant < 0 ? 0 : suivant;
+    const int suivant = modal::Dialogue(vue, TouchesPage(vue)).Executer(0);
+    vue.CloseWindow();
+    return suivant;
+}
+
+std::vector<modal::Touche> C_AtmGestionnaireTrace::TouchesPage(ChargeurHTML& p_vue) {
+    const auto supprimer = [] {
+        SPY_DEBUG << " C_AtmGestionnaireTrace::AfficherTrace : demande de suppresion ";
+        return 7;
+    };
+    const auto imprimer = [this, &p_vue] {
+        // Asked first and told where it went, as every print.
+        CPrintXMLViewer impression(Parent(), m_entetes[0], m_entetes[1], m_entetes[2], m_entetes[3],
+                                   &p_vue);
+        impression.Imprimer();
+        return modal::kAttendre;
+    };
+    return {{Key::F6, supprimer}, {Key::F7, 9}, {Key::F8, imprimer}, {Key::F9, 2}};
 }
 
 void C_AtmGestionnaireTrace::SupprimerExports(const std::string& p_xml) {

@@ -2,17 +2,24 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "SpyOrvexExport.h"
 #include "ihmbase/GestionnaireArchivage.h"
 #include "trace/C_InfosFichierTrace.h"
 
 class TWindow;
+class CAfficheListeFichiers;
+class ChargeurHTML;
+namespace modal {
+struct Touche;
+} // namespace modal
 
 // The archive of saved traces: lists them with their titles and
 // intervention dates, finds the oldest, invents free names for new saves,
-// and runs the archive dialogue as an automaton over integer states: list,
-// retitle, project to HTML, show, report a failed projection, delete.
+// and runs the archive dialogue as an automaton over integer states (rows of
+// the modal runner): list, retitle, project to HTML, show, report a failed
+// projection, delete.
 //
 //   1 init -> 2 list -> 3 retitle (Enter on an edited title) -> 1
 //                    -> 4 project (Enter, F4) -> 6 show | 5 error | 2
@@ -69,6 +76,11 @@ protected:
     virtual int TransitionErreurProjection();
     virtual int TransitionAffichageTrace();
     virtual int TransitionSuppressionTrace();
+
+    // The keys of the list (state 2) and of the shown page (state 6), each
+    // giving the next state or waiting on; a test drives them key by key.
+    std::vector<modal::Touche> TouchesListe(CAfficheListeFichiers& p_liste);
+    std::vector<modal::Touche> TouchesPage(ChargeurHTML& p_vue);
 
 private:
     TWindow* Parent();

@@ -2,6 +2,7 @@
 // window), build the saved bytes, publish them under the long name (the
 // commit point), the two text exports, the commit; and the traces kept when
 // nobody decided on them.
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -14,10 +15,12 @@
 #include "ihm/PomperMessages.h"
 #include "ihm/TEvSaisieCliVehTrace.h"
 #include "ihmbase/Key.h"
+#include "ihmbase/Modal.h"
 #include "notification/Notification.h"
 #include "os/Errors.h"
 #include "os/Files.h"
 #include "os/LocalTime.h"
+#include "os/Utf8.h"
 #include "os/WinMessages.h"
 #include "partage/FileEnvoi.h"
 #include "phrases/DicoMap.h"
@@ -66,11 +69,9 @@ std::string NomSeul(const std::string& p_chemin) {
 void Couper(std::string& p_texte, std::size_t p_max) {
     if (p_texte.size() <= p_max)
         return;
-    std::size_t n = p_max;
-    if (WrapperFNCXML::GetEncodageSource() == WrapperFNCXML::ENCODAGE_UTF8)
-        while (n > 0 && (static_cast<unsigned char>(p_texte[n]) & 0xC0) == 0x80)
-            --n;
-    p_texte.resize(n);
+    p_texte.resize(WrapperFNCXML::GetEncodageSource() == WrapperFNCXML::ENCODAGE_UTF8
+                       ? os::CoupureUtf8(p_texte, p_max)
+                       : p_max);
 }
 
 // The last p_taille bytes of a file into p_octets; false when it is shorter
@@ -272,18 +273,10 @@ C_GestTraceCour::E_SAUVEGARDE C_GestTraceCour::Demander(const char* p_nom, TWind
         SPY_DEBUG << " trace : fenetre parent nulle ";
         p_parent = GetWindowPtr(GetActiveWindow());
     }
-    std::string entetes[4];
+    std::array<std::string, 4> entetes;
     GetHeaders(entetes[0], entetes[1], entetes[2], entetes[3]);
 
-    Notification attente(SetOfKey{}, p_parent, CThesauRes(2105, "VELZEN").GetText(),
-                         NOTIF_STANDARD);
-    attente.InitWindow(1);
-    attente.InitZoneClient();
-    attente.SetHeaderAllText(entetes[0], entetes[1], entetes[2], entetes[3]);
-    attente.SetHelpText("");
-    attente.ResetKey();
-    attente.Show(SW_SHOW);
-    attente.UpdateWindow();
+    AvisAttente attente(p_parent, CThesauRes(2105, "VELZEN").GetText(), entetes);
 
     // One listing: the save names its file itself, under its long name.
     C_AtmGestionnaireTrace archive;
@@ -334,26 +327,14 @@ C_GestTraceCour::E_SAUVEGARDE C_GestTraceCour::Demander(const char* p_nom, TWind
     } else {
         fenetre.SetAvailableVkey(Key::F7);
     }
-    fenetre.ResetKey();
-    E_SAUVEGARDE resultat = SANS_REPONSE; // until a key says otherwise
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-        const int touche = fenetre.GetKey().GetId();
-        if (touche == Key::F2) {
-            resultat = SAUVEE;
-            break;
-        }
-        if (touche == Key::F9) {
-            resultat = SORTIE_F9;
-            break;
-        }
-        if (touche == Key::F7) {
-            resultat = SORTIE_F7;
-            break;
-        }
-    }
+    // The window prints the form itself at F8; the end of the message
+    // stream is no answer: nothing is saved and the trace stays.
+    const auto resultat =
+        static_cast<E_SAUVEGARDE>(modal::Dialogue(fenetre, {{Key::F2, SAUVEE},
+                                                            {Key::F9, SORTIE_F9},
+                                                            {Key::F7, SORTIE_F7},
+                                                            {Key::F8, modal::kAttendre}})
+                                      .Executer(SANS_REPONSE));
     fenetre.CloseWindow();
     if (resultat == SANS_REPONSE)
         SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : fenetre fermee sans reponse, rien "

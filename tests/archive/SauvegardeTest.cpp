@@ -138,6 +138,27 @@ TEST_F(Sauvegarde, ASaveStopsRecordingAndTheCrashFlag) {
               std::string::npos);
 }
 
+TEST_F(Sauvegarde, F8PrintsTheEntryWindowAndTheSaveGoesOn) {
+    Enregistrer("Berline", "@TBerline 1.6", "VF3");
+    // Print confirmed with key 1, its notice closed with Enter; typing goes
+    // on in the row being edited, then F2 saves.
+    script->Texte("Mar");
+    script->Touches("F8 F1 Enter");
+    script->Texte("tin");
+    script->Touches("Enter F2");
+    EXPECT_EQ(C_GestTraceCour::GetGestionTrace()->SaveTraceCour("Essai", nullptr), 1);
+    EXPECT_EQ(script->EnAttente(), 0u) << script->Journal();
+    std::vector<std::string> spool;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(Path("Impression"), ec))
+        spool.push_back(e.path().string());
+    EXPECT_EQ(spool.size(), 1u) << script->Journal();
+    ASSERT_EQ(Traces().size(), 1u) << Lister();
+    EXPECT_NE(spytest::ReadFile(Path("Trace/" + Traces()[0]))
+                  .find("<textlibre lang=\"GB\">Martin</textlibre>"),
+              std::string::npos);
+}
+
 TEST_F(Sauvegarde, LeavingTheEntryWindowSavesNothing) {
     struct Cas {
         const char* touches;
