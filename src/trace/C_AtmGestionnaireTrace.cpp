@@ -6,7 +6,6 @@
 
 #include "commun/CPrintXMLViewer.h"
 #include "commun/SpyIni.h"
-#include "commun/WrapperFNCXMLOrvex.h"
 #include "composants/AfficheListeFichiers.h"
 #include "composants/ChargeurHTML.h"
 #include "composants/TransTypeLang.h"
@@ -14,6 +13,7 @@
 #include "fichiers/GestionFichier32.h"
 #include "ihm/PomperMessages.h"
 #include "ihmbase/Key.h"
+#include "noeud/WrapperFNCXMLOrvex.h"
 #include "notification/Notification.h"
 #include "os/DebugOutput.h"
 #include "os/Errors.h"

@@ -8,12 +8,12 @@
 
 #include "commun/SpyIni.h"
 #include "commun/TransformString.h"
-#include "commun/WrapperFNCXMLOrvex.h"
 #include "debug/DebugStream.h"
 #include "fichiers/GestionFichier32.h"
 #include "ihm/PomperMessages.h"
 #include "ihm/TEvSaisieCliVehTrace.h"
 #include "ihmbase/Key.h"
+#include "noeud/WrapperFNCXMLOrvex.h"
 #include "notification/Notification.h"
 #include "os/Errors.h"
 #include "os/Files.h"
