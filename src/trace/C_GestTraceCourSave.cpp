@@ -10,9 +10,8 @@
 #include "commun/TransformString.h"
 #include "debug/DebugStream.h"
 #include "fichiers/GestionFichier32.h"
-#include "ihm/PomperMessages.h"
-#include "ihm/TEvSaisieCliVehTrace.h"
 #include "ihmbase/Key.h"
+#include "ihmbase/PomperMessages.h"
 #include "noeud/WrapperFNCXMLOrvex.h"
 #include "notification/Notification.h"
 #include "os/Errors.h"
@@ -28,6 +27,7 @@
 #include "trace/C_GestTraceCourEtat.h"
 #include "trace/ExportsTrace.h"
 #include "trace/InfoClientVehiculeTrace.h"
+#include "trace/TEvSaisieCliVehTrace.h"
 
 namespace {
 
