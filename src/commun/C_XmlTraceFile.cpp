@@ -344,14 +344,14 @@ void C_XmlTraceFile::CloturerChapitre() {
     OublierChapitreEcrit();
 }
 
-void C_XmlTraceFile::CloturerChapitre(const VueChapitre& p_chapitre) {
+void C_XmlTraceFile::CloturerNoeud(const CTraceObjet& p_chapitre) {
     if (d->m_ChapitreAJour) {
         CloturerChapitre();
         return;
     }
     SPY_DEBUG << "C_XmlTraceFile::CloturerChapitre : chapitre gardé pour la prochaine ecriture : "
               << m_NomFichier;
-    d->m_Attente += TexteChapitre(p_chapitre.noeud);
+    d->m_Attente += TexteChapitre(p_chapitre);
     m_PosEcriture = m_FinValidee;
     d->m_ChapitreAJour = true;
     OublierChapitreEcrit();

@@ -105,7 +105,8 @@ private:
         const CTraceObjet* (*item)(const CTraceChapitre&, unsigned);
     };
     void EcrireChapitre(const VueChapitre& p_chapitre, unsigned p_premier, bool p_sansMarque);
-    void CloturerChapitre(const VueChapitre& p_chapitre);
+    // CloturerChapitre(const CTraceChapitre&) on the chapter's node.
+    void CloturerNoeud(const CTraceObjet& p_chapitre);
 
     // Forgets where the open chapter's items lie: the next write starts
     // again at the chapter's start tag.

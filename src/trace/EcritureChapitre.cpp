@@ -19,5 +19,5 @@ void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_
 }
 
 void C_XmlTraceFile::CloturerChapitre(const CTraceChapitre& p_chapitre) {
-    CloturerChapitre(VueChapitre{p_chapitre, 0, 0, p_chapitre, ItemChapitre});
+    CloturerNoeud(p_chapitre);
 }
