@@ -25,8 +25,8 @@
 #include <string>
 
 #include "commun/C_XmlTraceFile.h"
-#include "commun/WrapperFNCXMLOrvex.h"
 #include "ecran/Script.h"
+#include "noeud/WrapperFNCXMLOrvex.h"
 #include "os/Files.h"
 #include "phrases/Langue.h"
 #include "trace/C_AtmGestionnaireTrace.h"

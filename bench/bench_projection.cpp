@@ -22,7 +22,7 @@
 #include <unistd.h>
 
 #include "BaseTemporaire.h"
-#include "commun/WrapperFNCXMLOrvex.h"
+#include "noeud/WrapperFNCXMLOrvex.h"
 #include "os/Files.h"
 
 extern char** environ;

@@ -8,9 +8,9 @@
 
 #include "BaseTemporaire.h"
 #include "commun/C_XmlTraceFile.h"
-#include "commun/FichierUtf8.h"
-#include "commun/WrapperFNCXMLOrvex.h"
-#include "trace/CTraceObjet.h"
+#include "noeud/CTraceObjet.h"
+#include "noeud/FichierUtf8.h"
+#include "noeud/WrapperFNCXMLOrvex.h"
 
 namespace {
 

@@ -27,8 +27,8 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include "commun/C_ReparationTrace.h"
 #include "os/Files.h"
-#include "trace/C_ReparationTrace.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <libxml/parser.h>
 
 #include "fncxml/WrapperFNCXML.h"
-#include "trace/CTraceObjet.h"
+#include "noeud/CTraceObjet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static WrapperFNCXML* xml = WrapperFNCXML::CreerInstanceFncXML("./XML/");

@@ -9,11 +9,12 @@ spyorvex_paquets_construction=(build-essential cmake ninja-build pkg-config
 # What the tests, the benchmarks and the fuzz targets add: clang and its
 # runtime (fuzz), tmux (terminal tests), chromium (the HTML rendering test),
 # dpkg-dev (the package's dependencies), lintian (the package's check),
+# python3 (scripts/folders.py: no include cycle between folders),
 # python3-clang-14 (reads the installed headers: every declared function is
 # exported), postgresql (the shared archive's tests and benchmark start a
 # server of their own).
 spyorvex_paquets_tests=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-  tmux chromium dpkg-dev lintian python3-clang-14 postgresql)
+  tmux chromium dpkg-dev lintian python3 python3-clang-14 postgresql)
 
 # What scripts/check-pages.sh adds: java for the W3C Nu checker, node and npm
 # for axe-core and the browser driver, chromium.

@@ -4,16 +4,15 @@
 #include <cstdio>
 #include <vector>
 
-#include "commun/FichierUtf8.h"
+#include "commun/C_ReparationTrace.h"
 #include "commun/StockageTrace.h"
-#include "commun/WrapperFNCXMLOrvex.h"
 #include "debug/DebugStream.h"
 #include "fichiers/GestionFichier32.h"
+#include "noeud/CTraceObjet.h"
+#include "noeud/FichierUtf8.h"
+#include "noeud/WrapperFNCXMLOrvex.h"
 #include "os/Errors.h"
 #include "os/Files.h"
-#include "trace/CTraceChapitre.h"
-#include "trace/CTraceObjet.h"
-#include "trace/C_ReparationTrace.h"
 
 const std::string C_XmlTraceFile::ENTETE(stockage::kEntete);
 const std::string C_XmlTraceFile::CLOTURE(stockage::kCloture);
@@ -180,17 +179,17 @@ void C_XmlTraceFile::WriteChapitre(const CTraceObjet& p_chapitre) {
     m_PosEcriture = l_debut + l_stable;
 }
 
-void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_premier,
-                                   bool p_sansMarque) {
+void C_XmlTraceFile::EcrireChapitre(const VueChapitre& p_chapitre, unsigned p_premier,
+                                    bool p_sansMarque) {
     SPY_DEBUG << "C_XmlTraceFile::WriteChapitre";
     if (!Initialiser())
         return;
     // Start at the first item that changed or is not on disk yet; a chapter
     // of another id, or one behind closed chapters still waiting, is written
     // again from its start tag.
-    const unsigned l_nb = p_chapitre.GetNbrItem();
+    const unsigned l_nb = p_chapitre.nombre;
     std::size_t l_premier = std::min<std::size_t>({p_premier, l_nb, d->m_FinItems.size()});
-    if (d->m_IdEcrit != static_cast<long long>(p_chapitre.GetIdChapitre()) || !d->m_Attente.empty())
+    if (d->m_IdEcrit != p_chapitre.id || !d->m_Attente.empty())
         l_premier = 0;
     const long l_debut = l_premier == 0 ? m_FinValidee : d->m_FinItems[l_premier - 1];
 
@@ -214,7 +213,7 @@ void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_
     l_queue.assign(l_place, ' ');
     if (l_premier == 0) {
         l_queue += d->m_Attente;
-        l_queue += stockage::DebutChapitre(static_cast<unsigned>(p_chapitre.GetIdChapitre()));
+        l_queue += stockage::DebutChapitre(static_cast<unsigned>(p_chapitre.id));
     }
     auto taille = [&]() { return static_cast<long>(l_queue.size() - l_place); };
     // The items the file holds already (not the one asked for, nor one
@@ -242,7 +241,7 @@ void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_
         return l_debut + taille() + l_attente;
     };
     for (std::size_t i = l_premier; i < l_nb; ++i) {
-        const CTraceItem* l_item = p_chapitre.ConsulterItem(static_cast<unsigned>(i));
+        const CTraceObjet* l_item = p_chapitre.item(p_chapitre.chapitre, static_cast<unsigned>(i));
         if (l_item && i > 0 && i < l_connus && i != p_premier &&
             (p_sansMarque || !l_item->IsModifie())) {
             if (l_runDebut < 0 || l_runFin != d->m_FinItems[i - 1]) {
@@ -267,7 +266,7 @@ void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_
         d->m_Ouvert.Fermer();
         d->m_FinItems.clear();
         d->m_IdEcrit = -1;
-        WriteChapitre(p_chapitre, 0, p_sansMarque);
+        EcrireChapitre(p_chapitre, 0, p_sansMarque);
         return;
     }
     const long l_stable = taille();
@@ -289,7 +288,7 @@ void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_
         m_FinValidee += static_cast<long>(d->m_Attente.size());
         d->m_Attente.clear();
     }
-    d->m_IdEcrit = static_cast<long long>(p_chapitre.GetIdChapitre());
+    d->m_IdEcrit = p_chapitre.id;
     m_PosEcriture = l_pos + static_cast<long>(stockage::kFinChapitre.size());
     d->m_QueueValide = true;
     d->m_DebutQueue = l_debut;
@@ -345,7 +344,7 @@ void C_XmlTraceFile::CloturerChapitre() {
     OublierChapitreEcrit();
 }
 
-void C_XmlTraceFile::CloturerChapitre(const CTraceChapitre& p_chapitre) {
+void C_XmlTraceFile::CloturerNoeud(const CTraceObjet& p_chapitre) {
     if (d->m_ChapitreAJour) {
         CloturerChapitre();
         return;

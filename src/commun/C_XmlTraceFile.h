@@ -95,6 +95,19 @@ public:
     bool IsAJour() const;
 
 private:
+    // What the writer reads of a chapter: nodes only. The chapter's side
+    // (trace/EcritureChapitre.cpp) lends it, so files know no trace item.
+    struct VueChapitre {
+        const CTraceObjet& noeud;
+        long long id;
+        unsigned nombre;
+        const CTraceChapitre& chapitre;
+        const CTraceObjet* (*item)(const CTraceChapitre&, unsigned);
+    };
+    void EcrireChapitre(const VueChapitre& p_chapitre, unsigned p_premier, bool p_sansMarque);
+    // CloturerChapitre(const CTraceChapitre&) on the chapter's node.
+    void CloturerNoeud(const CTraceObjet& p_chapitre);
+
     // Forgets where the open chapter's items lie: the next write starts
     // again at the chapter's start tag.
     void OublierChapitreEcrit();

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "commun/WrapperFNCXMLOrvex.h"
 #include "debug/DebugStream.h"
+#include "noeud/WrapperFNCXMLOrvex.h"
 
 bool ProjectionFichier::Projeter(const std::string& p_source, const std::string& p_cible,
                                  const std::string& p_langue, bool p_html, bool p_client,

@@ -6,13 +6,13 @@
 #include <utility>
 
 #include "commun/CPrintXMLViewer.h"
-#include "commun/FichierUtf8.h"
-#include "commun/WrapperFNCXMLOrvex.h"
 #include "composants/ChargeurHTML.h"
 #include "debug/DebugStream.h"
 #include "ihmbase/ExisteFichier.h"
 #include "ihmbase/Key.h"
 #include "ihmbase/Modal.h"
+#include "noeud/FichierUtf8.h"
+#include "noeud/WrapperFNCXMLOrvex.h"
 #include "notification/Notification.h"
 #include "os/Errors.h"
 #include "os/Files.h"

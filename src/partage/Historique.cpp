@@ -5,9 +5,9 @@
 
 #include "commun/SpyIni.h"
 #include "debug/DebugStream.h"
+#include "noeud/CTraceObjet.h"
 #include "os/Files.h"
 #include "outils/KortalINI.h"
-#include "trace/CTraceObjet.h"
 
 namespace partage {
 

@@ -8,6 +8,7 @@
 #include "commun/TraductionPays.h"
 #include "debug/DebugStream.h"
 #include "fncxml/WrapperFNCXML.h"
+#include "noeud/CTraceObjet.h"
 #include "notification/Notification.h"
 #include "os/Errors.h"
 #include "os/Files.h"
@@ -16,7 +17,6 @@
 #include "partage/FileEnvoi.h"
 #include "pvn/GestionnaireCRPVN.h"
 #include "pvn/NomFichierPVN.h"
-#include "trace/CTraceObjet.h"
 #include "velmore/VelmoreMapper.h"
 
 C_CrPVN* C_CrPVN::m_CrPVN = nullptr;

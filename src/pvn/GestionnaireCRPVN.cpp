@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <strings.h>
 
-#include "commun/WrapperFNCXMLOrvex.h"
 #include "commun/XMLViewer.h"
 #include "composants/RTListe.h"
 #include "composants/TFrmHTML.h"
@@ -12,6 +11,7 @@
 #include "fichiers/GestionFichier32.h"
 #include "ihmbase/Modal.h"
 #include "ihmbase/PrintEngine.h"
+#include "noeud/WrapperFNCXMLOrvex.h"
 #include "notification/Notification.h"
 #include "os/Errors.h"
 #include "os/Files.h"

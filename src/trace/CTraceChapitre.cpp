@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "commun/FichierUtf8.h"
 #include "commun/StockageTrace.h"
 #include "debug/DebugStream.h"
+#include "noeud/FichierUtf8.h"
 
 namespace {
 // Room the item list starts with; it grows by the vector's own steps.

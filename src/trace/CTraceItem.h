@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "SpyOrvexExport.h"
-#include "trace/CTraceObjet.h"
+#include "noeud/CTraceObjet.h"
 
 // A record of the diagnostic trace: its own XML element plus the identity the
 // recorder files it by (chapter id, item id) and a creation reference shared

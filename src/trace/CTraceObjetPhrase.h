@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "SpyOrvexExport.h"
-#include "trace/CTraceObjet.h"
+#include "noeud/CTraceObjet.h"
 
 // A label shown in the reader's language: a "phrase" element holding one
 // typed element that references a dictionary phrase, a thesaurus phrase, or

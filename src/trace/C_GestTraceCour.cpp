@@ -4,11 +4,11 @@
 #include <cstring>
 #include <filesystem>
 
-#include "commun/FichierUtf8.h"
 #include "commun/SpyIni.h"
-#include "commun/WrapperFNCXMLOrvex.h"
 #include "debug/DebugStream.h"
 #include "ihmbase/Key.h"
+#include "noeud/FichierUtf8.h"
+#include "noeud/WrapperFNCXMLOrvex.h"
 #include "notification/Notification.h"
 #include "os/DebugOutput.h"
 #include "os/Files.h"

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "SpyOrvexExport.h"
+#include "commun/C_ReparationTrace.h"
 #include "commun/C_XmlTraceFile.h"
 #include "trace/CTraceChapitre.h"
 #include "trace/CTraceItem.h"
-#include "trace/C_ReparationTrace.h"
 
 class InfoClientVehiculeTrace;
 class TWindow;

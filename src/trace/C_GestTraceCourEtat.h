@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "commun/C_XmlTraceFile.h"
-#include "commun/WrapperFNCXMLOrvex.h"
+#include "noeud/WrapperFNCXMLOrvex.h"
 #include "trace/CTraceChapitre.h"
 #include "trace/CTraceItem.h"
 #include "trace/C_GestTraceCour.h"

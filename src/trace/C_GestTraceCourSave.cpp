@@ -9,13 +9,12 @@
 
 #include "commun/SpyIni.h"
 #include "commun/TransformString.h"
-#include "commun/WrapperFNCXMLOrvex.h"
 #include "debug/DebugStream.h"
 #include "fichiers/GestionFichier32.h"
-#include "ihm/PomperMessages.h"
-#include "ihm/TEvSaisieCliVehTrace.h"
 #include "ihmbase/Key.h"
 #include "ihmbase/Modal.h"
+#include "ihmbase/PomperMessages.h"
+#include "noeud/WrapperFNCXMLOrvex.h"
 #include "notification/Notification.h"
 #include "os/Errors.h"
 #include "os/Files.h"
@@ -31,6 +30,7 @@
 #include "trace/C_GestTraceCourEtat.h"
 #include "trace/ExportsTrace.h"
 #include "trace/InfoClientVehiculeTrace.h"
+#include "trace/TEvSaisieCliVehTrace.h"
 
 namespace {
 

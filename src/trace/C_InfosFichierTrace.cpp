@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "commun/WrapperFNCXMLOrvex.h"
 #include "debug/DebugStream.h"
 #include "fichiers/GestionFichier32.h"
+#include "noeud/WrapperFNCXMLOrvex.h"
 #include "os/Files.h"
 #include "os/Utf8.h"
 

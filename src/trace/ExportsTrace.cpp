@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "commun/WrapperFNCXMLOrvex.h"
 #include "debug/DebugStream.h"
+#include "noeud/WrapperFNCXMLOrvex.h"
 #include "os/Errors.h"
 #include "os/Files.h"
 #include "trace/C_AtmGestionnaireTrace.h"

@@ -12,9 +12,9 @@
 
 #include "TestSupport.h"
 #include "commun/C_XmlTraceFile.h"
-#include "commun/FichierUtf8.h"
-#include "commun/WrapperFNCXMLOrvex.h"
-#include "trace/CTraceObjet.h"
+#include "noeud/CTraceObjet.h"
+#include "noeud/FichierUtf8.h"
+#include "noeud/WrapperFNCXMLOrvex.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "TestSupport.h"
-#include "commun/WrapperFNCXMLOrvex.h"
+#include "noeud/WrapperFNCXMLOrvex.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "FaultInjectionFileOps.h"
 #include "TestSupport.h"
-#include "commun/WrapperFNCXMLOrvex.h"
+#include "noeud/WrapperFNCXMLOrvex.h"
 
 namespace {
 

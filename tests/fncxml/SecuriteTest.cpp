@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "TestSupport.h"
-#include "commun/WrapperFNCXMLOrvex.h"
+#include "noeud/WrapperFNCXMLOrvex.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <typeinfo>
 
 #include "TestSupport.h"
+#include "noeud/CTraceObjet.h"
 #include "trace/CTraceItem.h"
-#include "trace/CTraceObjet.h"
 
 namespace itemstest {
 

@@ -10,12 +10,12 @@
 #include "FaultInjectionFileOps.h"
 #include "TestSupport.h"
 #include "commun/C_XmlTraceFile.h"
-#include "commun/FichierUtf8.h"
+#include "noeud/CTraceObjet.h"
+#include "noeud/FichierUtf8.h"
 #include "os/Errors.h"
 #include "os/Files.h"
 #include "os/LocalTime.h"
 #include "owl/TFile.h"
-#include "trace/CTraceObjet.h"
 
 namespace {
 

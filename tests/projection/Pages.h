@@ -5,7 +5,7 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "commun/WrapperFNCXMLOrvex.h"
+#include "noeud/WrapperFNCXMLOrvex.h"
 
 namespace projtest {
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "commun/WrapperFNCXMLOrvex.h"
 #include "ecran/Script.h"
 #include "fncxml/WrapperFNCXML.h"
+#include "noeud/WrapperFNCXMLOrvex.h"
 #include "os/LocalTime.h"
 #include "phrases/Langue.h"
 #include "pvn/C_CrPVN.h"

@@ -10,14 +10,14 @@
 #include "FaultInjectionFileOps.h"
 #include "TestSupport.h"
 #include "TraceXml.h"
+#include "commun/C_ReparationTrace.h"
 #include "commun/C_XmlTraceFile.h"
-#include "commun/FichierUtf8.h"
-#include "commun/WrapperFNCXMLOrvex.h"
+#include "noeud/FichierUtf8.h"
+#include "noeud/WrapperFNCXMLOrvex.h"
 #include "os/Errors.h"
 #include "os/Files.h"
 #include "trace/CTraceChapitre.h"
 #include "trace/CTraceItem.h"
-#include "trace/C_ReparationTrace.h"
 
 namespace {
 

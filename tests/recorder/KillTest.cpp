@@ -25,11 +25,11 @@
 
 #include "TestSupport.h"
 #include "TraceXml.h"
+#include "commun/C_ReparationTrace.h"
 #include "debug/DebugStream.h"
 #include "trace/CTraceItem.h"
 #include "trace/CTraceItemVehicule.h"
 #include "trace/C_GestTraceCour.h"
-#include "trace/C_ReparationTrace.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "FaultInjectionFileOps.h"
 #include "TestSupport.h"
 #include "TraceXml.h"
+#include "commun/C_ReparationTrace.h"
 #include "commun/C_XmlTraceFile.h"
 #include "ecran/Script.h"
 #include "os/Errors.h"
@@ -21,7 +22,6 @@
 #include "trace/CTraceItem.h"
 #include "trace/CTraceItemVehicule.h"
 #include "trace/C_GestTraceCour.h"
-#include "trace/C_ReparationTrace.h"
 
 namespace {
 

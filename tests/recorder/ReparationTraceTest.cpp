@@ -6,9 +6,9 @@
 #include "FaultInjectionFileOps.h"
 #include "TestSupport.h"
 #include "TraceXml.h"
+#include "commun/C_ReparationTrace.h"
 #include "commun/C_XmlTraceFile.h"
 #include "os/Files.h"
-#include "trace/C_ReparationTrace.h"
 
 namespace {
 

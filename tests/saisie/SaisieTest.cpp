@@ -8,13 +8,13 @@
 
 #include "TestSupport.h"
 #include "ecran/Script.h"
-#include "ihm/TEvSaisieCliVehTrace.h"
 #include "ihmbase/Key.h"
 #include "os/LocalTime.h"
 #include "os/WinMessages.h"
 #include "phrases/DicoMap.h"
 #include "phrases/Langue.h"
 #include "trace/InfoClientVehiculeTrace.h"
+#include "trace/TEvSaisieCliVehTrace.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "trace/C_ReparationTrace.h"
+#include "commun/C_ReparationTrace.h"
 
 #include <cstdint>
 #include <vector>

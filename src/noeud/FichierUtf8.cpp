@@ -1,12 +1,12 @@
-#include "commun/FichierUtf8.h"
+#include "noeud/FichierUtf8.h"
 
 #include <cstdio>
 #include <new>
 #include <vector>
 
-#include "commun/WrapperFNCXMLOrvex.h"
 #include "debug/DebugStream.h"
 #include "fncxml/WrapperFNCXML.h"
+#include "noeud/WrapperFNCXMLOrvex.h"
 #include "os/Errors.h"
 
 WrapperFNCXMLOrvex* FileSpec::m_xmlObj = nullptr;

@@ -1,4 +1,4 @@
-#include "ihm/PomperMessages.h"
+#include "ihmbase/PomperMessages.h"
 
 #include "os/WinMessages.h"
 

@@ -1,4 +1,4 @@
-#include "trace/CTraceObjet.h"
+#include "noeud/CTraceObjet.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,9 +6,9 @@
 #include <string_view>
 #include <typeinfo>
 
-#include "commun/FichierUtf8.h"
 #include "debug/DebugStream.h"
 #include "fncxml/WrapperFNCXML.h"
+#include "noeud/FichierUtf8.h"
 
 namespace {
 

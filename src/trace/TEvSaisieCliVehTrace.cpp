@@ -1,4 +1,4 @@
-#include "ihm/TEvSaisieCliVehTrace.h"
+#include "trace/TEvSaisieCliVehTrace.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "commun/WrapperFNCXMLOrvex.h"
+#include "noeud/WrapperFNCXMLOrvex.h"
 
 #include <cstdio>
 #include <cstring>
