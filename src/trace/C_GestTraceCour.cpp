@@ -266,8 +266,7 @@ bool C_GestTraceCour::EcrireChapitre(unsigned p_premier) {
             }
         }
     }
-    d->m_FichierTrace.WriteChapitre(d->m_ChapitreActif, p_premier, !marques);
-    if (d->m_FichierTrace.IsChapitreAJour()) {
+    if (d->m_FichierTrace.EcrireChapitre(d->m_ChapitreActif, p_premier, !marques)) {
         if (marques)
             d->m_ChapitreActif.EffacerModifications(std::min(p_premier, nb));
         d->m_ModificationsVues = CTraceObjet::GetNbModifications();
