@@ -179,11 +179,11 @@ void C_XmlTraceFile::WriteChapitre(const CTraceObjet& p_chapitre) {
     m_PosEcriture = l_debut + l_stable;
 }
 
-void C_XmlTraceFile::EcrireChapitre(const VueChapitre& p_chapitre, unsigned p_premier,
+bool C_XmlTraceFile::EcrireVue(const VueChapitre& p_chapitre, unsigned p_premier,
                                     bool p_sansMarque) {
     SPY_DEBUG << "C_XmlTraceFile::WriteChapitre";
     if (!Initialiser())
-        return;
+        return false;
     // Start at the first item that changed or is not on disk yet; a chapter
     // of another id, or one behind closed chapters still waiting, is written
     // again from its start tag.
@@ -266,8 +266,7 @@ void C_XmlTraceFile::EcrireChapitre(const VueChapitre& p_chapitre, unsigned p_pr
         d->m_Ouvert.Fermer();
         d->m_FinItems.clear();
         d->m_IdEcrit = -1;
-        EcrireChapitre(p_chapitre, 0, p_sansMarque);
-        return;
+        return EcrireVue(p_chapitre, 0, p_sansMarque);
     }
     const long l_stable = taille();
     const long l_pos = l_debut + l_stable;
@@ -280,7 +279,7 @@ void C_XmlTraceFile::EcrireChapitre(const VueChapitre& p_chapitre, unsigned p_pr
         d->m_FinItems.resize(l_premier);
         if (l_premier == 0)
             d->m_IdEcrit = -1;
-        return;
+        return false;
     }
     d->m_FinItems.resize(l_premier);
     d->m_FinItems.insert(d->m_FinItems.end(), l_fins.begin(), l_fins.end());
@@ -293,6 +292,7 @@ void C_XmlTraceFile::EcrireChapitre(const VueChapitre& p_chapitre, unsigned p_pr
     d->m_QueueValide = true;
     d->m_DebutQueue = l_debut;
     d->m_StableQueue = l_stable;
+    return true;
 }
 
 bool C_XmlTraceFile::Initialiser() {

@@ -47,6 +47,10 @@ public:
     // memory).
     void WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_premier,
                        bool p_sansMarque = false);
+    // WriteChapitre that tells how it went: true when the open chapter is
+    // on disk, false (logged) when it must be written again.
+    [[nodiscard]] bool EcrireChapitre(const CTraceChapitre& p_chapitre, unsigned p_premier,
+                                      bool p_sansMarque = false);
     // The open chapter becomes closed: committed end = write offset. After a
     // failed write that offset is the chapter's start: the next chapter takes
     // its place, so the file stays a well-formed document.
@@ -104,7 +108,7 @@ private:
         const CTraceChapitre& chapitre;
         const CTraceObjet* (*item)(const CTraceChapitre&, unsigned);
     };
-    void EcrireChapitre(const VueChapitre& p_chapitre, unsigned p_premier, bool p_sansMarque);
+    bool EcrireVue(const VueChapitre& p_chapitre, unsigned p_premier, bool p_sansMarque);
     // CloturerChapitre(const CTraceChapitre&) on the chapter's node.
     void CloturerNoeud(const CTraceObjet& p_chapitre);
 

@@ -23,6 +23,11 @@ CTraceObjet* CItemMpm::GetCTraceObjet() const {
     return new CItemMpm(*this);
 }
 
+bool CItemMpm::EcritureImmediate() const {
+    // An item given another record's identity is filed as that record.
+    return GetIdItem() != ID_ITEM_MPM || m_ecritureAutorisee;
+}
+
 void CItemMpm::Cloner(const CItemMpm& p_source) {
     if (this == &p_source)
         return;

@@ -37,6 +37,7 @@ public:
     // (true unless refused).
     bool EcritureFichierAutoriser() const { return m_ecritureAutorisee; }
     void SetEcritureFichier(bool p_autorisee) { m_ecritureAutorisee = p_autorisee; }
+    bool EcritureImmediate() const override;
 
 private:
     CTraceObjet* Mesure(unsigned p_index, const char* p_operation) const;

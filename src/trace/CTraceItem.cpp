@@ -49,6 +49,16 @@ CTraceObjet* CTraceItem::GetCTraceObjet() const {
     return new CTraceItem(*this);
 }
 
+const CTraceItemVehicule* CTraceItem::GetVehiculeTrace() const {
+    return nullptr;
+}
+
+void CTraceItem::Enregistre() const {}
+
+bool CTraceItem::EcritureImmediate() const {
+    return true;
+}
+
 bool CTraceItem::GetActiveStatus() {
     return m_Active;
 }

@@ -9,6 +9,8 @@
 #include "SpyOrvexExport.h"
 #include "noeud/CTraceObjet.h"
 
+class CTraceItemVehicule;
+
 // A record of the diagnostic trace: its own XML element plus the identity the
 // recorder files it by (chapter id, item id) and a creation reference shared
 // by every copy, so that a later modification replaces the right record.
@@ -74,6 +76,15 @@ public:
     // assignment from another record through a pointer the recorder handed
     // out), so that an index by reference knows it is stale.
     static unsigned long GetNbChangementsRef() { return s_ChangementsRef; }
+
+    // What the item is to the recorder, besides a record of its chapter.
+    // The vehicle whose trace this item opens; null for any other item.
+    virtual const CTraceItemVehicule* GetVehiculeTrace() const;
+    // Done when the item joins the open trace (a VIN becomes the vehicle's).
+    virtual void Enregistre() const;
+    // False while the file may not be written for this item (a measure
+    // whose values still move): it waits in its chapter for the next write.
+    virtual bool EcritureImmediate() const;
 
     // Records a copy of this item in the current trace.
     bool AddTraceItem();

@@ -30,6 +30,11 @@ CTraceObjet* CTraceItemVehicule::GetCTraceObjet() const {
     return new CTraceItemVehicule(*this);
 }
 
+const CTraceItemVehicule* CTraceItemVehicule::GetVehiculeTrace() const {
+    // An item given another record's identity is filed as that record.
+    return GetIdItem() == ID_ITEM_VEHICULE ? this : nullptr;
+}
+
 void CTraceItemVehicule::SetVehicule(const std::string& p_vehicule) {
     SetParam("lcdv", p_vehicule);
 }

@@ -18,6 +18,7 @@ public:
     CTraceItemVehicule& operator=(const CTraceItemVehicule& p_source);
     ~CTraceItemVehicule() override;
     CTraceObjet* GetCTraceObjet() const override;
+    const CTraceItemVehicule* GetVehiculeTrace() const override;
 
     void SetVehicule(const std::string& p_vehicule);
     std::string GetVehicule() const;

@@ -18,7 +18,6 @@
 #include "partage/FileEnvoi.h"
 #include "phrases/DicoMap.h"
 #include "phrases/Langue.h"
-#include "trace/CItemMpm.h"
 #include "trace/CTraceItemCodeVin.h"
 #include "trace/CTraceItemVehicule.h"
 #include "trace/C_GestTraceCourEtat.h"
@@ -26,7 +25,6 @@
 #include "trace/InfoClientVehiculeTrace.h"
 
 C_GestTraceCour* C_GestTraceCour::TraceGestion = nullptr;
-bool C_GestTraceCour::m_Active = false;
 
 namespace {
 
@@ -66,15 +64,16 @@ void C_GestTraceCour::CloseGestionnaireCourante() {
     SetActiveStatus(false);
     delete TraceGestion;
     TraceGestion = nullptr;
-    m_Active = false;
+    CTraceItem::SetActiveStatus(false);
 }
 
+// Recording is active for the items and the recorder alike: one flag, the
+// items'.
 bool C_GestTraceCour::GetActiveStatus() {
-    return m_Active;
+    return CTraceItem::GetActiveStatus();
 }
 
 void C_GestTraceCour::SetActiveStatus(bool p_actif) {
-    m_Active = p_actif;
     CTraceItem::SetActiveStatus(p_actif);
     if (p_actif)
         return;
@@ -85,7 +84,7 @@ void C_GestTraceCour::SetActiveStatus(bool p_actif) {
 
 C_GestTraceCour::C_GestTraceCour() : d(std::make_unique<Etat>(CheminTraceCourante())) {
     SPY_DEBUG << "C_GestTraceCour::C_GestTraceCour path : " << d->m_FichierTrace.GetNomFichier();
-    m_Active = false;
+    CTraceItem::SetActiveStatus(false);
     d->m_VehiculActif.assign(1, ' '); // no vehicle yet
     d->m_xmlObj = std::make_unique<WrapperFNCXMLOrvex>();
     d->m_xmlObj->InitModule(LangueCourante());
@@ -96,7 +95,7 @@ C_GestTraceCour::C_GestTraceCour() : d(std::make_unique<Etat>(CheminTraceCourant
 C_GestTraceCour::~C_GestTraceCour() {
     OublierChapitre();
     LibererItems();
-    m_Active = false;
+    CTraceItem::SetActiveStatus(false);
     // No trace write may use the converter once it is gone.
     if (FileSpec::GetWrapperFNCXML() == d->m_xmlObj.get())
         FileSpec::SetWrapperFNCXML(nullptr);
@@ -120,7 +119,7 @@ const std::string& C_GestTraceCour::GetVehiculActifThesau() const {
 }
 
 const std::string& C_GestTraceCour::GetVin() const {
-    return d->m_Vin;
+    return CTraceItemCodeVin::GetVinVehicule();
 }
 
 unsigned long C_GestTraceCour::GetNumOpr() const {
@@ -140,50 +139,32 @@ bool C_GestTraceCour::AjouterItem(CTraceItem* p_item) {
     }
     std::unique_ptr<CTraceItem> item(p_item);
 
-    if (item->GetIdItem() == CTraceItem::ID_ITEM_VEHICULE) {
-        auto* veh = dynamic_cast<CTraceItemVehicule*>(item.get());
-        if (!veh) {
-            SPY_DEBUG << "C_GestTraceCour::AjouterItem : item vehicule d'une autre classe, "
-                         "enregistre comme un autre item";
-        } else {
-            const std::string vehicule = veh->GetVehicule();
-            SPY_DEBUG << "C_GestTraceCour::AjouterItem, l_tps->GetVehicule()"
-                      << " - veh = " << vehicule;
-            if (!m_Active || vehicule != d->m_VehiculActif) {
-                d->m_Resultat = ResultatSauvegarde();
-                if (m_Active)
-                    TerminerTrace();
-                const unsigned long opr = veh->GetOpr();
-                const std::string thesau = veh->GetVehiculeThesau();
-                DemarrerTrace(item.release(), vehicule, thesau, opr);
-                return false;
-            }
-            // The same vehicle again is recorded like any other item.
+    if (const CTraceItemVehicule* veh = item->GetVehiculeTrace()) {
+        const std::string vehicule = veh->GetVehicule();
+        SPY_DEBUG << "C_GestTraceCour::AjouterItem, l_tps->GetVehicule()"
+                  << " - veh = " << vehicule;
+        if (!GetActiveStatus() || vehicule != d->m_VehiculActif) {
+            d->m_Resultat = ResultatSauvegarde();
+            if (GetActiveStatus())
+                TerminerTrace();
+            const unsigned long opr = veh->GetOpr();
+            const std::string thesau = veh->GetVehiculeThesau();
+            DemarrerTrace(item.release(), vehicule, thesau, opr);
+            return false;
         }
+        // The same vehicle again is recorded like any other item.
     }
 
-    if (!m_Active) {
+    if (!GetActiveStatus()) {
         SPY_DEBUG << "C_GestTraceCour::AjouterItem : pas de trace ouverte, item ignore";
         return false;
     }
 
-    if (item->GetIdItem() == CTraceItem::ID_ITEM_VIN) {
-        if (auto* vin = dynamic_cast<CTraceItemCodeVin*>(item.get())) {
-            d->m_Vin = vin->GetNumVin();
-            if (!d->m_Vin.empty())
-                CTraceItemCodeVin::SetVinIsDone(true);
-        }
-    }
-
+    item->Enregistre();
     if (d->m_ChapitreActif.GetIdChapitre() != item->GetIdChapitre())
         ChangerChapitre(item->GetIdChapitre());
 
-    bool ecrire = true;
-    if (item->GetIdItem() == CTraceItem::ID_ITEM_MPM) {
-        if (auto* mesure = dynamic_cast<CItemMpm*>(item.get()))
-            ecrire = mesure->EcritureFichierAutoriser();
-    }
-
+    const bool ecrire = item->EcritureImmediate();
     const unsigned position = d->m_ChapitreActif.GetNbrItem();
     item->SuivreModifications(item.get());
     if (!d->m_ChapitreActif.AddItem(item.get()))
@@ -225,7 +206,7 @@ void C_GestTraceCour::ResetChapitre() {
 
 void C_GestTraceCour::InitNewVehicul() {
     CTraceItemCodeVin::SetVinIsDone(false);
-    d->m_Vin.clear();
+    CTraceItemCodeVin::SetVinVehicule("");
     d->m_NumOpr = 0;
 }
 
@@ -235,7 +216,6 @@ void C_GestTraceCour::DemarrerTrace(CTraceItem* p_item, const std::string& p_veh
     InitNewVehicul();
     OublierChapitre();
     LibererItems();
-    m_Active = true;
     CTraceItem::SetActiveStatus(true);
     d->m_ChapitreActif.Init(item->GetIdChapitre());
     item->SuivreModifications(item.get());
@@ -286,8 +266,7 @@ bool C_GestTraceCour::EcrireChapitre(unsigned p_premier) {
             }
         }
     }
-    d->m_FichierTrace.WriteChapitre(d->m_ChapitreActif, p_premier, !marques);
-    if (d->m_FichierTrace.IsChapitreAJour()) {
+    if (d->m_FichierTrace.EcrireChapitre(d->m_ChapitreActif, p_premier, !marques)) {
         if (marques)
             d->m_ChapitreActif.EffacerModifications(std::min(p_premier, nb));
         d->m_ModificationsVues = CTraceObjet::GetNbModifications();
@@ -296,7 +275,7 @@ bool C_GestTraceCour::EcrireChapitre(unsigned p_premier) {
 }
 
 bool C_GestTraceCour::IsTraceAJour() const {
-    return !m_Active || d->m_FichierTrace.IsAJour();
+    return !GetActiveStatus() || d->m_FichierTrace.IsAJour();
 }
 
 bool C_GestTraceCour::PreparerRepertoire() {
@@ -341,7 +320,7 @@ void C_GestTraceCour::LireVehiculeActif(const std::string& p_chemin) {
     d->m_VehiculActifThesau = thesau;
     std::string vin;
     lire("(//vin/@num)[last()]", vin);
-    d->m_Vin = vin;
+    CTraceItemCodeVin::SetVinVehicule(vin);
 }
 
 void C_GestTraceCour::TerminerTrace() {
@@ -418,7 +397,7 @@ void C_GestTraceCour::SupprimerTemporaires() {
 bool C_GestTraceCour::SaveTraceCourRapide(const std::string& p_fichier, const std::string& p_nom) {
     SPY_DEBUG << "C_GestTraceCour::SaveTraceCourRapide  DEBUT";
     const bool resultat = [&] {
-        if (!m_Active) {
+        if (!GetActiveStatus()) {
             SPY_DEBUG << "C_GestTraceCour::SaveTraceCourRapide : pas de trace ouverte";
             return false;
         }

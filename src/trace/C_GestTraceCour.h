@@ -195,5 +195,4 @@ private:
     std::unique_ptr<Etat> d;
 
     static C_GestTraceCour* TraceGestion;
-    static bool m_Active;
 };

@@ -13,9 +13,15 @@ const CTraceObjet* ItemChapitre(const CTraceChapitre& p_chapitre, unsigned p_ind
 
 void C_XmlTraceFile::WriteChapitre(const CTraceChapitre& p_chapitre, unsigned p_premier,
                                    bool p_sansMarque) {
-    EcrireChapitre({p_chapitre, static_cast<long long>(p_chapitre.GetIdChapitre()),
-                    p_chapitre.GetNbrItem(), p_chapitre, ItemChapitre},
-                   p_premier, p_sansMarque);
+    // Hosts ask IsChapitreAJour afterwards.
+    static_cast<void>(EcrireChapitre(p_chapitre, p_premier, p_sansMarque));
+}
+
+bool C_XmlTraceFile::EcrireChapitre(const CTraceChapitre& p_chapitre, unsigned p_premier,
+                                    bool p_sansMarque) {
+    return EcrireVue({p_chapitre, static_cast<long long>(p_chapitre.GetIdChapitre()),
+                      p_chapitre.GetNbrItem(), p_chapitre, ItemChapitre},
+                     p_premier, p_sansMarque);
 }
 
 void C_XmlTraceFile::CloturerChapitre(const CTraceChapitre& p_chapitre) {

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "FaultInjectionFileOps.h"
 #include "TestSupport.h"
 #include "TraceXml.h"
 #include "commun/C_XmlTraceFile.h"
 #include "noeud/CTraceObjet.h"
 #include "noeud/FichierUtf8.h"
 #include "noeud/WrapperFNCXMLOrvex.h"
+#include "os/Files.h"
+#include "trace/CTraceChapitre.h"
+#include "trace/CTraceItem.h"
 
 namespace {
 
@@ -68,6 +72,34 @@ TEST_F(C_XmlTraceFileTest, InitFileFailureLeavesObjectUninitialised) {
         "C_XmlTraceFile::InitFile : ecriture de l'entete du fichier trace impossible:"));
     EXPECT_FALSE(f.IsChapitreAJour());
     EXPECT_FALSE(f.IsEcritureReussie());
+}
+
+// The result of a write is what the file says of it afterwards, through a
+// header that cannot be written, a disk that fills up and the write after it.
+TEST_F(C_XmlTraceFileTest, EcrireChapitreTellsWhetherTheChapterReachedTheDisk) {
+    CTraceChapitre chapitre;
+    chapitre.Init(static_cast<CTraceItem::E_ID_CHAPITRE>(2));
+    chapitre.AddItem(new CTraceItem(chapitre.GetIdChapitre(), CTraceItem::ID_ITEM_AUTRE, "a", "1"));
+
+    C_XmlTraceFile sansRepertoire(Path("absent/TrcCour.xml"));
+    EXPECT_FALSE(sansRepertoire.EcrireChapitre(chapitre, 0));
+    EXPECT_FALSE(sansRepertoire.IsChapitreAJour());
+
+    C_XmlTraceFile f(Path("TrcCour.xml"));
+    EXPECT_TRUE(f.EcrireChapitre(chapitre, 0));
+    chapitre.AddItem(new CTraceItem(chapitre.GetIdChapitre(), CTraceItem::ID_ITEM_AUTRE, "b", "2"));
+    {
+        os::FaultInjectionFileOps pannes;
+        pannes.ShortWrite(1, 5, 28 /* disk full */);
+        os::ScopedFileOps avec(pannes);
+        EXPECT_FALSE(f.EcrireChapitre(chapitre, 1));
+    }
+    EXPECT_FALSE(f.IsChapitreAJour());
+    EXPECT_FALSE(f.IsAJour());
+    EXPECT_TRUE(f.EcrireChapitre(chapitre, 1));
+    EXPECT_TRUE(f.IsAJour());
+    EXPECT_EQ(spytest::ReadFile(f.GetNomFichier()),
+              kEntete + Chap(2, "<a>1</a>\r\n<b>2</b>\r\n") + "</Trace>\n");
 }
 
 TEST_F(C_XmlTraceFileTest, RewritesOpenChapterAndClosesChapters) {
