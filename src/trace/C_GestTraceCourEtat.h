@@ -11,7 +11,6 @@
 #include "noeud/WrapperFNCXMLOrvex.h"
 #include "trace/CTraceChapitre.h"
 #include "trace/CTraceItem.h"
-#include "trace/CTraceItemCodeVin.h"
 #include "trace/C_GestTraceCour.h"
 
 struct C_GestTraceCour::Etat {
@@ -19,8 +18,6 @@ struct C_GestTraceCour::Etat {
 
     std::string m_VehiculActif;
     std::string m_VehiculActifThesau;
-    // The VIN lives with the VIN items (CTraceItemCodeVin); this is a view.
-    const std::string& m_Vin = CTraceItemCodeVin::GetVinVehicule();
     unsigned long m_NumOpr = 0;
     CTraceChapitre m_ChapitreActif;
     C_XmlTraceFile m_FichierTrace;

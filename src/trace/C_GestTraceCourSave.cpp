@@ -302,13 +302,13 @@ C_GestTraceCour::E_SAUVEGARDE C_GestTraceCour::Demander(const char* p_nom, TWind
         if (!TransformString::InterpreterChaine(d->m_VehiculActifThesau.c_str(), titre) ||
             titre.empty())
             titre = d->m_VehiculActif;
-        if (!d->m_Vin.empty())
-            titre += " " + d->m_Vin;
+        if (!GetVin().empty())
+            titre += " " + GetVin();
     }
     if (!p_info.GetNumeroSerie().empty())
         titre += " " + p_info.GetNumeroSerie();
     p_info.SetNomFichierSave(titre);
-    p_info.SetVinSaisieClient(d->m_Vin);
+    p_info.SetVinSaisieClient(GetVin());
 
     if (!continuer) {
         SPY_DEBUG << "C_GestTraceCour::SaveTraceCour : remplacement refuse, l'archive reste "
