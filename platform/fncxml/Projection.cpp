@@ -67,11 +67,6 @@ long long DateFichier(const std::string& chemin) {
     return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
 }
 
-std::string NomSeul(const std::string& chemin) {
-    const std::size_t p = os::LastSeparator(chemin);
-    return p == std::string::npos ? chemin : chemin.substr(p + 1);
-}
-
 // Included sheets: only plain names beside the including sheet; each is
 // looked up as any data file (the base directory's XML folder first), read
 // as safely as the documents, and its labels translated.
@@ -86,7 +81,7 @@ xmlDocPtr Charger(const xmlChar* uri, xmlDictPtr dict, int, void*, xsltLoadType 
         return nullptr;
     }
     const std::string dir = os::DirectoryPart(chemin);
-    const std::string nom = NomSeul(chemin);
+    const std::string nom = os::NamePart(chemin);
     std::string trouve;
     if (dir == g_operation->repertoire && !nom.empty()) {
         std::vector<std::string> bases = {g_operation->repertoire};
@@ -161,7 +156,7 @@ std::string Messages(const Operation& op) {
 void Echec(const Operation& op, const std::string& chemin, std::int32_t defaut, std::int32_t& code,
            std::string& texte) {
     code = op.refus ? RETOUR_XML_ACCES_REFUSE : defaut;
-    texte = TexteCode(code, NomSeul(chemin));
+    texte = TexteCode(code, os::NamePart(chemin));
     if (op.refus)
         texte += " (" + op.refusCible + ")";
     const std::string m = Messages(op);

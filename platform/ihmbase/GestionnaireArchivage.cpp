@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "debug/DebugStream.h"
+#include "os/DateHeure.h"
 #include "os/Errors.h"
 #include "os/Files.h"
 
@@ -46,9 +47,7 @@ bool C_InfosFichier::ChargerInfos() {
     const std::time_t secondes = st.st_mtim.tv_sec;
     localtime_r(&secondes, &t);
     char tampon[32];
-    std::snprintf(tampon, sizeof tampon, "%02d/%02d/%04d", t.tm_mday, t.tm_mon + 1,
-                  t.tm_year + 1900);
-    m_dateFichier = tampon;
+    m_dateFichier = os::EcrireDate(t.tm_mday, t.tm_mon + 1, t.tm_year + 1900);
     std::snprintf(tampon, sizeof tampon, "%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
     m_heureFichier = tampon;
     return true;

@@ -446,6 +446,11 @@ std::string DirectoryPart(const std::string& path) {
     return sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
 }
 
+std::string NamePart(const std::string& path) {
+    const std::size_t sep = LastSeparator(path);
+    return sep == std::string::npos ? path : path.substr(sep + 1);
+}
+
 bool ReadWholeFile(const std::string& path, std::string& content) {
     content.clear();
     FileOps& ops = Files();

@@ -164,6 +164,8 @@ SPYORVEX_API bool IdentifyFile(const std::string& path, FileIdentity& identity);
 SPYORVEX_API std::size_t LastSeparator(const std::string& path);
 // The directory part of path, separator included ("" for a bare name).
 SPYORVEX_API std::string DirectoryPart(const std::string& path);
+// What follows the directory part (the whole path for a bare name).
+SPYORVEX_API std::string NamePart(const std::string& path);
 
 // How Publish treats a target that exists.
 enum class PublishMode {

@@ -15,6 +15,7 @@
 #include "ihm/TEvSaisieCliVehTrace.h"
 #include "ihmbase/Key.h"
 #include "notification/Notification.h"
+#include "os/DateHeure.h"
 #include "os/Errors.h"
 #include "os/Files.h"
 #include "os/LocalTime.h"
@@ -37,27 +38,12 @@ constexpr std::size_t kMaxNomFormate = 240;
 // Start of the names of the crashed traces kept beside the current trace.
 constexpr const char* kPrefixeRecup = "TrcRecup-";
 
-struct Date {
-    int jour = -1, mois = -1, annee = -1, heure = -1, minute = -1, seconde = -1;
-};
+using Date = os::DateHeure;
 
 Date LireDate(const std::string& p_date) {
     Date d;
-    std::sscanf(p_date.c_str(), "%02d/%02d/%04d %02d:%02d:%02d", &d.jour, &d.mois, &d.annee,
-                &d.heure, &d.minute, &d.seconde);
+    os::LireDateHeure(p_date, d);
     return d;
-}
-
-std::string EcrireDate(const Date& d) {
-    char tampon[80];
-    std::snprintf(tampon, sizeof tampon, "%02d/%02d/%04d %02d:%02d:%02d", d.jour, d.mois, d.annee,
-                  d.heure, d.minute, d.seconde);
-    return tampon;
-}
-
-std::string NomSeul(const std::string& p_chemin) {
-    const std::size_t sep = os::LastSeparator(p_chemin);
-    return sep == std::string::npos ? p_chemin : p_chemin.substr(sep + 1);
 }
 
 // Cuts p_texte to p_max bytes without splitting a UTF-8 character when the
@@ -156,9 +142,7 @@ bool C_GestTraceCour::NotifierSuppressionOld(const std::string& p_oldFile) {
     const std::string nomLong = GestionFichier32::GetNomLong(p_oldFile);
     const std::string phrase = GetDicoMapPhrase(23392, "VELZEN");
     // The user knows a trace by its date and title, not by its file name.
-    const std::size_t sep = os::LastSeparator(nomLong);
-    C_InfosFichierTrace ancienne(sep == std::string::npos ? "" : nomLong.substr(0, sep + 1),
-                                 nomLong.substr(sep == std::string::npos ? 0 : sep + 1));
+    C_InfosFichierTrace ancienne(os::DirectoryPart(nomLong), os::NamePart(nomLong));
     WrapperFNCXMLOrvex xml;
     if (const MiradoLangue* langue = SM_GlobalExternalData::gObj()->GetLangueCourante())
         xml.InitModule(langue->GetCodeLangue());
@@ -458,7 +442,7 @@ C_GestTraceCour::ChoisirNomLong(const std::string& p_vin, const std::string& p_d
         if (code != GestionFichier32::ERREUR_NOM_EXISTANT)
             break;
         d.seconde = d.seconde > 30 ? d.seconde - essai : d.seconde + essai;
-        date = EcrireDate(d);
+        date = os::EcrireDateHeure(d);
         nom = GetNomLong(p_vin, date, ".xml");
         ++essai;
         SPY_DEBUG << "C_GestTraceCour::AffecterNomLong, le nom existe déjà, on modifie les "
@@ -503,7 +487,7 @@ std::string C_GestTraceCour::GarderTraceRecuperee() {
     // It is safe in its own file: the next start offers that one.
     SpyIni().ArreterApplic();
     m_Resultat.gardee = nom;
-    Signaler(GetDicoMapPhrase(200, "SPYXML") + " " + NomSeul(nom) + ". " +
+    Signaler(GetDicoMapPhrase(200, "SPYXML") + " " + os::NamePart(nom) + ". " +
              GetDicoMapPhrase(201, "SPYXML"));
     return nom;
 }
