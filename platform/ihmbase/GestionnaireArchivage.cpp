@@ -46,10 +46,8 @@ bool C_InfosFichier::ChargerInfos() {
     std::tm t{};
     const std::time_t secondes = st.st_mtim.tv_sec;
     localtime_r(&secondes, &t);
-    char tampon[32];
     m_dateFichier = os::EcrireDate(t.tm_mday, t.tm_mon + 1, t.tm_year + 1900);
-    std::snprintf(tampon, sizeof tampon, "%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
-    m_heureFichier = tampon;
+    m_heureFichier = os::EcrireHeure(t.tm_hour, t.tm_min, t.tm_sec);
     return true;
 }
 

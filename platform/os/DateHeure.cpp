@@ -31,10 +31,22 @@ std::string EcrireDate(int jour, int mois, int annee) {
     return tampon;
 }
 
-std::string EcrireDateHeure(const DateHeure& date) {
+std::string EcrireHeure(int heure, int minute, int seconde) {
     char tampon[40];
-    std::snprintf(tampon, sizeof tampon, " %02d:%02d:%02d", date.heure, date.minute, date.seconde);
-    return EcrireDate(date.jour, date.mois, date.annee) + tampon;
+    std::snprintf(tampon, sizeof tampon, "%02d:%02d:%02d", heure, minute, seconde);
+    return tampon;
+}
+
+std::string EcrireDateHeure(const DateHeure& date) {
+    return EcrireDate(date.jour, date.mois, date.annee) + " " +
+           EcrireHeure(date.heure, date.minute, date.seconde);
+}
+
+std::string EcrireCleDate(const DateHeure& date) {
+    char tampon[80];
+    std::snprintf(tampon, sizeof tampon, "%04d%02d%02d%02d%02d%02d", date.annee, date.mois,
+                  date.jour, date.heure, date.minute, date.seconde);
+    return tampon;
 }
 
 } // namespace os

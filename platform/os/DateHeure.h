@@ -23,5 +23,9 @@ int LireDateHeure(const std::string& texte, DateHeure& date, std::string& reste)
 std::string EcrireDateHeure(const DateHeure& date);
 // "dd/mm/yyyy".
 std::string EcrireDate(int jour, int mois, int annee);
+// "hh:mm:ss".
+std::string EcrireHeure(int heure, int minute, int seconde);
+// "yyyymmddhhmmss": how a saved trace's name starts, in date order.
+std::string EcrireCleDate(const DateHeure& date);
 
 } // namespace os

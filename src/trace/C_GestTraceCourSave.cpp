@@ -116,10 +116,7 @@ std::string C_GestTraceCour::GetNomLong(const std::string& p_vin, const std::str
     // The VIN comes from outside as much as the vehicle name.
     std::string vin = p_vin;
     PreparerNomVeh(vin);
-    char date[64];
-    std::snprintf(date, sizeof date, "%04d%02d%02d%02d%02d%02d", d.annee, d.mois, d.jour, d.heure,
-                  d.minute, d.seconde);
-    std::string nom = std::string(date) + "&" + vin + "&" + vehicule;
+    std::string nom = os::EcrireCleDate(d) + "&" + vin + "&" + vehicule;
     Couper(nom, kMaxNomFormate);
     // The suffix is the program's own, but it is checked like the rest.
     PreparerNomVeh(p_suffixe);

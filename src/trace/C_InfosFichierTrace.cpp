@@ -144,10 +144,9 @@ void C_InfosFichierTrace::ChargerInfosTrace(WrapperFNCXMLOrvex& p_xml) {
                         : 0;
     char tampon[64];
     if (lus >= 6) {
-        m_dateInterv = os::EcrireDateHeure({jour, mois, annee, heure, minute, seconde});
-        std::snprintf(tampon, sizeof tampon, "%04d%02d%02d%02d%02d%02d", annee, mois, jour, heure,
-                      minute, seconde);
-        m_cleChrono = tampon;
+        const os::DateHeure date{jour, mois, annee, heure, minute, seconde};
+        m_dateInterv = os::EcrireDateHeure(date);
+        m_cleChrono = os::EcrireCleDate(date);
     } else {
         std::snprintf(tampon, sizeof tampon, "%s %s", GetDateFichier().c_str(),
                       GetHeureFichier().c_str());

@@ -34,6 +34,7 @@ TEST(DateHeure, ReadsWhatItCanAndWritesItBack) {
     os::DateHeure d;
     ASSERT_EQ(os::LireDateHeure("7/3/2026 9:5:1", d), 6);
     EXPECT_EQ(os::EcrireDateHeure(d), "07/03/2026 09:05:01");
+    EXPECT_EQ(os::EcrireCleDate(d), "20260307090501");
     EXPECT_EQ(os::EcrireDate(1, 12, 999), "01/12/0999");
 }
 
