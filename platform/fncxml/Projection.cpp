@@ -8,8 +8,6 @@
 #include <map>
 #include <vector>
 
-#include <sys/stat.h>
-
 #include <libexslt/exslt.h>
 #include <libxslt/documents.h>
 #include <libxslt/security.h>
@@ -61,10 +59,10 @@ int Refuser(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* cible) {
 }
 
 long long DateFichier(const std::string& chemin) {
-    struct stat st;
-    if (::stat(chemin.c_str(), &st) != 0)
+    os::FileStatus st;
+    if (!os::Files().Stat(chemin, st))
         return -1;
-    return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    return st.modifiedNs;
 }
 
 // Included sheets: only plain names beside the including sheet; each is
