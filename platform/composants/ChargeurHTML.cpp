@@ -654,7 +654,7 @@ bool ChargeurHTML::imprimerControle() {
     }
     std::string nom = m_nomImpression;
     if (nom.empty()) {
-        nom = m_fichier.substr(os::LastSeparator(m_fichier) + 1);
+        nom = os::NamePart(m_fichier);
         nom = nom.substr(0, nom.rfind('.'));
     }
     const impression::Resultat r = impression::Imprimer(m_html, "htm", nom);

@@ -1,6 +1,7 @@
 // Code page conversions of the XML function library.
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "fncxml/WrapperFNCXML.h"
 
@@ -40,6 +41,22 @@ void WrapperFNCXML::SetEncodageSource(E_ENCODAGE_SOURCE encodage) {
 int WrapperFNCXML::Ansi_To_UTF8(const char* texte, const long longueur, char* sortie, long& produit,
                                 const long capacite) {
     return ConvertToUtf8(texte, longueur, sortie, produit, capacite);
+}
+
+bool WrapperFNCXML::AnsiVersUtf8(std::string_view texte, std::string& sortie) {
+    // Four bytes per input byte hold any conversion, and one for the zero.
+    const std::size_t capacite = texte.size() * 4;
+    try {
+        sortie.resize(capacite + 1);
+    } catch (const std::bad_alloc&) {
+        sortie.clear();
+        return false;
+    }
+    long produit = 0;
+    const int ok = Ansi_To_UTF8(texte.data(), static_cast<long>(texte.size()), sortie.data(),
+                                produit, static_cast<long>(capacite));
+    sortie.resize(static_cast<std::size_t>(produit));
+    return ok == 1;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "debug/DebugStream.h"
 #include "fncxml/Interne.h"
 #include "os/CodePage.h"
+#include "os/Errors.h"
 #include "os/Files.h"
 #include "os/Utf8.h"
 
@@ -100,6 +101,27 @@ bool DocumentSur(xmlDoc* doc, std::int32_t& code, std::string& texte) {
     return true;
 }
 
+namespace {
+
+// A file read by libxml2 through the file table; closed by its owner.
+struct FluxLu {
+    int handle;
+    bool echec = false;
+    ~FluxLu() {
+        if (handle >= 0)
+            os::Files().Close(handle);
+    }
+    static int Lire(void* contexte, char* tampon, int taille) {
+        auto* flux = static_cast<FluxLu*>(contexte);
+        const long n = os::Files().Read(flux->handle, tampon, static_cast<std::size_t>(taille));
+        if (n < 0)
+            flux->echec = true;
+        return n < 0 ? -1 : static_cast<int>(n);
+    }
+};
+
+} // namespace
+
 Doc LireXml(const std::string& fichier, const char* operation, std::int32_t& code,
             std::string& texte, xmlDict* dict, bool sansBlancs) {
     const long long taille = os::FileSize(fichier);
@@ -115,6 +137,17 @@ Doc LireXml(const std::string& fichier, const char* operation, std::int32_t& cod
                                " " + TexteEchec(TEXTE_OCTETS) + ")",
                            fichier);
         SPY_DEBUG << "WrapperFNCXML::" << operation << " : " << texte;
+        return nullptr;
+    }
+    // Opened and read through the file table, so that a test can fail them
+    // as it fails any other call; libxml2 gets the bytes in pieces, as from
+    // a file of its own, so its limits hold the same.
+    FluxLu flux{os::Files().Open(fichier, os::OpenRead, os::PermRead)};
+    if (flux.handle < 0) {
+        code = RETOUR_XML_FICHIER_ILLISIBLE;
+        texte = TexteCode(code, fichier);
+        SPY_DEBUG << "WrapperFNCXML::" << operation << " : " << texte << " (erreur "
+                  << GetLastError() << ")";
         return nullptr;
     }
     std::unique_ptr<xmlParserCtxt, CtxtFree> ctxt(xmlNewParserCtxt());
@@ -136,16 +169,16 @@ Doc LireXml(const std::string& fichier, const char* operation, std::int32_t& cod
     const xmlStructuredErrorFunc ancienne = xmlStructuredError;
     void* ancienContexte = xmlStructuredErrorContext;
     xmlSetStructuredErrorFunc(&erreurs, Noter);
-    Doc doc(xmlCtxtReadFile(ctxt.get(), fichier.c_str(), nullptr,
-                            XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
-                                XML_PARSE_NOCDATA | (sansBlancs ? XML_PARSE_NOBLANKS : 0)));
+    Doc doc(xmlCtxtReadIO(ctxt.get(), &FluxLu::Lire, nullptr, &flux, fichier.c_str(), nullptr,
+                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
+                              XML_PARSE_NOCDATA | (sansBlancs ? XML_PARSE_NOBLANKS : 0)));
     xmlSetStructuredErrorFunc(ancienContexte, ancienne);
     if (!doc || erreurs.limite || erreurs.entite) {
         if (erreurs.limite)
             code = RETOUR_XML_LIMITE_DEPASSEE;
         else if (erreurs.entite)
             code = RETOUR_XML_ENTITES_REFUSEES;
-        else if (erreurs.domaine == XML_FROM_IO)
+        else if (flux.echec || erreurs.domaine == XML_FROM_IO)
             code = RETOUR_XML_FICHIER_ILLISIBLE;
         else
             code = RETOUR_XML_NON_XML;

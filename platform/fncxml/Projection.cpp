@@ -8,8 +8,6 @@
 #include <map>
 #include <vector>
 
-#include <sys/stat.h>
-
 #include <libexslt/exslt.h>
 #include <libxslt/documents.h>
 #include <libxslt/security.h>
@@ -61,15 +59,10 @@ int Refuser(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* cible) {
 }
 
 long long DateFichier(const std::string& chemin) {
-    struct stat st;
-    if (::stat(chemin.c_str(), &st) != 0)
+    os::FileStatus st;
+    if (!os::Files().Stat(chemin, st))
         return -1;
-    return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-}
-
-std::string NomSeul(const std::string& chemin) {
-    const std::size_t p = os::LastSeparator(chemin);
-    return p == std::string::npos ? chemin : chemin.substr(p + 1);
+    return st.modifiedNs;
 }
 
 // Included sheets: only plain names beside the including sheet; each is
@@ -86,7 +79,7 @@ xmlDocPtr Charger(const xmlChar* uri, xmlDictPtr dict, int, void*, xsltLoadType 
         return nullptr;
     }
     const std::string dir = os::DirectoryPart(chemin);
-    const std::string nom = NomSeul(chemin);
+    const std::string nom = os::NamePart(chemin);
     std::string trouve;
     if (dir == g_operation->repertoire && !nom.empty()) {
         std::vector<std::string> bases = {g_operation->repertoire};
@@ -161,7 +154,7 @@ std::string Messages(const Operation& op) {
 void Echec(const Operation& op, const std::string& chemin, std::int32_t defaut, std::int32_t& code,
            std::string& texte) {
     code = op.refus ? RETOUR_XML_ACCES_REFUSE : defaut;
-    texte = TexteCode(code, NomSeul(chemin));
+    texte = TexteCode(code, os::NamePart(chemin));
     if (op.refus)
         texte += " (" + op.refusCible + ")";
     const std::string m = Messages(op);

@@ -274,8 +274,7 @@ Doc LireTraduit(const char* fichier, const char* operation, Retour_XML* retour, 
     fncxml::Traducteur traducteur(Lib().langueIso, operation);
     traducteur.TraduireDocument(doc.get());
     // A saved trace's name starts with its date: "YYYYMMDDhhmmss&VIN&vehicle.xml".
-    const std::string nom = std::string(fichier).substr(
-        os::LastSeparator(fichier) == std::string::npos ? 0 : os::LastSeparator(fichier) + 1);
+    const std::string nom = os::NamePart(fichier);
     if (nom.size() > 15 && nom[14] == '&' && nom.find_first_not_of("0123456789") == 14) {
         const std::string date = nom.substr(6, 2) + "/" + nom.substr(4, 2) + "/" +
                                  nom.substr(0, 4) + " " + nom.substr(8, 2) + ":" +

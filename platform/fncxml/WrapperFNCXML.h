@@ -105,6 +105,10 @@ public:
     // the arguments are invalid or the output does not fit.
     int Ansi_To_UTF8(const char* texte, const long longueur, char* sortie, long& produit,
                      const long capacite);
+    // Ansi_To_UTF8 into a string sized for any conversion: sortie holds the
+    // bytes produced, also those of a failed conversion. False when the
+    // conversion failed or there was no memory for it.
+    bool AnsiVersUtf8(std::string_view texte, std::string& sortie);
 
     // Evaluates `xpath` on `fichier` and copies the string value (in the
     // source code page) into `resultat`, cut to `taille` - 1 bytes and zero

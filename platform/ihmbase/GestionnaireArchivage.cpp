@@ -1,13 +1,12 @@
 #include "ihmbase/GestionnaireArchivage.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <ctime>
 
 #include "debug/DebugStream.h"
+#include "os/DateHeure.h"
 #include "os/Errors.h"
 #include "os/Files.h"
 
@@ -36,21 +35,17 @@ C_InfosFichier::C_InfosFichier(const std::string& p_repertoire, const std::strin
 C_InfosFichier::~C_InfosFichier() = default;
 
 bool C_InfosFichier::ChargerInfos() {
-    struct stat st;
-    if (::stat(m_nomFichier.c_str(), &st) != 0) {
+    os::FileStatus st;
+    if (!os::Files().Stat(m_nomFichier, st)) {
         SPY_DEBUG << "C_InfosFichier::ChargerInfos : fichier illisible " << m_nomFichier;
         return false;
     }
-    m_instant = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    m_instant = st.modifiedNs;
     std::tm t{};
-    const std::time_t secondes = st.st_mtim.tv_sec;
+    const std::time_t secondes = static_cast<std::time_t>(st.modifiedNs / 1000000000LL);
     localtime_r(&secondes, &t);
-    char tampon[32];
-    std::snprintf(tampon, sizeof tampon, "%02d/%02d/%04d", t.tm_mday, t.tm_mon + 1,
-                  t.tm_year + 1900);
-    m_dateFichier = tampon;
-    std::snprintf(tampon, sizeof tampon, "%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
-    m_heureFichier = tampon;
+    m_dateFichier = os::EcrireDate(t.tm_mday, t.tm_mon + 1, t.tm_year + 1900);
+    m_heureFichier = os::EcrireHeure(t.tm_hour, t.tm_min, t.tm_sec);
     return true;
 }
 

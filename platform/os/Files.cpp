@@ -257,19 +257,63 @@ public:
         ::close(fd);
         return ok;
     }
+
+    bool Stat(const std::string& path, FileStatus& status) override {
+        struct stat st;
+        if (::stat(path.c_str(), &st) != 0) {
+            SetLastErrorFromErrno();
+            return false;
+        }
+        status.kind = S_ISREG(st.st_mode)   ? FileStatus::Kind::Regular
+                      : S_ISDIR(st.st_mode) ? FileStatus::Kind::Directory
+                                            : FileStatus::Kind::Other;
+        status.size = static_cast<long long>(st.st_size);
+        status.device = st.st_dev;
+        status.inode = st.st_ino;
+        status.modifiedNs =
+            static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+        return true;
+    }
+
+    bool ListDir(const std::string& dir, std::vector<DirEntry>& entries) override {
+        entries.clear();
+        DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+        if (!d) {
+            SetLastErrorFromErrno();
+            return false;
+        }
+        std::string base = dir.empty() ? std::string("./") : dir;
+        if (base.back() != '/' && base.back() != '\\')
+            base.push_back('/');
+        while (struct dirent* e = ::readdir(d)) {
+            std::string name = e->d_name;
+            if (name == "." || name == "..")
+                continue;
+            DirEntry entry{name, false};
+            if (e->d_type == DT_DIR) {
+                entry.isDirectory = true;
+            } else if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+                struct stat st;
+                entry.isDirectory = ::stat((base + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+            }
+            entries.push_back(std::move(entry));
+        }
+        ::closedir(d);
+        return true;
+    }
 };
 
 FileOps* g_current = nullptr;
 
-bool StatPath(const std::string& path, struct stat& st) {
-    if (::stat(path.c_str(), &st) != 0) {
-        SetLastErrorFromErrno();
-        return false;
-    }
-    return true;
+} // namespace
+
+bool FileOps::Stat(const std::string& path, FileStatus& status) {
+    return PosixFileOps().Stat(path, status);
 }
 
-} // namespace
+bool FileOps::ListDir(const std::string& dir, std::vector<DirEntry>& entries) {
+    return PosixFileOps().ListDir(dir, entries);
+}
 
 bool FileOps::Link(const std::string&, const std::string&) {
     SetLastError(ERROR_NOT_SUPPORTED);
@@ -294,25 +338,25 @@ FileOps* SetFileOps(FileOps* ops) {
 // Whole files and directories -----------------------------------------------
 
 bool FileExists(const std::string& path) {
-    struct stat st;
-    return StatPath(path, st) && S_ISREG(st.st_mode);
+    FileStatus st;
+    return Files().Stat(path, st) && st.kind == FileStatus::Kind::Regular;
 }
 
 bool DirectoryExists(const std::string& path) {
-    struct stat st;
-    return StatPath(path, st) && S_ISDIR(st.st_mode);
+    FileStatus st;
+    return Files().Stat(path, st) && st.kind == FileStatus::Kind::Directory;
 }
 
 bool PathExists(const std::string& path) {
-    struct stat st;
-    return StatPath(path, st);
+    FileStatus st;
+    return Files().Stat(path, st);
 }
 
 long long FileSize(const std::string& path) {
-    struct stat st;
-    if (!StatPath(path, st))
+    FileStatus st;
+    if (!Files().Stat(path, st))
         return -1;
-    return static_cast<long long>(st.st_size);
+    return st.size;
 }
 
 bool IsLinkOrSpecial(const std::string& path) {
@@ -321,18 +365,17 @@ bool IsLinkOrSpecial(const std::string& path) {
 }
 
 bool IdentifyFile(const std::string& path, FileIdentity& identity) {
-    struct stat st;
-    if (!StatPath(path, st))
+    FileStatus st;
+    if (!Files().Stat(path, st))
         return false;
-    if (!S_ISREG(st.st_mode)) {
+    if (st.kind != FileStatus::Kind::Regular) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return false;
     }
-    identity.device = st.st_dev;
-    identity.inode = st.st_ino;
-    identity.size = st.st_size;
-    identity.modifiedNs =
-        static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    identity.device = st.device;
+    identity.inode = st.inode;
+    identity.size = st.size;
+    identity.modifiedNs = st.modifiedNs;
     return true;
 }
 
@@ -409,29 +452,10 @@ bool RemoveDirectory(const std::string& path) {
 }
 
 bool ListDirectory(const std::string& dir, std::vector<DirEntry>& entries) {
-    entries.clear();
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (!d) {
-        SetLastErrorFromErrno();
+    if (!Files().ListDir(dir, entries)) {
+        entries.clear();
         return false;
     }
-    std::string base = dir.empty() ? std::string("./") : dir;
-    if (base.back() != '/' && base.back() != '\\')
-        base.push_back('/');
-    while (struct dirent* e = ::readdir(d)) {
-        std::string name = e->d_name;
-        if (name == "." || name == "..")
-            continue;
-        DirEntry entry{name, false};
-        if (e->d_type == DT_DIR) {
-            entry.isDirectory = true;
-        } else if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
-            struct stat st;
-            entry.isDirectory = ::stat((base + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-        }
-        entries.push_back(std::move(entry));
-    }
-    ::closedir(d);
     std::sort(entries.begin(), entries.end(),
               [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
     return true;
@@ -444,6 +468,11 @@ std::size_t LastSeparator(const std::string& path) {
 std::string DirectoryPart(const std::string& path) {
     const std::size_t sep = LastSeparator(path);
     return sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
+}
+
+std::string NamePart(const std::string& path) {
+    const std::size_t sep = LastSeparator(path);
+    return sep == std::string::npos ? path : path.substr(sep + 1);
 }
 
 bool ReadWholeFile(const std::string& path, std::string& content) {

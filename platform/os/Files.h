@@ -46,6 +46,21 @@ enum Permission : unsigned {
 
 enum SeekOrigin : int { SeekBegin = 0, SeekCurrent = 1, SeekEnd = 2 };
 
+// What the system says of a path, links followed.
+struct FileStatus {
+    enum class Kind { Regular, Directory, Other };
+    Kind kind = Kind::Other;
+    long long size = 0;
+    unsigned long long device = 0, inode = 0;
+    long long modifiedNs = 0; // last change of the bytes, in ns since 1970
+};
+
+// An entry of a directory.
+struct DirEntry {
+    std::string name;
+    bool isDirectory = false;
+};
+
 class FileOps {
 public:
     virtual ~FileOps() = default;
@@ -96,6 +111,12 @@ public:
     // A hint: the file is read in small pieces here and there, so the
     // system reads no more of it ahead than asked. By default nothing happens.
     virtual void NoReadAhead(int handle) { (void)handle; }
+    // What path is, links followed; false (and the last error) when there
+    // is nothing there. By default the POSIX table answers.
+    virtual bool Stat(const std::string& path, FileStatus& status);
+    // The entries of dir ("." and ".." left out), in no given order; false
+    // when the directory cannot be read. By default the POSIX table answers.
+    virtual bool ListDir(const std::string& dir, std::vector<DirEntry>& entries);
     // Gives an open file these permission bits (chmod's 12 bits). By
     // default nothing happens.
     virtual bool SetMode(int handle, unsigned mode) {
@@ -142,10 +163,6 @@ SPYORVEX_API bool CopyFile(const std::string& from, const std::string& to, bool 
 // Removes an empty directory.
 bool RemoveDirectory(const std::string& path);
 
-struct DirEntry {
-    std::string name;
-    bool isDirectory = false;
-};
 // Entries of a directory ("." and ".." left out), sorted by name. False when
 // the directory cannot be read.
 SPYORVEX_API bool ListDirectory(const std::string& dir, std::vector<DirEntry>& entries);
@@ -164,6 +181,8 @@ SPYORVEX_API bool IdentifyFile(const std::string& path, FileIdentity& identity);
 SPYORVEX_API std::size_t LastSeparator(const std::string& path);
 // The directory part of path, separator included ("" for a bare name).
 SPYORVEX_API std::string DirectoryPart(const std::string& path);
+// What follows the directory part (the whole path for a bare name).
+SPYORVEX_API std::string NamePart(const std::string& path);
 
 // How Publish treats a target that exists.
 enum class PublishMode {

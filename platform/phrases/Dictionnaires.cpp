@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
-#include <sys/stat.h>
 
 #include "debug/DebugStream.h"
 #include "os/CodePage.h"
@@ -55,8 +54,7 @@ std::string NormaliserCle(const std::string& cle) {
 }
 
 bool EstRepertoire(const std::string& p) {
-    struct stat st;
-    return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return os::DirectoryExists(p);
 }
 
 std::string AvecSeparateur(std::string p) {

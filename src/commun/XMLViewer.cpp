@@ -142,9 +142,8 @@ XMLViewer::E_Statut XMLViewer::activer(const std::string& p_fichier) {
 
 int XMLViewer::verificationPresenceFichier(const std::string& p_fichier) {
     m_fichierSource = p_fichier;
-    const std::size_t l_sep = os::LastSeparator(p_fichier);
-    m_chemin = l_sep == std::string::npos ? "" : p_fichier.substr(0, l_sep + 1);
-    m_nom = l_sep == std::string::npos ? p_fichier : p_fichier.substr(l_sep + 1);
+    m_chemin = os::DirectoryPart(p_fichier);
+    m_nom = os::NamePart(p_fichier);
     if (m_chemin.empty() || m_nom.empty()) {
         SPY_DEBUG << "XMLViewer::verificationPresenceFichier : nom ou chemin du fichier vide";
         m_statut = FICXML_ABSENT;

@@ -694,18 +694,10 @@ void CTraceObjet::GetStringNodeUTF8(std::string& p_sortie, WrapperFNCXML* p_xml)
 std::string CTraceObjet::AnsiToUtf8(const std::string& p_texte, WrapperFNCXML* p_xml) {
     if (!p_xml)
         return p_texte;
-    // Four bytes per input byte hold any conversion; only the bytes produced are read.
-    const std::size_t capacite = p_texte.size() * 4;
-    std::unique_ptr<char[]> tampon(new (std::nothrow) char[capacite + 1]);
-    if (!tampon) {
-        SPY_DEBUG << "AnsiToUtf8 - Echec allocation tableau";
-        return p_texte;
-    }
-    long produit = 0;
-    if (!p_xml->Ansi_To_UTF8(p_texte.data(), static_cast<long>(p_texte.size()), tampon.get(),
-                             produit, static_cast<long>(capacite))) {
+    std::string utf8;
+    if (!p_xml->AnsiVersUtf8(p_texte, utf8)) {
         SPY_DEBUG << "CTraceObjet::AnsiToUtf8, échec de la conversion pour le texte : " << p_texte;
         return p_texte;
     }
-    return std::string(tampon.get(), static_cast<std::size_t>(produit));
+    return utf8;
 }

@@ -64,36 +64,25 @@ int FileSpec::Write(const char* p_texte, int p_longueur, bool p_convertir) {
             LogEchec(__LINE__, static_cast<int>(utf8.size()));
         return static_cast<int>(utf8.size());
     }
-    // Four bytes per input byte hold any conversion. The buffer is kept
-    // between calls: a chapter is written in many small pieces.
-    static thread_local std::vector<char> s_tampon;
-    const std::size_t capacite = static_cast<std::size_t>(p_longueur) * 4;
-    try {
-        if (s_tampon.size() < capacite + 1)
-            s_tampon.resize(capacite + 1);
-    } catch (const std::bad_alloc&) {
-        SPY_DEBUG << "FileSpec::Write - Echec allocation tableau";
-        return p_longueur;
-    }
+    // The buffer is kept between calls: a chapter is written in many small
+    // pieces.
+    static thread_local std::string s_tampon;
     // A very large block (a whole file) does not keep its buffer afterwards.
     struct Liberation {
-        std::vector<char>& tampon;
+        std::string& tampon;
         ~Liberation() {
-            if (tampon.size() > (1u << 20))
-                std::vector<char>().swap(tampon);
+            if (tampon.capacity() > (1u << 20))
+                std::string().swap(tampon);
         }
     } l_liberation{s_tampon};
-    long produit = 0;
-    if (!m_xmlObj->Ansi_To_UTF8(p_texte, p_longueur, s_tampon.data(), produit,
-                                static_cast<long>(capacite))) {
-        SPY_DEBUG << " Erreur m_xmlObj.Ansi_To_UTF8()  IN = "
-                  << std::string(p_texte, static_cast<std::size_t>(p_longueur))
-                  << " OUT = " << std::string(s_tampon.data(), static_cast<std::size_t>(produit));
+    const std::string_view texte(p_texte, static_cast<std::size_t>(p_longueur));
+    if (!m_xmlObj->AnsiVersUtf8(texte, s_tampon)) {
+        SPY_DEBUG << " Erreur m_xmlObj.Ansi_To_UTF8()  IN = " << texte << " OUT = " << s_tampon;
         if (!Deposer(p_texte, static_cast<std::uint32_t>(p_longueur)))
             LogEchec(__LINE__, p_longueur);
         return p_longueur;
     }
-    const int octets = static_cast<int>(produit);
+    const int octets = static_cast<int>(s_tampon.size());
     if (octets > 0 && !Deposer(s_tampon.data(), static_cast<std::uint32_t>(octets)))
         LogEchec(__LINE__, octets);
     return octets;

@@ -118,6 +118,15 @@ int WrapperFNCXMLOrvex::XPath_GetInt(const char* p_fichier, const char* p_xpath,
     SPY_FORWARD("XPath_GetInt", XPath_GetInt(p_fichier, p_xpath, p_resultat));
 }
 
+bool WrapperFNCXMLOrvex::AnsiVersUtf8(std::string_view p_texte, std::string& p_sortie) {
+    if (!m_wrapper) {
+        p_sortie.clear();
+        SPY_DEBUG << " WrapperFNCXMLOrvex::AnsiVersUtf8 Failed : m_wrapper = NULL";
+        return false;
+    }
+    return m_wrapper->AnsiVersUtf8(p_texte, p_sortie);
+}
+
 int WrapperFNCXMLOrvex::Ansi_To_UTF8(const char* p_texte, const long p_longueur, char* p_sortie,
                                      long& p_produit, const long p_capacite) {
     SPY_FORWARD("Ansi_To_UTF8", Ansi_To_UTF8(p_texte, p_longueur, p_sortie, p_produit, p_capacite));

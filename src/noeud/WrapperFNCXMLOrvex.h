@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "fncxml/WrapperFNCXML.h"
 
@@ -34,6 +35,7 @@ public:
     int XPath_GetInt(const char* p_fichier, const char* p_xpath, long* p_resultat);
     int Ansi_To_UTF8(const char* p_texte, const long p_longueur, char* p_sortie, long& p_produit,
                      const long p_capacite);
+    bool AnsiVersUtf8(std::string_view p_texte, std::string& p_sortie);
     int ParseAndTranslate(const char* p_entree, const char* p_sortie, Retour_XML* p_retour);
     int FileModifications(const char* p_fichier, const char* p_sortie, const long p_nombre,
                           const ModifChampsXML* p_modifs, Retour_XML* p_retour = nullptr);

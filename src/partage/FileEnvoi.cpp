@@ -26,11 +26,6 @@ bool Termine(const std::string& p_texte, const std::string& p_fin) {
            p_texte.compare(p_texte.size() - p_fin.size(), p_fin.size(), p_fin) == 0;
 }
 
-std::string NomSeul(const std::string& p_chemin) {
-    const std::size_t sep = os::LastSeparator(p_chemin);
-    return sep == std::string::npos ? p_chemin : p_chemin.substr(sep + 1);
-}
-
 // A trace's exports are named after it: X.xml, X_GB.txt, X_FR.txt.
 std::string Radical(const std::string& p_xml) {
     return p_xml.substr(0, p_xml.size() - 4);
@@ -46,7 +41,7 @@ std::string CleIdentite(const os::FileIdentity& p_id) {
 // has no hard links.
 bool Lier(const std::string& p_source, const std::string& p_cible) {
     static std::atomic<unsigned> s_compteur{0};
-    const std::string temporaire = os::DirectoryPart(p_cible) + "." + NomSeul(p_cible) + "." +
+    const std::string temporaire = os::DirectoryPart(p_cible) + "." + os::NamePart(p_cible) + "." +
                                    std::to_string(::getpid()) + "-" + std::to_string(s_compteur++) +
                                    kSuffixeTemporaire;
     bool lie = os::Files().Link(p_source, temporaire);
@@ -117,7 +112,7 @@ bool MettreEnFile(const std::string& p_chemin) {
     if (!Reglages::Lire().Actif())
         return true;
     Genre genre;
-    const std::string nom = NomSeul(p_chemin);
+    const std::string nom = os::NamePart(p_chemin);
     if (!GenreDuNom(nom, genre)) {
         SPY_DEBUG << "partage::MettreEnFile : ni trace ni compte rendu, rien en file : "
                   << p_chemin;
@@ -135,7 +130,7 @@ bool MettreEnFile(const std::string& p_chemin) {
         for (const char* langue : {"_GB.txt", "_FR.txt"}) {
             const std::string exportation = Radical(p_chemin) + langue;
             if (os::FileExists(exportation))
-                ok = Lier(exportation, file + NomSeul(exportation)) && ok;
+                ok = Lier(exportation, file + os::NamePart(exportation)) && ok;
         }
     ok = Lier(p_chemin, file + nom) && ok;
     if (!os::Files().SyncDir(file)) {
@@ -160,7 +155,7 @@ int Reconcilier() {
         os::FileIdentity id, enFile;
         if (!os::IdentifyFile(f, id) || registre.Connait(id))
             continue;
-        const std::string lien = file + NomSeul(f);
+        const std::string lien = file + os::NamePart(f);
         if (os::IdentifyFile(lien, enFile) && enFile == id)
             continue;
         // A copy (an outbox on another file system) or a file put back as

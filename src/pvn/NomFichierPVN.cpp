@@ -62,10 +62,7 @@ std::string NomFichierPVN::GetRepertoireTstBatt() const {
 }
 
 std::string NomFichierPVN::EnleveExtensionEtChemin(const std::string& p_texte) const {
-    std::string l_nom = p_texte;
-    const std::size_t l_sep = os::LastSeparator(l_nom);
-    if (l_sep != std::string::npos)
-        l_nom.erase(0, l_sep + 1);
+    std::string l_nom = os::NamePart(p_texte);
     const std::size_t l_point = l_nom.rfind('.');
     if (l_point != std::string::npos)
         l_nom.erase(l_point);

@@ -50,9 +50,8 @@ std::string Radical(const std::string& p_xml) {
 // Deletes a text export of a trace: only a regular file of the trace's own
 // directory, found there by name.
 void SupprimerExport(const std::string& p_chemin) {
-    const std::size_t sep = os::LastSeparator(p_chemin);
-    const std::string repertoire = sep == std::string::npos ? "" : p_chemin.substr(0, sep + 1);
-    const std::string nom = sep == std::string::npos ? p_chemin : p_chemin.substr(sep + 1);
+    const std::string repertoire = os::DirectoryPart(p_chemin);
+    const std::string nom = os::NamePart(p_chemin);
     std::vector<os::DirEntry> entrees;
     if (!os::ListDirectory(repertoire.empty() ? "." : repertoire, entrees))
         return;

@@ -16,6 +16,7 @@
 #include "ihmbase/PomperMessages.h"
 #include "noeud/WrapperFNCXMLOrvex.h"
 #include "notification/Notification.h"
+#include "os/DateHeure.h"
 #include "os/Errors.h"
 #include "os/Files.h"
 #include "os/LocalTime.h"
@@ -41,27 +42,12 @@ constexpr std::size_t kMaxNomFormate = 240;
 // Start of the names of the crashed traces kept beside the current trace.
 constexpr const char* kPrefixeRecup = "TrcRecup-";
 
-struct Date {
-    int jour = -1, mois = -1, annee = -1, heure = -1, minute = -1, seconde = -1;
-};
+using Date = os::DateHeure;
 
 Date LireDate(const std::string& p_date) {
     Date d;
-    std::sscanf(p_date.c_str(), "%02d/%02d/%04d %02d:%02d:%02d", &d.jour, &d.mois, &d.annee,
-                &d.heure, &d.minute, &d.seconde);
+    os::LireDateHeure(p_date, d);
     return d;
-}
-
-std::string EcrireDate(const Date& d) {
-    char tampon[80];
-    std::snprintf(tampon, sizeof tampon, "%02d/%02d/%04d %02d:%02d:%02d", d.jour, d.mois, d.annee,
-                  d.heure, d.minute, d.seconde);
-    return tampon;
-}
-
-std::string NomSeul(const std::string& p_chemin) {
-    const std::size_t sep = os::LastSeparator(p_chemin);
-    return sep == std::string::npos ? p_chemin : p_chemin.substr(sep + 1);
 }
 
 // Cuts p_texte to p_max bytes without splitting a UTF-8 character when the
@@ -132,10 +118,7 @@ std::string C_GestTraceCour::GetNomLong(const std::string& p_vin, const std::str
     // The VIN comes from outside as much as the vehicle name.
     std::string vin = p_vin;
     PreparerNomVeh(vin);
-    char date[64];
-    std::snprintf(date, sizeof date, "%04d%02d%02d%02d%02d%02d", quand.annee, quand.mois,
-                  quand.jour, quand.heure, quand.minute, quand.seconde);
-    std::string nom = std::string(date) + "&" + vin + "&" + vehicule;
+    std::string nom = os::EcrireCleDate(quand) + "&" + vin + "&" + vehicule;
     Couper(nom, kMaxNomFormate);
     // The suffix is the program's own, but it is checked like the rest.
     PreparerNomVeh(p_suffixe);
@@ -158,9 +141,7 @@ bool C_GestTraceCour::NotifierSuppressionOld(const std::string& p_oldFile) {
     const std::string nomLong = GestionFichier32::GetNomLong(p_oldFile);
     const std::string phrase = GetDicoMapPhrase(23392, "VELZEN");
     // The user knows a trace by its date and title, not by its file name.
-    const std::size_t sep = os::LastSeparator(nomLong);
-    C_InfosFichierTrace ancienne(sep == std::string::npos ? "" : nomLong.substr(0, sep + 1),
-                                 nomLong.substr(sep == std::string::npos ? 0 : sep + 1));
+    C_InfosFichierTrace ancienne(os::DirectoryPart(nomLong), os::NamePart(nomLong));
     WrapperFNCXMLOrvex xml;
     if (const MiradoLangue* langue = SM_GlobalExternalData::gObj()->GetLangueCourante())
         xml.InitModule(langue->GetCodeLangue());
@@ -440,7 +421,7 @@ C_GestTraceCour::ChoisirNomLong(const std::string& p_vin, const std::string& p_d
         if (code != GestionFichier32::ERREUR_NOM_EXISTANT)
             break;
         quand.seconde = quand.seconde > 30 ? quand.seconde - essai : quand.seconde + essai;
-        date = EcrireDate(quand);
+        date = os::EcrireDateHeure(quand);
         nom = GetNomLong(p_vin, date, ".xml");
         ++essai;
         SPY_DEBUG << "C_GestTraceCour::AffecterNomLong, le nom existe déjà, on modifie les "
@@ -485,7 +466,7 @@ std::string C_GestTraceCour::GarderTraceRecuperee() {
     // It is safe in its own file: the next start offers that one.
     SpyIni().ArreterApplic();
     d->m_Resultat.gardee = nom;
-    Signaler(GetDicoMapPhrase(200, "SPYXML") + " " + NomSeul(nom) + ". " +
+    Signaler(GetDicoMapPhrase(200, "SPYXML") + " " + os::NamePart(nom) + ". " +
              GetDicoMapPhrase(201, "SPYXML"));
     return nom;
 }

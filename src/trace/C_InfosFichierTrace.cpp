@@ -6,6 +6,7 @@
 #include "debug/DebugStream.h"
 #include "fichiers/GestionFichier32.h"
 #include "noeud/WrapperFNCXMLOrvex.h"
+#include "os/DateHeure.h"
 #include "os/Files.h"
 #include "os/Utf8.h"
 
@@ -134,10 +135,7 @@ void C_InfosFichierTrace::ChargerInfosTrace(WrapperFNCXMLOrvex& p_xml) {
             SPY_DEBUG << " impossible de charger le titre du fichier " << m_nomFichier;
     }
 
-    std::string nom = GestionFichier32::GetNomLong(m_nomFichier);
-    const std::size_t sep = nom.find_last_of("/\\");
-    if (sep != std::string::npos)
-        nom.erase(0, sep + 1);
+    const std::string nom = os::NamePart(GestionFichier32::GetNomLong(m_nomFichier));
     int annee = -1, mois = -1, jour = -1, heure = -1, minute = -1, seconde = -1;
     char reste[300] = {};
     const int lus = nom.size() < 280
@@ -146,12 +144,9 @@ void C_InfosFichierTrace::ChargerInfosTrace(WrapperFNCXMLOrvex& p_xml) {
                         : 0;
     char tampon[64];
     if (lus >= 6) {
-        std::snprintf(tampon, sizeof tampon, "%02d/%02d/%04d %02d:%02d:%02d", jour, mois, annee,
-                      heure, minute, seconde);
-        m_dateInterv = tampon;
-        std::snprintf(tampon, sizeof tampon, "%04d%02d%02d%02d%02d%02d", annee, mois, jour, heure,
-                      minute, seconde);
-        m_cleChrono = tampon;
+        const os::DateHeure date{jour, mois, annee, heure, minute, seconde};
+        m_dateInterv = os::EcrireDateHeure(date);
+        m_cleChrono = os::EcrireCleDate(date);
     } else {
         std::snprintf(tampon, sizeof tampon, "%s %s", GetDateFichier().c_str(),
                       GetHeureFichier().c_str());

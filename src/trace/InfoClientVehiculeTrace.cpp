@@ -8,6 +8,7 @@
 #include "commun/TransformString.h"
 #include "composants/C_InfosUtilisateurRTNB.h"
 #include "debug/DebugStream.h"
+#include "os/DateHeure.h"
 #include "os/LocalTime.h"
 #include "outils/toString.h"
 #include "trace/CTraceObjetPhrase.h"
@@ -87,11 +88,9 @@ InfoClientVehiculeTrace::~InfoClientVehiculeTrace() {
 std::string InfoClientVehiculeTrace::GetDateCourante() {
     SYSTEMTIME l_heure{};
     GetLocalTime(&l_heure);
-    char l_texte[48];
     // Four digits for the year: the saved file's name is read back with them.
-    std::snprintf(l_texte, sizeof l_texte, "%02d/%02d/%04d %02d:%02d:%02d", l_heure.wDay,
-                  l_heure.wMonth, l_heure.wYear, l_heure.wHour, l_heure.wMinute, l_heure.wSecond);
-    return l_texte;
+    return os::EcrireDateHeure({l_heure.wDay, l_heure.wMonth, l_heure.wYear, l_heure.wHour,
+                                l_heure.wMinute, l_heure.wSecond});
 }
 
 void InfoClientVehiculeTrace::ConstruireChapitre() {

@@ -7,6 +7,7 @@
 #include "debug/DebugStream.h"
 #include "ihmbase/Key.h"
 #include "ihmbase/PrintEngine.h"
+#include "os/DateHeure.h"
 #include "os/LocalTime.h"
 #include "phrases/DicoMap.h"
 #include "phrases/Dictionnaires.h"
@@ -82,16 +83,14 @@ constexpr int kIdEdit = 100;
 // The longest value a row holds.
 constexpr std::size_t kMaxValeur = 120;
 
-struct Date {
-    int jour = -1, mois = -1, annee = -1, heure = -1, minute = -1, seconde = -1;
-    char reste[120] = {};
+struct Date : os::DateHeure {
+    std::string reste;
     int lus = 0;
 };
 
 Date LireDate(const std::string& p_texte) {
     Date d;
-    d.lus = std::sscanf(p_texte.c_str(), "%02d/%02d/%04d %02d:%02d:%02d%119s", &d.jour, &d.mois,
-                        &d.annee, &d.heure, &d.minute, &d.seconde, d.reste);
+    d.lus = os::LireDateHeure(p_texte, d, d.reste);
     return d;
 }
 
@@ -119,10 +118,7 @@ bool TEvCVEditDateValid::IsValidInput(std::string& p_texte, bool) {
         d.mois = 10;
     if (d.heure >= 24 && d.heure <= 29)
         d.heure = 20;
-    char tampon[160];
-    std::snprintf(tampon, sizeof tampon, "%02d/%02d/%04d %02d:%02d:%02d%s", d.jour, d.mois, d.annee,
-                  d.heure, d.minute, d.seconde, d.reste);
-    p_texte = tampon;
+    p_texte = os::EcrireDateHeure(d) + d.reste;
     return true;
 }
 

@@ -3,8 +3,10 @@
 
 #include <memory>
 
+#include "FaultInjectionFileOps.h"
 #include "TestSupport.h"
 #include "noeud/WrapperFNCXMLOrvex.h"
+#include "os/Errors.h"
 
 namespace {
 
@@ -242,4 +244,27 @@ TEST_F(Securite, RefusalsAreWordedInTheLanguageOfTheLibrary) {
                 << langue << " " << code;
     }
     EXPECT_TRUE(log.Contains("Opening and ending tag mismatch")) << log.Text();
+}
+
+// The document is asked for and read through the file table: a failed look
+// at it says "absent", a failed open "cannot be read", and nothing is parsed.
+TEST_F(Securite, AFailedLookOrOpenOfTheDocumentIsReported) {
+    struct Cas {
+        void (os::FaultInjectionFileOps::*panne)(int, unsigned long, bool);
+        std::int32_t code;
+    };
+    const Cas cas[] = {{&os::FaultInjectionFileOps::FailStat, RETOUR_XML_FICHIER_ABSENT},
+                       {&os::FaultInjectionFileOps::FailOpen, RETOUR_XML_FICHIER_ILLISIBLE}};
+    for (const Cas& c : cas) {
+        os::FaultInjectionFileOps fautes;
+        (fautes.*c.panne)(1, ERROR_ACCESS_DENIED, true);
+        {
+            os::ScopedFileOps portee(fautes);
+            EXPECT_EQ(Ouvrir(Path("trace.xml")), 0);
+        }
+        EXPECT_EQ(m_retour.codeErreur, c.code) << m_retour.TexteCorrespondant;
+        EXPECT_NE(std::string(m_retour.TexteCorrespondant).find("trace.xml"), std::string::npos)
+            << m_retour.TexteCorrespondant;
+    }
+    EXPECT_EQ(Ouvrir(Path("trace.xml")), 1) << m_retour.TexteCorrespondant;
 }

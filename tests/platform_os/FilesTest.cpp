@@ -160,6 +160,21 @@ TEST_F(FilesTest, FaultInjectionFailsTheNthCall) {
     EXPECT_FALSE(f.Open(Path("h"), TFile::ReadOnly));
     fautes.Reset();
     EXPECT_TRUE(f.Open(Path("h"), TFile::ReadOnly));
+    f.Close();
+    // Looking at a path and listing a directory go through the table too.
+    fautes.FailStat(1, ERROR_ACCESS_DENIED, true);
+    EXPECT_FALSE(os::FileExists(Path("h")));
+    EXPECT_EQ(os::FileSize(Path("h")), -1);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    fautes.FailList(1, ERROR_ACCESS_DENIED);
+    std::vector<os::DirEntry> entrees{{"reste", false}};
+    EXPECT_FALSE(os::ListDirectory(Path(""), entrees));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(entrees.empty());
+    fautes.Reset();
+    EXPECT_EQ(os::FileSize(Path("h")), 4);
+    ASSERT_TRUE(os::ListDirectory(Path(""), entrees));
+    EXPECT_EQ(entrees.size(), 1u);
 }
 
 TEST_F(FilesTest, WriteErrorsAreLoggedWithTheirFormat) {

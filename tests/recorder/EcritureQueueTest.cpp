@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -79,6 +80,7 @@ protected:
         FileSpec::SetWrapperFNCXML(m_xml.get());
     }
     void TearDown() override {
+        m_trace.reset();
         FileSpec::SetWrapperFNCXML(nullptr);
         m_xml.reset();
         spytest::TempDirTest::TearDown();
@@ -113,7 +115,23 @@ protected:
         }
     }
 
+    // A generator seeded for this test (spytest::Graine), the seed named in
+    // every failure that follows.
+    std::mt19937& Generateur(unsigned p_graine) {
+        const unsigned graine = spytest::Graine(p_graine);
+        m_trace.emplace(__FILE__, __LINE__, spytest::MessageGraine(graine));
+        m_gen.seed(graine);
+        return m_gen;
+    }
+
+    // Starts the file under test and the one it is compared with.
+    static bool Demarrer(C_XmlTraceFile& p_f, C_XmlTraceFile& p_reference) {
+        return p_f.InitFile() && p_reference.InitFile();
+    }
+
     std::unique_ptr<WrapperFNCXMLOrvex> m_xml;
+    std::optional<testing::ScopedTrace> m_trace;
+    std::mt19937 m_gen;
 };
 
 // With a buffer, the file's writes land in memory, converted the same way.
@@ -139,8 +157,7 @@ TEST_F(EcritureQueue, SameBytesAsTheFullRewrite) {
         SCOPED_TRACE(spytest::MessageGraine(graine));
         std::mt19937 gen(graine);
         C_XmlTraceFile queue(Path("queue.xml")), complet(Path("complet.xml"));
-        ASSERT_TRUE(queue.InitFile());
-        ASSERT_TRUE(complet.InitFile());
+        ASSERT_TRUE(Demarrer(queue, complet));
         CTraceChapitre chapitre;
         std::vector<std::unique_ptr<CTraceItem>> fermes;
         auto chapitreId = [&] { return static_cast<CTraceItem::E_ID_CHAPITRE>(1 + gen() % 30); };
@@ -194,9 +211,7 @@ TEST_F(EcritureQueue, SameBytesAsTheFullRewrite) {
 // Appending writes the new item and the closing lines once, and flushes once;
 // what is on disk before it is not written again, however long the chapter.
 TEST_F(EcritureQueue, AppendWritesOnlyTheNewItem) {
-    const unsigned graine = spytest::Graine(7);
-    SCOPED_TRACE(spytest::MessageGraine(graine));
-    std::mt19937 gen(graine);
+    std::mt19937& gen = Generateur(7);
     C_XmlTraceFile f(Path("TrcCour.xml"));
     ASSERT_TRUE(f.InitFile());
     CTraceChapitre chapitre;
@@ -253,12 +268,9 @@ TEST_F(EcritureQueue, AppendWritesOnlyTheNewItem) {
 // A failed write leaves the layout unknown: the next write repeats the whole
 // open chapter and the file is right again.
 TEST_F(EcritureQueue, AfterAFailedWriteTheChapterIsWrittenAgain) {
-    const unsigned graine = spytest::Graine(3);
-    SCOPED_TRACE(spytest::MessageGraine(graine));
-    std::mt19937 gen(graine);
+    std::mt19937& gen = Generateur(3);
     C_XmlTraceFile f(Path("TrcCour.xml")), reference(Path("ref.xml"));
-    ASSERT_TRUE(f.InitFile());
-    ASSERT_TRUE(reference.InitFile());
+    ASSERT_TRUE(Demarrer(f, reference));
     CTraceChapitre chapitre;
     chapitre.Init(static_cast<CTraceItem::E_ID_CHAPITRE>(2));
     for (int i = 0; i < 3; ++i) {
@@ -287,17 +299,14 @@ namespace {
 // any byte is put right by the repair, and the items after the replaced one
 // survive.
 TEST_F(EcritureQueue, ATornReplacementIsReplayedFromItsJournal) {
-    const unsigned graine = spytest::Graine(11);
-    SCOPED_TRACE(spytest::MessageGraine(graine));
-    std::mt19937 gen(graine);
+    std::mt19937& gen = Generateur(11);
     const std::string chemin = Path("TrcCour.xml");
     const std::string journal = C_ReparationTrace::NomJournal(chemin);
     for (std::size_t coupe :
          {std::size_t{0}, std::size_t{1}, std::size_t{17}, std::size_t{60}, std::size_t{150}}) {
         SCOPED_TRACE("torn after " + std::to_string(coupe) + " bytes");
         C_XmlTraceFile f(chemin), reference(Path("ref.xml"));
-        ASSERT_TRUE(f.InitFile());
-        ASSERT_TRUE(reference.InitFile());
+        ASSERT_TRUE(Demarrer(f, reference));
         CTraceChapitre chapitre;
         chapitre.Init(static_cast<CTraceItem::E_ID_CHAPITRE>(2));
         for (int i = 0; i < 6; ++i) {
@@ -357,14 +366,11 @@ TEST_F(EcritureQueue, ATornReplacementIsReplayedFromItsJournal) {
 // it. The next write goes through the journal again, so the record left is
 // one the file holds; the end of the trace removes it.
 TEST_F(EcritureQueue, AJournalLeftByAFailedWriteIsSettledByTheNextWriteThatSucceeds) {
-    const unsigned graine = spytest::Graine(5);
-    SCOPED_TRACE(spytest::MessageGraine(graine));
-    std::mt19937 gen(graine);
+    std::mt19937& gen = Generateur(5);
     const std::string chemin = Path("TrcCour.xml");
     const std::string journal = C_ReparationTrace::NomJournal(chemin);
     C_XmlTraceFile f(chemin), reference(Path("ref.xml"));
-    ASSERT_TRUE(f.InitFile());
-    ASSERT_TRUE(reference.InitFile());
+    ASSERT_TRUE(Demarrer(f, reference));
     CTraceChapitre chapitre;
     chapitre.Init(static_cast<CTraceItem::E_ID_CHAPITRE>(2));
     for (int i = 0; i < 4; ++i) {
@@ -408,14 +414,11 @@ namespace {
 // A title change replaces the file: a journal whose write did not reach it
 // is replayed first, not lost, and goes for good.
 TEST_F(EcritureQueue, ATitleChangeReplaysAPendingJournalFirst) {
-    const unsigned graine = spytest::Graine(23);
-    SCOPED_TRACE(spytest::MessageGraine(graine));
-    std::mt19937 gen(graine);
+    std::mt19937& gen = Generateur(23);
     const std::string chemin = Path("TrcCour.xml");
     const std::string journal = C_ReparationTrace::NomJournal(chemin);
     C_XmlTraceFile f(chemin), reference(Path("ref.xml"));
-    ASSERT_TRUE(f.InitFile());
-    ASSERT_TRUE(reference.InitFile());
+    ASSERT_TRUE(Demarrer(f, reference));
     CTraceChapitre chapitre;
     chapitre.Init(static_cast<CTraceItem::E_ID_CHAPITRE>(1));
     chapitre.AddItem(new CTraceItem(CTraceItem::ID_CHAP_INFO_CLIENT,
@@ -448,12 +451,9 @@ TEST_F(EcritureQueue, ATitleChangeReplaysAPendingJournalFirst) {
 // writes after a title change (a new file under the name) or a rename reach
 // the file the name gives.
 TEST_F(EcritureQueue, WritesFollowTheNameAfterATitleChangeOrARename) {
-    const unsigned graine = spytest::Graine(13);
-    SCOPED_TRACE(spytest::MessageGraine(graine));
-    std::mt19937 gen(graine);
+    std::mt19937& gen = Generateur(13);
     C_XmlTraceFile f(Path("TrcCour.xml")), reference(Path("ref.xml"));
-    ASSERT_TRUE(f.InitFile());
-    ASSERT_TRUE(reference.InitFile());
+    ASSERT_TRUE(Demarrer(f, reference));
     CTraceChapitre chapitre;
     chapitre.Init(static_cast<CTraceItem::E_ID_CHAPITRE>(1));
     chapitre.AddItem(new CTraceItem(CTraceItem::ID_CHAP_INFO_CLIENT,
@@ -555,9 +555,7 @@ namespace {
 // A long tail written again lets go first the cached pages that appends
 // filled, once per stretch: the pages its own write left are not let go.
 TEST_F(EcritureQueue, ALongRewriteLetsGoTheCachedPagesOfAppendsOnce) {
-    const unsigned graine = spytest::Graine(29);
-    SCOPED_TRACE(spytest::MessageGraine(graine));
-    std::mt19937 gen(graine);
+    std::mt19937& gen = Generateur(29);
     const std::string chemin = Path("TrcCour.xml");
     C_XmlTraceFile f(chemin);
     ASSERT_TRUE(f.InitFile());
@@ -615,12 +613,9 @@ public:
 };
 
 TEST_F(EcritureQueue, ATailWhoseItemsCannotBeReadBackIsBuiltAgain) {
-    const unsigned graine = spytest::Graine(19);
-    SCOPED_TRACE(spytest::MessageGraine(graine));
-    std::mt19937 gen(graine);
+    std::mt19937& gen = Generateur(19);
     C_XmlTraceFile f(Path("TrcCour.xml")), reference(Path("ref.xml"));
-    ASSERT_TRUE(f.InitFile());
-    ASSERT_TRUE(reference.InitFile());
+    ASSERT_TRUE(Demarrer(f, reference));
     CTraceChapitre chapitre;
     Remplir(f, chapitre, gen, 8);
     auto* nouveau = static_cast<CTraceItem*>(chapitre.GetItemIndex(2)->GetCTraceObjet());
@@ -649,12 +644,9 @@ TEST_F(EcritureQueue, ATailWhoseItemsCannotBeReadBackIsBuiltAgain) {
 // the file holds from the tail written last, not from the file (whose pages
 // a read would bring back in small units); the bytes are the same.
 TEST_F(EcritureQueue, ChangesAfterTheLastOneTakeTheItemsFromTheLastTail) {
-    const unsigned graine = spytest::Graine(23);
-    SCOPED_TRACE(spytest::MessageGraine(graine));
-    std::mt19937 gen(graine);
+    std::mt19937& gen = Generateur(23);
     C_XmlTraceFile f(Path("TrcCour.xml")), reference(Path("ref.xml"));
-    ASSERT_TRUE(f.InitFile());
-    ASSERT_TRUE(reference.InitFile());
+    ASSERT_TRUE(Demarrer(f, reference));
     CTraceChapitre chapitre;
     Remplir(f, chapitre, gen, 12);
     auto changer = [&](unsigned p_position, const std::string& p_texte) {

@@ -61,6 +61,14 @@ void FaultInjectionFileOps::FailOpen(int nth, unsigned long error, bool andAfter
     m_open = Rule{m_opens + nth, andAfter, error};
 }
 
+void FaultInjectionFileOps::FailStat(int nth, unsigned long error, bool andAfter) {
+    m_stat = Rule{m_stats + nth, andAfter, error};
+}
+
+void FaultInjectionFileOps::FailList(int nth, unsigned long error, bool andAfter) {
+    m_list = Rule{m_lists + nth, andAfter, error};
+}
+
 void FaultInjectionFileOps::ShortWrite(int nth, std::size_t bytes, unsigned long error) {
     m_shortAt = m_writes + nth;
     m_shortBytes = bytes;
@@ -72,7 +80,7 @@ void FaultInjectionFileOps::CrashAfter(int nth) {
 }
 
 void FaultInjectionFileOps::Reset() {
-    m_write = m_sync = m_open = Rule{};
+    m_write = m_sync = m_open = m_stat = m_list = Rule{};
     m_shortAt = 0;
     m_crashAt = 0;
 }
@@ -108,6 +116,22 @@ void FaultInjectionFileOps::Track(const std::string& path) {
 int FaultInjectionFileOps::NodeOf(int handle) const {
     auto it = m_handles.find(handle);
     return it == m_handles.end() ? -1 : it->second;
+}
+
+bool FaultInjectionFileOps::Stat(const std::string& path, FileStatus& status) {
+    if (m_stat.Hits(++m_stats)) {
+        SetLastError(m_stat.error);
+        return false;
+    }
+    return ForwardingFileOps::Stat(path, status);
+}
+
+bool FaultInjectionFileOps::ListDir(const std::string& dir, std::vector<DirEntry>& entries) {
+    if (m_list.Hits(++m_lists)) {
+        SetLastError(m_list.error);
+        return false;
+    }
+    return ForwardingFileOps::ListDir(dir, entries);
 }
 
 int FaultInjectionFileOps::Open(const std::string& p_path, unsigned flags, unsigned permission) {

@@ -51,6 +51,12 @@ public:
     }
     bool SetMode(int handle, unsigned mode) override { return m_target.SetMode(handle, mode); }
     void NoReadAhead(int handle) override { m_target.NoReadAhead(handle); }
+    bool Stat(const std::string& path, FileStatus& status) override {
+        return m_target.Stat(path, status);
+    }
+    bool ListDir(const std::string& dir, std::vector<DirEntry>& entries) override {
+        return m_target.ListDir(dir, entries);
+    }
 
 protected:
     FileOps& m_target;
@@ -86,6 +92,9 @@ public:
     void FailWrite(int nth, unsigned long error, bool andAfter = false);
     void FailSync(int nth, unsigned long error, bool andAfter = false);
     void FailOpen(int nth, unsigned long error, bool andAfter = false);
+    // Stat: what FileExists, FileSize and the like ask; ListDir: ListDirectory.
+    void FailStat(int nth, unsigned long error, bool andAfter = false);
+    void FailList(int nth, unsigned long error, bool andAfter = false);
     // Lets the n-th write through only up to `bytes` bytes (a torn write).
     void ShortWrite(int nth, std::size_t bytes, unsigned long error);
     // The machine dies once the n-th change from now on is made: every later
@@ -108,6 +117,8 @@ public:
     int Writes() const { return m_writes; }
     int Syncs() const { return m_syncs; }
     int Opens() const { return m_opens; }
+    int Stats() const { return m_stats; }
+    int Lists() const { return m_lists; }
     const std::vector<Mutation>& Mutations() const { return m_mutations; }
 
     int Open(const std::string& path, unsigned flags, unsigned permission) override;
@@ -124,6 +135,8 @@ public:
     bool MakeDir(const std::string& path) override;
     bool RemoveDir(const std::string& path) override;
     bool SyncDir(const std::string& dir) override;
+    bool Stat(const std::string& path, FileStatus& status) override;
+    bool ListDir(const std::string& dir, std::vector<DirEntry>& entries) override;
 
 private:
     // Write and WriteAt: counted, failed or torn, then written by p_write
@@ -150,11 +163,11 @@ private:
     void Track(const std::string& path);
     int NodeOf(int handle) const;
 
-    Rule m_write, m_sync, m_open;
+    Rule m_write, m_sync, m_open, m_stat, m_list;
     int m_shortAt = 0;
     std::size_t m_shortBytes = 0;
     unsigned long m_shortError = 0;
-    int m_writes = 0, m_syncs = 0, m_opens = 0;
+    int m_writes = 0, m_syncs = 0, m_opens = 0, m_stats = 0, m_lists = 0;
     int m_crashAt = 0, m_mutationCount = 0;
     bool m_simulate = false;
     std::vector<Mutation> m_mutations;
