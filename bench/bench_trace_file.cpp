@@ -36,7 +36,6 @@ struct Chapitre {
 void BM_WriteChapitre(benchmark::State& state) {
     BaseTemporaire tmp;
     WrapperFNCXMLOrvex xml;
-    FileSpec::SetWrapperFNCXML(&xml);
     C_XmlTraceFile fichier(tmp.dir + "TrcCour.xml");
     fichier.InitFile();
     Chapitre chapitre(static_cast<int>(state.range(0)));
@@ -44,7 +43,6 @@ void BM_WriteChapitre(benchmark::State& state) {
         fichier.WriteChapitre(chapitre.racine);
     state.SetBytesProcessed(state.iterations() *
                             (fichier.GetPosEcriture() - fichier.GetFinValidee()));
-    FileSpec::SetWrapperFNCXML(nullptr);
 }
 BENCHMARK(BM_WriteChapitre)->Arg(1)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond);
 
