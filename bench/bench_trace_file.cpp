@@ -9,7 +9,6 @@
 #include "BaseTemporaire.h"
 #include "commun/C_XmlTraceFile.h"
 #include "noeud/CTraceObjet.h"
-#include "noeud/FichierUtf8.h"
 #include "noeud/WrapperFNCXMLOrvex.h"
 
 namespace {
@@ -35,7 +34,6 @@ struct Chapitre {
 
 void BM_WriteChapitre(benchmark::State& state) {
     BaseTemporaire tmp;
-    WrapperFNCXMLOrvex xml;
     C_XmlTraceFile fichier(tmp.dir + "TrcCour.xml");
     fichier.InitFile();
     Chapitre chapitre(static_cast<int>(state.range(0)));
