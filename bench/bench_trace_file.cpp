@@ -9,7 +9,6 @@
 #include "BaseTemporaire.h"
 #include "commun/C_XmlTraceFile.h"
 #include "noeud/CTraceObjet.h"
-#include "noeud/FichierUtf8.h"
 #include "noeud/WrapperFNCXMLOrvex.h"
 
 namespace {
@@ -35,8 +34,6 @@ struct Chapitre {
 
 void BM_WriteChapitre(benchmark::State& state) {
     BaseTemporaire tmp;
-    WrapperFNCXMLOrvex xml;
-    FileSpec::SetWrapperFNCXML(&xml);
     C_XmlTraceFile fichier(tmp.dir + "TrcCour.xml");
     fichier.InitFile();
     Chapitre chapitre(static_cast<int>(state.range(0)));
@@ -44,7 +41,6 @@ void BM_WriteChapitre(benchmark::State& state) {
         fichier.WriteChapitre(chapitre.racine);
     state.SetBytesProcessed(state.iterations() *
                             (fichier.GetPosEcriture() - fichier.GetFinValidee()));
-    FileSpec::SetWrapperFNCXML(nullptr);
 }
 BENCHMARK(BM_WriteChapitre)->Arg(1)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond);
 

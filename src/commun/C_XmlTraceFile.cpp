@@ -8,9 +8,10 @@
 #include "commun/StockageTrace.h"
 #include "debug/DebugStream.h"
 #include "fichiers/GestionFichier32.h"
+#include "fncxml/WrapperFNCXML.h"
 #include "noeud/CTraceObjet.h"
 #include "noeud/FichierUtf8.h"
-#include "noeud/WrapperFNCXMLOrvex.h"
+#include "noeud/Serialisation.h"
 #include "os/Errors.h"
 #include "os/Files.h"
 
@@ -22,10 +23,7 @@ namespace {
 // The chapter's text as one buffer, converted like every trace write.
 std::string TexteChapitre(const CTraceObjet& p_chapitre) {
     std::string l_texte;
-    FileSpec l_tampon;
-    l_tampon.SetTampon(&l_texte);
-    long l_n = 0;
-    p_chapitre.EcritureTrace(l_tampon, l_n);
+    noeud::Ecrire(p_chapitre, l_texte);
     return l_texte;
 }
 
@@ -160,10 +158,7 @@ void C_XmlTraceFile::WriteChapitre(const CTraceObjet& p_chapitre) {
         return;
     }
     std::string l_chapitre;
-    l_fichier.SetTampon(&l_chapitre);
-    long l_compte = 0;
-    p_chapitre.EcritureTrace(l_fichier, l_compte);
-    l_fichier.SetTampon(nullptr);
+    noeud::Ecrire(p_chapitre, l_chapitre, &l_fichier);
     l_fichier.Close();
     const long l_debut = m_FinValidee;
     const long l_attente = static_cast<long>(d->m_Attente.size());
@@ -180,7 +175,7 @@ void C_XmlTraceFile::WriteChapitre(const CTraceObjet& p_chapitre) {
 }
 
 bool C_XmlTraceFile::EcrireVue(const VueChapitre& p_chapitre, unsigned p_premier,
-                                    bool p_sansMarque) {
+                               bool p_sansMarque) {
     SPY_DEBUG << "C_XmlTraceFile::WriteChapitre";
     if (!Initialiser())
         return false;
@@ -251,10 +246,7 @@ bool C_XmlTraceFile::EcrireVue(const VueChapitre& p_chapitre, unsigned p_premier
             l_runFin = d->m_FinItems[i];
         } else if (l_item) {
             lireRun();
-            FileSpec l_tampon;
-            l_tampon.SetTampon(&l_queue);
-            long l_n = 0;
-            l_item->EcritureTrace(l_tampon, l_n);
+            noeud::Ecrire(*l_item, l_queue);
         }
         l_fins.push_back(finCourante());
     }
@@ -494,9 +486,8 @@ bool C_XmlTraceFile::ChangerNomXml(const std::string& p_nom) {
     }
 
     // The new text is program text: escaped and converted like any node text.
-    std::string l_texte = CTraceObjet::TransformXmlString(p_nom);
-    if (WrapperFNCXMLOrvex* l_xml = FileSpec::GetWrapperFNCXML())
-        l_texte = CTraceObjet::AnsiToUtf8(l_texte, l_xml->GetWrapperFNCXML());
+    const std::string l_texte =
+        WrapperFNCXML::SourceVersUtf8(CTraceObjet::TransformXmlString(p_nom));
     const std::string l_nouveau = l_contenu.substr(0, l_debut) + l_ouvrant + l_texte + "\r\n" +
                                   l_fermant + l_contenu.substr(l_fin + l_fermant.size());
     // A power cut leaves the old trace or the new one, never a mix.

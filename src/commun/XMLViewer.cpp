@@ -8,10 +8,10 @@
 #include "commun/CPrintXMLViewer.h"
 #include "composants/ChargeurHTML.h"
 #include "debug/DebugStream.h"
+#include "fncxml/WrapperFNCXML.h"
 #include "ihmbase/ExisteFichier.h"
 #include "ihmbase/Key.h"
 #include "ihmbase/Modal.h"
-#include "noeud/FichierUtf8.h"
 #include "noeud/WrapperFNCXMLOrvex.h"
 #include "notification/Notification.h"
 #include "os/Errors.h"
@@ -191,14 +191,15 @@ int XMLViewer::conversionXml2Html() {
         std::string l_octets;
         bool l_ok = os::ReadWholeFile(l_source, l_octets);
         if (l_ok) {
-            std::string l_copie;
-            FileSpec l_ecrivain;
-            l_ecrivain.SetTampon(&l_copie);
             const bool l_convertir = m_convAnsiUtf8 && !DejaUtf8(l_octets);
             if (m_convAnsiUtf8 && !l_convertir)
                 SPY_DEBUG << "XMLViewer::conversionXml2Html : le fichier est déjà en UTF-8, "
                              "copié sans conversion";
-            l_ecrivain.Write(l_octets.data(), static_cast<int>(l_octets.size()), l_convertir);
+            std::string l_copie;
+            if (l_convertir)
+                WrapperFNCXML::AjouterEnUtf8(l_copie, l_octets, nullptr);
+            else
+                l_copie.swap(l_octets);
             l_octets.clear();
             if (l_convertir)
                 DeclarerUtf8(l_copie);

@@ -9,6 +9,7 @@
 #include "debug/DebugStream.h"
 #include "fncxml/WrapperFNCXML.h"
 #include "noeud/FichierUtf8.h"
+#include "noeud/Serialisation.h"
 
 namespace {
 
@@ -700,4 +701,15 @@ std::string CTraceObjet::AnsiToUtf8(const std::string& p_texte, WrapperFNCXML* p
         return p_texte;
     }
     return utf8;
+}
+
+long noeud::Ecrire(const CTraceObjet& p_noeud, std::string& p_sortie, FileSpec* p_ouvert) {
+    FileSpec l_puits;
+    FileSpec& l_fichier = p_ouvert ? *p_ouvert : l_puits;
+    std::string* const l_avant = l_fichier.GetTampon();
+    l_fichier.SetPuits(&p_sortie);
+    long l_octets = 0;
+    p_noeud.EcritureTrace(l_fichier, l_octets);
+    l_fichier.SetTampon(l_avant);
+    return l_octets;
 }

@@ -11,12 +11,17 @@
 class WrapperFNCXMLOrvex;
 
 // An open file whose writes can convert the program's ANSI text to UTF-8.
-// Nodes, chapters and the report writer write through it.
+// The node's exported EcritureTrace takes one; the library's own writes go
+// through noeud::Ecrire into a string instead.
 class FileSpec : public TFile {
 public:
     FileSpec() = default;
+    // A writer into p_puits only, converting from the source code page of
+    // the XML library whatever converter is set.
+    explicit FileSpec(std::string& p_puits) { SetPuits(&p_puits); }
 
-    // The process-wide converter (not owned), set by the current trace recorder.
+    // A process-wide converter (not owned) for writes to the file or to a
+    // buffer given with SetTampon; the library never sets it.
     static void SetWrapperFNCXML(WrapperFNCXMLOrvex* p_xmlObj) { m_xmlObj = p_xmlObj; }
     static WrapperFNCXMLOrvex* GetWrapperFNCXML() { return m_xmlObj; }
 
@@ -50,6 +55,11 @@ public:
     // (converted the same way) and leaves the file alone, so that a caller
     // can write many pieces with one system call. Null writes to the file.
     void SetTampon(std::string* p_tampon);
+    // The same, always converting from the source code page (null: the file).
+    void SetPuits(std::string* p_puits) {
+        m_tampon = p_puits;
+        m_direct = p_puits != nullptr;
+    }
     std::string* GetTampon() const { return m_tampon; }
     // True when a converted write goes straight into the buffer as
     // WrapperFNCXML::AjouterEnUtf8 gives it.

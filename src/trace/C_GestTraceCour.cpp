@@ -7,7 +7,6 @@
 #include "commun/SpyIni.h"
 #include "debug/DebugStream.h"
 #include "ihmbase/Key.h"
-#include "noeud/FichierUtf8.h"
 #include "noeud/WrapperFNCXMLOrvex.h"
 #include "notification/Notification.h"
 #include "os/DebugOutput.h"
@@ -88,7 +87,6 @@ C_GestTraceCour::C_GestTraceCour() : d(std::make_unique<Etat>(CheminTraceCourant
     d->m_VehiculActif.assign(1, ' '); // no vehicle yet
     d->m_xmlObj = std::make_unique<WrapperFNCXMLOrvex>();
     d->m_xmlObj->InitModule(LangueCourante());
-    FileSpec::SetWrapperFNCXML(d->m_xmlObj.get());
     InitNewVehicul();
 }
 
@@ -96,9 +94,6 @@ C_GestTraceCour::~C_GestTraceCour() {
     OublierChapitre();
     LibererItems();
     CTraceItem::SetActiveStatus(false);
-    // No trace write may use the converter once it is gone.
-    if (FileSpec::GetWrapperFNCXML() == d->m_xmlObj.get())
-        FileSpec::SetWrapperFNCXML(nullptr);
     d->m_xmlObj.reset();
 }
 

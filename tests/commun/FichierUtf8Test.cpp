@@ -7,6 +7,7 @@
 #include "commun/C_XmlTraceFile.h"
 #include "noeud/CTraceObjet.h"
 #include "noeud/FichierUtf8.h"
+#include "noeud/Serialisation.h"
 #include "noeud/WrapperFNCXMLOrvex.h"
 
 namespace {
@@ -93,6 +94,35 @@ TEST_F(FileSpecTest, FailedConversionWritesTheInput) {
     EXPECT_EQ(Ecrire("\xe9t\xe9", true), 3);
     EXPECT_EQ(spytest::ReadFile(Path("f")), "\xe9t\xe9");
     EXPECT_TRUE(log.Contains(" Erreur m_xmlObj.Ansi_To_UTF8()  IN = \xe9t\xe9 OUT = "));
+}
+
+// The library's own writes convert from the source code page whatever
+// converter is set: a converter without its component once left the
+// Windows-1252 bytes in a file declared UTF-8.
+TEST_F(FileSpecTest, TheSinkIgnoresABrokenConverter) {
+    spytest::WriteFile(Path("XML"), "a file where the data directory should be");
+    WrapperFNCXMLOrvex sansComposant;
+    FileSpec::SetWrapperFNCXML(&sansComposant);
+    CTraceObjet racine("r\xe9", nullptr, "a<\xe9");
+    racine.SetParam("n", "\"\x80\"");
+    CTraceObjet fils("f", &racine, "x");
+    std::string sortie = "avant|";
+    const long octets = noeud::Ecrire(racine, sortie);
+    const std::string attendu = "<r\xc3\xa9 n=\"&quot;\xe2\x82\xac&quot;\">a&lt;\xc3\xa9\r\n"
+                                "<f>x</f>\r\n</r\xc3\xa9>\r\n";
+    EXPECT_EQ(sortie, "avant|" + attendu);
+    EXPECT_EQ(octets, static_cast<long>(attendu.size()));
+    EXPECT_FALSE(log.Contains("Ansi_To_UTF8"));
+
+    // Through an open file: the bytes go to the string, the file is untouched.
+    FileSpec ouvert;
+    ASSERT_TRUE(ouvert.Open(Path("g"), TFile::WriteOnly | TFile::CreateAlways));
+    std::string chapitre;
+    EXPECT_EQ(noeud::Ecrire(racine, chapitre, &ouvert), octets);
+    EXPECT_EQ(chapitre, attendu);
+    EXPECT_EQ(ouvert.GetTampon(), nullptr);
+    ouvert.Close();
+    EXPECT_EQ(spytest::ReadFile(Path("g")), "");
 }
 
 TEST_F(FileSpecTest, ClosedFileAndDestruction) {
