@@ -53,6 +53,8 @@ unsigned long ErrorFromErrno(int err) {
         return ERROR_DIRECTORY;
     case ELOOP:
         return ERROR_CANT_RESOLVE_FILENAME;
+    case EWOULDBLOCK:
+        return ERROR_LOCK_VIOLATION;
     default:
         return ERROR_OS_ERRNO_BIT | static_cast<unsigned long>(err);
     }

@@ -13,6 +13,7 @@ constexpr unsigned long ERROR_INVALID_DATA = 13;
 constexpr unsigned long ERROR_WRITE_FAULT = 29;
 constexpr unsigned long ERROR_READ_FAULT = 30;
 constexpr unsigned long ERROR_NOT_SUPPORTED = 50;
+constexpr unsigned long ERROR_LOCK_VIOLATION = 33;
 constexpr unsigned long ERROR_FILE_EXISTS = 80;
 constexpr unsigned long ERROR_INVALID_PARAMETER = 87;
 constexpr unsigned long ERROR_DISK_FULL = 112;

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -142,6 +143,18 @@ public:
 
     bool SetMode(int handle, unsigned mode) override {
         if (::fchmod(handle, static_cast<mode_t>(mode)) != 0) {
+            SetLastErrorFromErrno();
+            return false;
+        }
+        return true;
+    }
+
+    bool Lock(int handle, bool wait) override {
+        int r;
+        do {
+            r = ::flock(handle, LOCK_EX | (wait ? 0 : LOCK_NB));
+        } while (r != 0 && errno == EINTR);
+        if (r != 0) {
             SetLastErrorFromErrno();
             return false;
         }

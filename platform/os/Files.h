@@ -123,12 +123,19 @@ public:
         (void)handle, (void)mode;
         return true;
     }
+    // Takes the exclusive advisory lock of an open file, held until it is
+    // closed; without wait, false (ERROR_LOCK_VIOLATION) when another holds
+    // it. By default nothing is locked.
+    virtual bool Lock(int handle, bool wait) {
+        (void)handle, (void)wait;
+        return true;
+    }
 };
 
 // The POSIX table.
 FileOps& PosixFileOps();
 // The table in use (the POSIX one unless a test installed another).
-FileOps& Files();
+SPYORVEX_API FileOps& Files();
 // Installs a table; null reinstalls the POSIX one. Returns the previous one.
 FileOps* SetFileOps(FileOps* ops);
 

@@ -86,6 +86,23 @@ TEST_F(FilesTest, PermissionOfCreatedFile) {
     }
 }
 
+// One holder of a lock at a time (a second sync of the same base directory
+// is refused); closing the file lets the lock go.
+TEST_F(FilesTest, AnExclusiveLockHasOneHolder) {
+    os::FileOps& f = os::Files();
+    const unsigned flags = os::OpenReadWrite | os::OpenCreate;
+    const int a = f.Open(Path("verrou"), flags, os::PermReadWrite | os::PermPrivate);
+    const int b = f.Open(Path("verrou"), flags, os::PermReadWrite | os::PermPrivate);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    EXPECT_TRUE(f.Lock(a, false));
+    EXPECT_FALSE(f.Lock(b, false));
+    EXPECT_EQ(GetLastError(), ERROR_LOCK_VIOLATION);
+    f.Close(a);
+    EXPECT_TRUE(f.Lock(b, false));
+    f.Close(b);
+}
+
 TEST_F(FilesTest, DirectoriesAndErrors) {
     EXPECT_TRUE(os::CreateDirectory(Path("a/b\\c/")));
     EXPECT_TRUE(os::DirectoryExists(Path("a/b\\c")) || os::DirectoryExists(Path("a/b/c")));

@@ -50,6 +50,7 @@ public:
         m_target.DropCache(handle, offset, length);
     }
     bool SetMode(int handle, unsigned mode) override { return m_target.SetMode(handle, mode); }
+    bool Lock(int handle, bool wait) override { return m_target.Lock(handle, wait); }
     void NoReadAhead(int handle) override { m_target.NoReadAhead(handle); }
     bool Stat(const std::string& path, FileStatus& status) override {
         return m_target.Stat(path, status);

@@ -1,7 +1,5 @@
-#include <fcntl.h>
 #include <libpq-fe.h>
 #include <libxml/parser.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -228,11 +226,13 @@ int LancerSynchro(const OptionsSynchro& p_options) {
     // One sync per base directory: the ledger has one writer.
     os::CreateDirectory(Repertoire());
     const std::string verrou = Repertoire() + "sync.lock";
-    const int fd = ::open(verrou.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0 || ::flock(fd, LOCK_EX | (p_options.surveiller ? 0 : LOCK_NB)) != 0) {
+    os::FileOps& fichiers = os::Files();
+    const int fd = fichiers.Open(verrou, os::OpenReadWrite | os::OpenCreate,
+                                 os::PermReadWrite | os::PermPrivate);
+    if (fd < 0 || !fichiers.Lock(fd, p_options.surveiller)) {
         Noter(p_options, "another spyorvex sync works on " + Repertoire());
         if (fd >= 0)
-            ::close(fd);
+            fichiers.Close(fd);
         return 2;
     }
     ArchivePartagee archive;
@@ -254,7 +254,7 @@ int LancerSynchro(const OptionsSynchro& p_options) {
         if (!Attendre(attente, p_options))
             break;
     }
-    ::close(fd);
+    fichiers.Close(fd);
     return statut;
 }
 
