@@ -1,5 +1,7 @@
 #include "ihmbase/Modal.h"
 
+#include <algorithm>
+
 #include "os/WinMessages.h"
 
 namespace modal {
@@ -46,11 +48,9 @@ int Dialogue::Executer(int p_fin) {
 int Derouler(const std::vector<Etat>& p_etats, int p_debut) {
     int etat = p_debut;
     for (;;) {
-        const Etat* ligne = nullptr;
-        for (const Etat& e : p_etats)
-            if (e.etat == etat)
-                ligne = &e;
-        if (!ligne)
+        const auto ligne = std::find_if(p_etats.begin(), p_etats.end(),
+                                        [etat](const Etat& e) { return e.etat == etat; });
+        if (ligne == p_etats.end())
             return etat;
         etat = ligne->faire();
     }

@@ -80,12 +80,12 @@ bool CPrintEngine::SetUp(int p_dialogue) {
     std::vector<std::string> lignes;
     if (m_echec) {
         lignes.push_back(Texte("IMPRESSION_ECHEC"));
-        lignes.push_back(Texte("IMPRESSION_DESTINATION") + " " + GetConfTeleimpression());
+        lignes.push_back(impression::LigneDestination(GetConfTeleimpression()));
         lignes.push_back("");
         lignes.push_back(Texte("IMPRESSION_ENCORE"));
     } else {
         lignes.push_back(Texte("IMPRESSION_QUESTION"));
-        lignes.push_back(Texte("IMPRESSION_DESTINATION") + " " + GetConfTeleimpression());
+        lignes.push_back(impression::LigneDestination(GetConfTeleimpression()));
     }
     const int touche = Demander(m_parent, m_textes, lignes, Texte("IMPRESSION_AIDE"), true);
     const bool accepte = touche == Key::YES;
@@ -142,8 +142,8 @@ bool CPrintEngine::Imprimer() {
     return imprime;
 }
 
-std::string impression::LigneDestination() {
-    return Texte("IMPRESSION_DESTINATION") + " " + impression::Destination();
+std::string impression::LigneDestination(const std::string& p_destination) {
+    return Texte("IMPRESSION_DESTINATION") + " " + p_destination;
 }
 
 void impression::Annoncer(TWindow* p_parent, const std::array<std::string, 4>& p_entetes,

@@ -104,9 +104,9 @@ private:
 
 namespace impression {
 
-// "Destination: ..." with where documents go now, as every print question
+// "Destination: ..." naming p_destination, as every print question
 // shows it.
-std::string LigneDestination();
+std::string LigneDestination(const std::string& p_destination);
 
 // Tells the user where printed documents went: a notice naming each
 // destination, and how many could not be printed, until F1 (OK), Enter or

@@ -19,6 +19,19 @@ namespace os {
 
 namespace {
 
+// dir ready for a name to follow: "./" for the current directory, a
+// separator added when missing.
+std::string AvecSeparateur(const std::string& dir) {
+    std::string base = dir.empty() ? std::string("./") : dir;
+    if (base.back() != '/' && base.back() != '\\')
+        base.push_back('/');
+    return base;
+}
+
+} // namespace
+
+namespace {
+
 // Writes all of data, retrying short and interrupted writes; p_ecrire(p, n,
 // done) is one write of n bytes from p, done bytes already written.
 template <class Ecriture> long ToutEcrire(const void* data, std::size_t size, Ecriture p_ecrire) {
@@ -295,9 +308,7 @@ public:
             SetLastErrorFromErrno();
             return false;
         }
-        std::string base = dir.empty() ? std::string("./") : dir;
-        if (base.back() != '/' && base.back() != '\\')
-            base.push_back('/');
+        const std::string base = AvecSeparateur(dir);
         while (struct dirent* e = ::readdir(d)) {
             std::string name = e->d_name;
             if (name == "." || name == "..")
@@ -406,23 +417,21 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
     if (in < 0)
         return false;
     // Published like any file the library makes: the copy is whole or absent.
-    bool lu = true;
+    // A failed read fails the publication with the read's own error.
     const PublishResult publie = Publish(
         to,
         [&](const std::function<bool(const void*, std::size_t)>& write) {
             std::vector<char> buffer(64 * 1024);
             for (;;) {
                 const long n = ops.Read(in, buffer.data(), buffer.size());
-                if (n <= 0) {
-                    lu = n == 0;
-                    return lu;
-                }
+                if (n <= 0)
+                    return n == 0;
                 if (!write(buffer.data(), static_cast<std::size_t>(n)))
                     return false;
             }
         },
         failIfExists ? PublishMode::New : PublishMode::Replace);
-    const unsigned long err = lu ? publie.error : GetLastError();
+    const unsigned long err = publie.error;
     ops.Close(in);
     if (!publie) {
         SetLastError(err == ERROR_ALREADY_EXISTS ? ERROR_FILE_EXISTS : err);
@@ -579,9 +588,7 @@ int DeleteDeadTemporaries(const std::string& dir) {
     std::vector<DirEntry> entries;
     if (!ListDirectory(dir, entries))
         return 0;
-    std::string base = dir.empty() ? std::string("./") : dir;
-    if (base.back() != '/' && base.back() != '\\')
-        base.push_back('/');
+    const std::string base = AvecSeparateur(dir);
     int count = 0;
     for (const DirEntry& e : entries) {
         if (e.isDirectory)

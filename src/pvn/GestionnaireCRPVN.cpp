@@ -283,7 +283,8 @@ int GestionnaireCRPVN::AfficherListeCr(const StringVector& p_lignes) {
 
 int GestionnaireCRPVN::ImprimerTousCr() const {
     // Asked as every print is: where the documents go is named.
-    switch (Question(GetDicoMapPhrase(35848, kVelzen) + "\n" + impression::LigneDestination(),
+    switch (Question(GetDicoMapPhrase(35848, kVelzen) + "\n" +
+                         impression::LigneDestination(impression::Destination()),
                      GetDicoMapPhrase(2928, kVelzen), {Key::NO, Key::YES})) {
     case Key::YES:
         ImprimerLesCR();
