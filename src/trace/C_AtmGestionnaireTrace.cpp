@@ -37,16 +37,6 @@ std::string TexteAttente() {
     return GetDicoMapPhrase(2105, "VELZEN");
 }
 
-// The stem of a trace's long name (up to its last '.'), or empty.
-std::string Radical(const std::string& p_xml) {
-    const std::string nom = GestionFichier32::GetNomLong(p_xml);
-    const std::size_t point = nom.rfind('.');
-    const std::size_t sep = os::LastSeparator(nom);
-    if (point == std::string::npos || (sep != std::string::npos && point < sep))
-        return "";
-    return nom.substr(0, point);
-}
-
 // Deletes a text export of a trace: only a regular file of the trace's own
 // directory, found there by name.
 void SupprimerExport(const std::string& p_chemin) {
@@ -484,11 +474,11 @@ std::vector<modal::Touche> C_AtmGestionnaireTrace::TouchesPage(ChargeurHTML& p_v
 }
 
 void C_AtmGestionnaireTrace::SupprimerExports(const std::string& p_xml) {
-    const std::string radical = Radical(p_xml);
-    if (radical.empty())
+    const std::string nom = GestionFichier32::GetNomLong(p_xml);
+    if (ExportsTrace::NomExport(nom, "GB").empty())
         return;
-    SupprimerExport(radical + "_FR.txt");
-    SupprimerExport(radical + "_GB.txt");
+    for (const char* langue : ExportsTrace::kLangues)
+        SupprimerExport(ExportsTrace::NomExport(nom, langue));
     os::SyncParentDirectory(p_xml);
 }
 

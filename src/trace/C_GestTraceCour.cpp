@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 
 #include "commun/SpyIni.h"
 #include "debug/DebugStream.h"
@@ -397,8 +396,9 @@ bool C_GestTraceCour::SaveTraceCourRapide(const std::string& p_fichier, const st
             return false;
         }
         // Recreating the current trace's own file would lose it.
-        std::error_code erreur;
-        if (std::filesystem::equivalent(p_fichier, d->m_FichierTrace.GetNomFichier(), erreur)) {
+        os::FileIdentity copie, courante;
+        if (os::IdentifyFile(p_fichier, copie) &&
+            os::IdentifyFile(d->m_FichierTrace.GetNomFichier(), courante) && copie == courante) {
             SPY_DEBUG
                 << "C_GestTraceCour::SaveTraceCourRapide : la copie ne peut remplacer la trace "
                    "courante : "

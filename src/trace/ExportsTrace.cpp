@@ -13,8 +13,6 @@ namespace ExportsTrace {
 
 namespace {
 
-constexpr const char* kLangues[] = {"GB", "FR"};
-
 bool EstTrace(const std::string& p_nom) {
     return p_nom.size() > 4 && p_nom[0] != '.' && p_nom.compare(p_nom.size() - 4, 4, ".xml") == 0;
 }

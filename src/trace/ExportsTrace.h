@@ -7,6 +7,9 @@
 // when missing (a save cut after its commit, a disk that was full).
 namespace ExportsTrace {
 
+// The languages a saved trace is exported in.
+inline constexpr const char* kLangues[] = {"GB", "FR"};
+
 // The export of p_xml in p_langue ("GB", "FR"): the stem of its name (up to
 // its last '.') followed by "_GB.txt" or "_FR.txt"; empty when p_xml has no
 // extension.
