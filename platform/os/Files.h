@@ -61,7 +61,7 @@ struct DirEntry {
     bool isDirectory = false;
 };
 
-class FileOps {
+class SPYORVEX_API FileOps {
 public:
     virtual ~FileOps() = default;
 
