@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include "commun/C_ReparationTrace.h"
@@ -52,8 +53,21 @@ struct C_XmlTraceFile::Etat {
     bool m_QueueValide = false;
     long m_DebutQueue = 0;
     long m_StableQueue = 0;
-    // The journal, one file reused by every change of this trace.
+    // The journal, its two files reused by every change of this trace.
     stockage::Journal m_Journal;
+    // A journaled write is not flushed in the file: its record is durable,
+    // and the file's flush waits for the next write that flushes anyway (an
+    // append) or for the end of the trace. From m_DebutSuspens on the file
+    // holds bytes not yet on disk (-1: none); each record starts at or
+    // before m_DebutSuspens, so the last one alone puts the file right.
+    // m_TaillesDisque: the sizes the file may have on disk.
+    long m_DebutSuspens = -1;
+    struct Tailles {
+        long long min = 0, max = std::numeric_limits<long long>::max();
+    } m_TaillesDisque;
+    // False while the journal's last record is one whose write in the file
+    // failed: no flush makes it applied, the next write brings a new one.
+    bool m_RecordEcrit = true;
     // The file, open from the first write of the trace on.
     stockage::FichierOuvert m_Ouvert;
 };
@@ -81,15 +95,21 @@ bool C_XmlTraceFile::IsAJour() const {
 
 C_XmlTraceFile::~C_XmlTraceFile() {
     // The applied journal this object left goes with it (a copy knows of none).
+    Solder();
     LibererJournal();
 }
 
 bool C_XmlTraceFile::InitFile() {
+    // The trace that goes is the one on disk until the new one is there:
+    // what waits for a flush goes to disk before its journal goes.
+    Solder();
     m_FinValidee = 0;
     m_Is_Initialise = false;
     OublierChapitreEcrit();
     d->m_Attente.clear();
     d->m_Ouvert.Fermer();
+    d->m_DebutSuspens = -1;
+    d->m_RecordEcrit = true;
     SPY_DEBUG << "C_XmlTraceFile::InitFile : ecriture de l'entete du fichier trace : "
               << m_NomFichier;
     // A journal left by a crash belongs to the content that goes now; it
@@ -106,6 +126,7 @@ bool C_XmlTraceFile::InitFile() {
     m_FinValidee = static_cast<long>(ENTETE.size());
     m_PosEcriture = d->m_FinSure = m_FinValidee;
     d->m_TailleFichier = static_cast<long>(ENTETE.size() + CLOTURE.size());
+    d->m_TaillesDisque = {d->m_TailleFichier, d->m_TailleFichier};
     m_Is_Initialise = true;
     d->m_ChapitreAJour = true;
     d->m_EcritureReussie = true;
@@ -117,29 +138,71 @@ bool C_XmlTraceFile::EcrireQueue(long p_debut, std::string& p_tampon, std::size_
     const long l_taille = p_debut + static_cast<long>(p_tampon.size() - p_place);
     // Replacing complete records: a kill in the middle must not lose them.
     const bool l_journal = p_debut < d->m_FinSure;
+    // A record that starts after bytes still waiting for their flush would
+    // not cover them: they are flushed first.
+    if (l_journal && d->m_DebutSuspens >= 0 && p_debut > d->m_DebutSuspens && !Solder())
+        return false;
+    if (d->m_TailleFichier < 0)
+        d->m_TailleFichier = static_cast<long>(os::FileSize(m_NomFichier));
     if (l_journal && !d->m_Journal.Ecrire(m_NomFichier, p_debut, p_tampon, p_place, p_stable,
-                                          d->m_TailleFichier >= 0 ? d->m_TailleFichier
-                                                                  : os::FileSize(m_NomFichier))) {
+                                          std::min<long long>(d->m_TaillesDisque.min,
+                                                              d->m_TailleFichier))) {
         // Without its journal the write could tear what is on disk: it waits.
         SPY_DEBUG << "C_XmlTraceFile::WriteChapitre : ecriture du journal impossible, erreur "
                   << GetLastError();
         return false;
     }
+    if (l_journal)
+        d->m_RecordEcrit = false;
+    // A journaled write's flush waits: its record is durable. Not one that
+    // makes the file shorter than it may be on disk: the old bytes left
+    // there behind the new end could pass for records next to a file that
+    // holds the record.
+    const bool l_differer = l_journal && l_taille >= d->m_TaillesDisque.max;
     const bool l_couper = d->m_TailleFichier < 0 || l_taille < d->m_TailleFichier;
     const std::string_view l_queue = std::string_view(p_tampon).substr(p_place);
-    if (!d->m_Ouvert.EcrireA(m_NomFichier, p_debut, l_queue, l_couper)) {
+    if (!d->m_Ouvert.EcrireA(m_NomFichier, p_debut, l_queue, l_couper, !l_differer)) {
         SPY_DEBUG << "C_XmlTraceFile::WriteChapitre : echec de l'ecriture de " << l_queue.size()
                   << " octets, erreur " << GetLastError() << " : " << m_NomFichier;
-        // What the file holds behind p_debut is unknown now.
+        // What the file holds behind p_debut is unknown now, and so is its
+        // size on disk: the next write is flushed.
         d->m_TailleFichier = -1;
+        d->m_TaillesDisque = {0, std::numeric_limits<long long>::max()};
         return false;
     }
     d->m_TailleFichier = l_taille;
     d->m_FinSure = p_debut + p_stable;
-    // The file holds the journal's bytes now: the journal stays as it is,
-    // seen to be applied if it comes back after a power cut.
     if (l_journal)
+        d->m_RecordEcrit = true;
+    if (l_differer) {
+        d->m_DebutSuspens = d->m_DebutSuspens >= 0 ? std::min(d->m_DebutSuspens, p_debut) : p_debut;
+        d->m_TaillesDisque.min = std::min<long long>(d->m_TaillesDisque.min, l_taille);
+        d->m_TaillesDisque.max = l_taille;
+    } else {
+        // Flushed: the file holds on disk all it was given, the journal's
+        // record too, which stays as it is, seen to be applied if it comes
+        // back after a power cut.
+        Flushe(l_taille);
+    }
+    return true;
+}
+
+void C_XmlTraceFile::Flushe(long long p_taille) {
+    d->m_DebutSuspens = -1;
+    d->m_TaillesDisque = {p_taille, p_taille};
+    if (d->m_RecordEcrit)
         d->m_Journal.Applique();
+}
+
+bool C_XmlTraceFile::Solder() {
+    if (d->m_DebutSuspens < 0)
+        return true;
+    if (!d->m_Ouvert.Flush(m_NomFichier)) {
+        SPY_DEBUG << "C_XmlTraceFile::Solder : echec du vidage sur disque, erreur "
+                  << GetLastError() << " : " << m_NomFichier;
+        return false;
+    }
+    Flushe(d->m_TailleFichier >= 0 ? d->m_TailleFichier : os::FileSize(m_NomFichier));
     return true;
 }
 
@@ -186,7 +249,19 @@ bool C_XmlTraceFile::EcrireVue(const VueChapitre& p_chapitre, unsigned p_premier
     std::size_t l_premier = std::min<std::size_t>({p_premier, l_nb, d->m_FinItems.size()});
     if (d->m_IdEcrit != p_chapitre.id || !d->m_Attente.empty())
         l_premier = 0;
-    const long l_debut = l_premier == 0 ? m_FinValidee : d->m_FinItems[l_premier - 1];
+    // A journaled write (one over records on disk) that starts a little after
+    // bytes of this chapter still waiting for their flush starts at them,
+    // so that its record covers them and they need no flush of their own;
+    // further away they are flushed first. An append flushes them anyway.
+    constexpr long l_rattrapage = 64 * 1024;
+    const long l_suspens = d->m_DebutSuspens;
+    auto debutItem = [&](std::size_t i) { return i == 0 ? m_FinValidee : d->m_FinItems[i - 1]; };
+    if (l_premier > 0 && debutItem(l_premier) < d->m_FinSure && l_suspens >= m_FinValidee &&
+        l_suspens < debutItem(l_premier) && debutItem(l_premier) - l_suspens <= l_rattrapage) {
+        while (l_premier > 0 && debutItem(l_premier) > l_suspens)
+            --l_premier;
+    }
+    const long l_debut = debutItem(l_premier);
 
     // The tail goes after room for its journal record's first line.
     constexpr std::size_t l_place = stockage::Journal::kPlace;
@@ -310,6 +385,8 @@ void C_XmlTraceFile::OublierChapitreEcrit() {
 }
 
 void C_XmlTraceFile::Fermer() {
+    // The journal goes only once the file holds its record on disk.
+    Solder();
     d->m_Ouvert.Fermer();
     LibererJournal();
 }
@@ -461,7 +538,10 @@ bool C_XmlTraceFile::ChangerNomXml(const std::string& p_nom) {
     // The file kept open is the old one once the file is replaced, and a
     // journal holds a record of the old one: it is settled first (replayed
     // if its write did not reach the file) and goes for good, so that no
-    // power cut brings it back over the new file.
+    // power cut brings it back over the new file. A write waiting for its
+    // flush is flushed first: the journal that holds it goes.
+    if (!Solder())
+        return false;
     d->m_Ouvert.Fermer();
     d->m_Journal.Fermer();
     // The file's bytes change: the last tail written is no longer theirs.

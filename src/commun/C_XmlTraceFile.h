@@ -122,6 +122,11 @@ private:
     // journal when they replace complete records) and cuts the file behind
     // them when it got shorter.
     bool EcrireQueue(long p_debut, std::string& p_tampon, std::size_t p_place, long p_stable);
+    // Flushes the journaled writes that wait for it; false (logged) when
+    // the disk refused.
+    bool Solder();
+    // The file is on disk as it is, p_taille bytes long.
+    void Flushe(long long p_taille);
 
     long m_FinValidee = 0;  // where the open chapter starts
     long m_PosEcriture = 0; // end of the open chapter after the last write

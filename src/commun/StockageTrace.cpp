@@ -131,7 +131,7 @@ bool FichierOuvert::Ouvrir(const std::string& p_chemin) {
 }
 
 bool FichierOuvert::EcrireA(const std::string& p_chemin, long long p_offset,
-                            std::string_view p_octets, bool p_couper) {
+                            std::string_view p_octets, bool p_couper, bool p_flush) {
     if (!Ouvrir(p_chemin))
         return false;
     os::FileOps& f = os::Files();
@@ -139,7 +139,16 @@ bool FichierOuvert::EcrireA(const std::string& p_chemin, long long p_offset,
     ReprendrePages(p_offset, l_fin);
     const bool ok = f.WriteAt(m_h, p_octets.data(), p_octets.size(), p_offset) ==
                         static_cast<long>(p_octets.size()) &&
-                    (!p_couper || f.Truncate(m_h, l_fin)) && f.Sync(m_h);
+                    (!p_couper || f.Truncate(m_h, l_fin)) && (!p_flush || f.Sync(m_h));
+    if (!ok)
+        Fermer();
+    return ok;
+}
+
+bool FichierOuvert::Flush(const std::string& p_chemin) {
+    if (!Ouvrir(p_chemin))
+        return false;
+    const bool ok = os::Files().Sync(m_h);
     if (!ok)
         Fermer();
     return ok;
@@ -169,41 +178,48 @@ bool FichierOuvert::LireA(const std::string& p_chemin, long long p_offset, std::
 
 namespace {
 
-constexpr std::string_view kDebutJournal = "SPYORVEX-JOURNAL 2 ";
+constexpr std::string_view kDebutJournal = "SPYORVEX-JOURNAL 3 ";
+// The one-record journal of earlier versions, still replayed.
+constexpr std::string_view kDebutJournal2 = "SPYORVEX-JOURNAL 2 ";
 constexpr std::string_view kFinJournal = "\nFIN-JOURNAL\n";
 
 struct Enregistrement {
-    long long offset = 0, longueur = 0, stable = 0, tailleAvant = 0;
+    long long numero = 0, offset = 0, longueur = 0, stable = 0, tailleMin = 0;
+    // The one-record journal's size before the write, which bounds the file's
+    // size from above too; -1 in a record of two (an append may follow it
+    // before the file is flushed).
+    long long tailleMax = -1;
     std::string_view octets;
 };
 
-std::string Champs(long long p_offset, long long p_longueur, long long p_stable,
-                   long long p_avant) {
-    return std::to_string(p_offset) + " " + std::to_string(p_longueur) + " " +
-           std::to_string(p_stable) + " " + std::to_string(p_avant);
+// Reads the unsigned decimal at p_texte[i] that ends with p_fin, moving i past it.
+bool Nombre(std::string_view p_texte, std::size_t& i, long long& v, char p_fin) {
+    const std::size_t debut = i;
+    v = 0;
+    while (i < p_texte.size() && p_texte[i] >= '0' && p_texte[i] <= '9' && i - debut < 18)
+        v = v * 10 + (p_texte[i++] - '0');
+    if (i == debut || i >= p_texte.size() || p_texte[i] != p_fin)
+        return false;
+    ++i;
+    return true;
 }
 
-// "<offset> <length> <stable> <size before> <crc>\n<bytes>\nFIN-JOURNAL\n"
-// behind the start mark, and whatever follows; false when any part is
-// missing or the CRC fails.
+// "<number> <offset> <length> <stable> <smallest size> <crc>\n
+// <bytes>\nFIN-JOURNAL\n" behind the start mark, and whatever follows (the
+// one-record journal: "<offset> <length> <stable> <size before> <crc>");
+// false when any part is missing or the CRC fails.
 bool Lire(std::string_view p_journal, Enregistrement& p_e) {
-    if (p_journal.substr(0, kDebutJournal.size()) != kDebutJournal)
+    const bool l_v2 = p_journal.substr(0, kDebutJournal2.size()) == kDebutJournal2;
+    if (!l_v2 && p_journal.substr(0, kDebutJournal.size()) != kDebutJournal)
         return false;
     std::size_t i = kDebutJournal.size();
     const std::size_t l_debutChamps = i;
-    auto nombre = [&](long long& v, char fin) {
-        const std::size_t debut = i;
-        v = 0;
-        while (i < p_journal.size() && p_journal[i] >= '0' && p_journal[i] <= '9' && i - debut < 18)
-            v = v * 10 + (p_journal[i++] - '0');
-        if (i == debut || i >= p_journal.size() || p_journal[i] != fin)
-            return false;
-        ++i;
-        return true;
-    };
-    if (!nombre(p_e.offset, ' ') || !nombre(p_e.longueur, ' ') || !nombre(p_e.stable, ' ') ||
-        !nombre(p_e.tailleAvant, ' '))
+    p_e.numero = 0;
+    if ((!l_v2 && !Nombre(p_journal, i, p_e.numero, ' ')) ||
+        !Nombre(p_journal, i, p_e.offset, ' ') || !Nombre(p_journal, i, p_e.longueur, ' ') ||
+        !Nombre(p_journal, i, p_e.stable, ' ') || !Nombre(p_journal, i, p_e.tailleMin, ' '))
         return false;
+    p_e.tailleMax = l_v2 ? p_e.tailleMin : -1;
     const std::string_view l_champs = p_journal.substr(l_debutChamps, i - 1 - l_debutChamps);
     const std::size_t l_finCrc = p_journal.find('\n', i);
     if (l_finCrc == std::string_view::npos || l_finCrc - i != 8)
@@ -222,32 +238,57 @@ bool Lire(std::string_view p_journal, Enregistrement& p_e) {
     return os::Crc32c(p_e.octets, os::Crc32c(l_champs)) == l_crc;
 }
 
+// The number of the record a journal file starts with, from its first line
+// only; -1 when there is none.
+long long NumeroEnTete(const std::string& p_nom) {
+    os::FileOps& f = os::Files();
+    const int h = f.Open(p_nom, os::OpenRead | os::OpenNoFollow, 0);
+    if (h < 0)
+        return -1;
+    char l_debut[64];
+    const long n = f.Read(h, l_debut, sizeof l_debut);
+    f.Close(h);
+    const std::string_view l_texte(l_debut, n > 0 ? static_cast<std::size_t>(n) : 0);
+    if (l_texte.substr(0, kDebutJournal2.size()) == kDebutJournal2)
+        return 0;
+    std::size_t i = kDebutJournal.size();
+    long long l_numero = -1;
+    if (l_texte.substr(0, i) != kDebutJournal || !Nombre(l_texte, i, l_numero, ' '))
+        return -1;
+    return l_numero;
+}
+
 } // namespace
 
-std::string NomJournal(const std::string& p_chemin) {
-    return p_chemin + ".jnl";
+std::string NomJournal(const std::string& p_chemin, unsigned p_numero) {
+    return p_chemin + (p_numero == 0 ? ".jnl" : ".jnl2");
 }
 
 bool EcrireJournal(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
-                   long long p_stable, long long p_tailleAvant) {
+                   long long p_stable, long long p_tailleMin) {
     Journal l_journal;
-    return l_journal.Ecrire(p_chemin, p_offset, p_octets, p_stable, p_tailleAvant);
+    return l_journal.Ecrire(p_chemin, p_offset, p_octets, p_stable, p_tailleMin);
 }
 
 bool SupprimerJournal(const std::string& p_chemin, bool p_durable) {
-    const std::string l_nom = NomJournal(p_chemin);
-    if (!os::Files().Unlink(l_nom))
-        return GetLastError() == ERROR_FILE_NOT_FOUND;
-    return !p_durable || os::SyncParentDirectory(l_nom);
+    bool ok = true, l_supprime = false;
+    for (unsigned n : {0u, 1u}) {
+        if (os::Files().Unlink(NomJournal(p_chemin, n)))
+            l_supprime = true;
+        else if (GetLastError() != ERROR_FILE_NOT_FOUND)
+            ok = false;
+    }
+    return ok && (!p_durable || !l_supprime || os::SyncParentDirectory(NomJournal(p_chemin)));
 }
 
-namespace {
-
 // The first line of a journal's record, through the CRC of the bytes.
-std::string Entete(long long p_offset, std::string_view p_octets, long long p_stable,
-                   long long p_tailleAvant) {
-    const std::string l_champs =
-        Champs(p_offset, static_cast<long long>(p_octets.size()), p_stable, p_tailleAvant);
+std::string Journal::Entete(long long p_offset, std::string_view p_octets, long long p_stable,
+                            long long p_tailleMin) const {
+    std::string l_champs = std::to_string(m_prochain);
+    for (long long v : {p_offset, static_cast<long long>(p_octets.size()), p_stable, p_tailleMin}) {
+        l_champs += ' ';
+        l_champs += std::to_string(v);
+    }
     char l_crc[16];
     std::snprintf(l_crc, sizeof l_crc, "%08" PRIx32, os::Crc32c(p_octets, os::Crc32c(l_champs)));
     std::string l_entete(kDebutJournal);
@@ -258,33 +299,48 @@ std::string Entete(long long p_offset, std::string_view p_octets, long long p_st
     return l_entete;
 }
 
-} // namespace
-
 void Journal::Fermer() {
-    FermerGarde(m_h, m_table);
+    for (int& h : m_h) {
+        const void* l_table = m_table;
+        FermerGarde(h, l_table);
+    }
+    m_table = nullptr;
     m_etat = Etat::Inconnu;
 }
 
 void Journal::Garder(const std::string& p_chemin) {
-    // Another file, or another os table: what was known holds no more.
-    if (m_etat != Etat::Inconnu && (m_table != &os::Files() || m_chemin != p_chemin))
+    // Another os table: the handles are opened again. Another file: what
+    // was known holds no more.
+    if (m_table && m_table != &os::Files())
         Fermer();
+    if (m_chemin != p_chemin) {
+        Fermer();
+        m_prochain = -1;
+    }
+    m_chemin = p_chemin;
+    // The records are numbered after those the files hold: the next one
+    // never goes over the last.
+    if (m_prochain < 0)
+        m_prochain = 1 + std::max(NumeroEnTete(NomJournal(p_chemin, 0)),
+                                  NumeroEnTete(NomJournal(p_chemin, 1)));
 }
 
 bool Journal::Ecrire(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
-                     long long p_stable, long long p_tailleAvant) {
-    m_tampon = Entete(p_offset, p_octets, p_stable, p_tailleAvant);
+                     long long p_stable, long long p_tailleMin) {
+    Garder(p_chemin);
+    m_tampon = Entete(p_offset, p_octets, p_stable, p_tailleMin);
     m_tampon.append(p_octets);
     m_tampon.append(kFinJournal);
     return EcrireEnregistrement(p_chemin, m_tampon);
 }
 
 bool Journal::Ecrire(const std::string& p_chemin, long long p_offset, std::string& p_tampon,
-                     std::size_t p_place, long long p_stable, long long p_tailleAvant) {
+                     std::size_t p_place, long long p_stable, long long p_tailleMin) {
+    Garder(p_chemin);
     const std::string_view l_octets = std::string_view(p_tampon).substr(p_place);
-    const std::string l_entete = Entete(p_offset, l_octets, p_stable, p_tailleAvant);
+    const std::string l_entete = Entete(p_offset, l_octets, p_stable, p_tailleMin);
     if (l_entete.size() > p_place)
-        return Ecrire(p_chemin, p_offset, l_octets, p_stable, p_tailleAvant);
+        return Ecrire(p_chemin, p_offset, l_octets, p_stable, p_tailleMin);
     // The record is built around the bytes, where they lie.
     const std::size_t l_debut = p_place - l_entete.size();
     std::memcpy(p_tampon.data() + l_debut, l_entete.data(), l_entete.size());
@@ -297,31 +353,35 @@ bool Journal::Ecrire(const std::string& p_chemin, long long p_offset, std::strin
 bool Journal::EcrireEnregistrement(const std::string& p_chemin, std::string_view p_record) {
     const auto l_taille = static_cast<long long>(p_record.size());
     os::FileOps& f = os::Files();
-    const std::string l_nom = NomJournal(p_chemin);
-    Garder(p_chemin);
+    const auto l_n = static_cast<unsigned>(m_prochain % 2);
+    const std::string l_nom = NomJournal(p_chemin, l_n);
+    int& h = m_h[l_n];
     // A new file's name is flushed with its directory; the file is written
     // over in place from then on.
-    const bool l_nomNouveau = m_etat == Etat::Inconnu;
+    const bool l_nomNouveau = h < 0;
     if (l_nomNouveau) {
-        m_h = f.Open(l_nom, os::OpenWrite | os::OpenCreate | os::OpenTruncate | os::OpenNoFollow,
-                     os::PermReadWrite);
-        if (m_h < 0)
+        h = f.Open(l_nom, os::OpenWrite | os::OpenCreate | os::OpenTruncate | os::OpenNoFollow,
+                   os::PermReadWrite);
+        if (h < 0)
             return false;
         m_table = &f;
-        m_chemin = p_chemin;
     }
     // Until the flush is done the record may be torn: pending from here on.
     m_etat = Etat::EnAttente;
     // Not cut when shorter: a cut costs a metadata write in the flush, and
     // the reader ignores what follows the record.
-    bool ok = f.WriteAt(m_h, p_record.data(), p_record.size(), 0) == static_cast<long>(l_taille) &&
-              f.Sync(m_h);
+    bool ok = f.WriteAt(h, p_record.data(), p_record.size(), 0) == static_cast<long>(l_taille) &&
+              f.Sync(h);
     // The file is written over once the journal is there: its name too.
     ok = ok && (!l_nomNouveau || os::SyncParentDirectory(l_nom));
-    if (!ok) {
-        // Its content is unknown now: the next change starts a new file.
+    if (ok) {
+        ++m_prochain;
+    } else {
+        // Its content is unknown now: the next change opens it again and
+        // writes the same number over it, never over the record before.
         const unsigned long erreur = GetLastError();
-        Fermer();
+        const void* l_table = m_table;
+        FermerGarde(h, l_table);
         SetLastError(erreur);
     }
     return ok;
@@ -330,25 +390,41 @@ bool Journal::EcrireEnregistrement(const std::string& p_chemin, std::string_view
 bool Journal::Liberer(const std::string& p_chemin) {
     const bool l_applique = IsApplique(p_chemin);
     Fermer();
+    m_prochain = -1;
     return !l_applique || SupprimerJournal(p_chemin, false);
 }
 
 bool Journal::Supprimer(const std::string& p_chemin, bool p_durable) {
     Fermer();
+    m_prochain = -1;
     return SupprimerJournal(p_chemin, p_durable);
 }
 
 Rejeu RejouerJournal(const std::string& p_chemin) {
-    const std::string l_nom = NomJournal(p_chemin);
-    std::string l_journal;
-    if (!os::ReadWholeFile(l_nom, l_journal))
-        return Rejeu::Absent;
+    // The last whole record: one written after it was torn, so the trace
+    // file was not touched for it.
+    std::string l_journaux[2];
     Enregistrement e;
-    if (!Lire(l_journal, e)) {
-        // Torn while it was written: the file itself was not touched yet.
-        SPY_DEBUG << "C_ReparationTrace::RejouerJournal : journal incomplet, ignore : " << l_nom;
-        SupprimerJournal(p_chemin, true);
-        return Rejeu::Ignore;
+    std::string l_nom;
+    bool l_present = false;
+    for (unsigned n : {0u, 1u}) {
+        const std::string l_nomN = NomJournal(p_chemin, n);
+        if (!os::ReadWholeFile(l_nomN, l_journaux[n]))
+            continue;
+        l_present = true;
+        Enregistrement l_e;
+        if (!Lire(l_journaux[n], l_e)) {
+            SPY_DEBUG << "C_ReparationTrace::RejouerJournal : journal incomplet, ignore : "
+                      << l_nomN;
+        } else if (l_nom.empty() || l_e.numero > e.numero) {
+            e = l_e;
+            l_nom = l_nomN;
+        }
+    }
+    if (l_nom.empty()) {
+        if (l_present)
+            SupprimerJournal(p_chemin, true);
+        return l_present ? Rejeu::Ignore : Rejeu::Absent;
     }
     std::string l_fichier;
     if (!os::ReadWholeFile(p_chemin, l_fichier)) {
@@ -366,15 +442,17 @@ Rejeu RejouerJournal(const std::string& p_chemin) {
         SupprimerJournal(p_chemin, true);
         return Rejeu::DejaFait;
     }
-    // Before the write or torn by it the file is as long as it was, as long
-    // as the write makes it, or in between; any other size belongs to
-    // another state of the file (a journal whose removal was lost).
+    // Before the write or torn by it the file has one of the sizes it may
+    // have had on disk before, the size the write gives it, or one in
+    // between; an append written behind the record may have made it longer
+    // before the flush that would have settled both. Any other size belongs
+    // to another state of the file (a journal whose removal was lost).
     const long long l_apres = e.offset + e.longueur;
-    if (l_taille < e.offset || l_taille < std::min(e.tailleAvant, l_apres) ||
-        l_taille > std::max(e.tailleAvant, l_apres)) {
+    if (l_taille < e.offset || l_taille < std::min(e.tailleMin, l_apres) ||
+        (e.tailleMax >= 0 && l_taille > std::max(e.tailleMax, l_apres))) {
         SPY_DEBUG << "C_ReparationTrace::RejouerJournal : journal d'un autre etat du fichier, "
                      "ignore : "
-                  << l_nom << " taille=" << l_taille << " attendue=" << e.tailleAvant << "/"
+                  << l_nom << " taille=" << l_taille << " attendue=" << e.tailleMin << "/"
                   << l_apres;
         SupprimerJournal(p_chemin, true);
         return Rejeu::Ignore;

@@ -37,8 +37,9 @@ bool EcrireA(const std::string& p_chemin, long long p_offset, std::string_view p
 // A trace file kept open from one write to the next: opened by the first
 // write or read, closed after a write that failed (its state on disk is
 // unknown then), when the os file table in use changes, and by Fermer. Each
-// write is one positioned write and one flush (and a cut when the file got
-// shorter). A copy starts closed.
+// write is one positioned write, a cut when the file got shorter, and one
+// flush unless the caller holds the bytes durable elsewhere (a journal) and
+// flushes later (Flush). A copy starts closed.
 //
 // Before a long write over pages that appends filled a few bytes at a time,
 // the cached copy of those pages is let go (they are flushed already): the
@@ -53,9 +54,12 @@ public:
     FichierOuvert& operator=(const FichierOuvert&) = delete;
     ~FichierOuvert() { Fermer(); }
 
-    // EcrireA on the kept handle of p_chemin.
+    // EcrireA on the kept handle of p_chemin; without p_flush the bytes are
+    // only handed to the system.
     bool EcrireA(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
-                 bool p_couper);
+                 bool p_couper, bool p_flush = true);
+    // Flushes what was written to p_chemin (through any handle) to disk.
+    bool Flush(const std::string& p_chemin);
     // Appends to p_sortie the p_taille bytes of p_chemin at p_offset; false
     // when the file gives fewer.
     bool LireA(const std::string& p_chemin, long long p_offset, std::size_t p_taille,
@@ -76,29 +80,38 @@ private:
 };
 
 // The journal of a write that replaces complete records: the bytes to write
-// from p_offset on, in one record checked by a CRC-32C, with the file's size
-// before the write (p_tailleAvant) and the length of the bytes no later
-// write replaces without a journal of its own (p_stable: the records, not
-// the closing lines that the next append writes over). Flushed, its name
-// too, before the file itself may be touched.
-std::string NomJournal(const std::string& p_chemin);
+// from p_offset on, in one record checked by a CRC-32C, with the length of
+// the bytes no later write replaces without a journal of its own (p_stable:
+// the records, not the closing lines that the next append writes over) and
+// the smallest size the file may have on disk before the write
+// (p_tailleMin). Flushed, its name too, before the file itself may be
+// touched.
+//
+// A trace has two journal files, NomJournal(p_chemin, 0) and (p_chemin, 1);
+// record number n goes to file n % 2, so writing a record never touches the
+// one before it. That lets the trace file's write wait for a later flush:
+// while it waits the last whole record is the one the repair replays, and
+// each record holds everything not yet flushed in the file (the caller
+// starts it at or before the first byte waiting).
+std::string NomJournal(const std::string& p_chemin, unsigned p_numero = 0);
 bool EcrireJournal(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
-                   long long p_stable, long long p_tailleAvant);
-// Removes the journal; p_durable flushes the directory after it, for a
-// removal that the next write relies on. A journal that is not there is no
-// failure.
+                   long long p_stable, long long p_tailleMin);
+// Removes both journal files; p_durable flushes the directory after it, for
+// a removal that the next write relies on. A journal that is not there is
+// no failure.
 bool SupprimerJournal(const std::string& p_chemin, bool p_durable);
 
-// The journal of one trace file, one file reused from change to change:
-// its record is written over the previous one with one flush (the file is
-// not cut: the reader ignores what a longer record left behind the new
-// one); only a new file's name is flushed with its directory.
-// Once the trace file holds a record, the journal is left as it is until
-// the next change: the repair drops a record the file holds already, and
-// removing or renaming the journal after each change would cost a flush of
-// the directory's metadata, as much as the write itself. The journal goes
-// when the trace ends (Liberer). The handle stays open, with the rules of
-// FichierOuvert. A copy starts knowing nothing of the file.
+// The journal of one trace file, its two files reused from change to
+// change: each record is written over the one two records before, with one
+// flush (the file is not cut: the reader ignores what a longer record left
+// behind the new one); only a new file's name is flushed with its directory.
+// Once the trace file holds a record on disk, the journal is left as it is
+// until the next change: the repair drops a record the file holds already,
+// and removing or renaming the journal after each change would cost a flush
+// of the directory's metadata, as much as the write itself. The journal goes
+// when the trace ends (Liberer). The handles stay open, with the rules of
+// FichierOuvert. A copy starts knowing nothing of the files, and numbers
+// its records after those it finds.
 class Journal {
 public:
     Journal() = default;
@@ -109,20 +122,20 @@ public:
     // The record of EcrireJournal, durable with its name when true; it is
     // pending until Applique.
     bool Ecrire(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
-                long long p_stable, long long p_tailleAvant);
+                long long p_stable, long long p_tailleMin);
     // The same for the bytes of p_tampon from p_place on: the record is built
     // around them in p_tampon (its first line in the room before them, when
     // kPlace bytes are there), which is given back as it came.
-    static constexpr std::size_t kPlace = 128;
+    static constexpr std::size_t kPlace = 160;
     bool Ecrire(const std::string& p_chemin, long long p_offset, std::string& p_tampon,
-                std::size_t p_place, long long p_stable, long long p_tailleAvant);
-    // The trace file holds the record now.
+                std::size_t p_place, long long p_stable, long long p_tailleMin);
+    // The trace file holds the last record on disk now.
     void Applique() {
         if (m_etat == Etat::EnAttente)
             m_etat = Etat::Applique;
     }
     // True when the journal of p_chemin holds a record of this object that
-    // the file holds too.
+    // the file holds on disk too.
     bool IsApplique(const std::string& p_chemin) const {
         return m_etat == Etat::Applique && m_chemin == p_chemin;
     }
@@ -139,12 +152,16 @@ public:
 private:
     void Garder(const std::string& p_chemin);
     bool EcrireEnregistrement(const std::string& p_chemin, std::string_view p_record);
+    std::string Entete(long long p_offset, std::string_view p_octets, long long p_stable,
+                       long long p_tailleMin) const;
 
     enum class Etat { Inconnu, EnAttente, Applique };
     Etat m_etat = Etat::Inconnu;
-    int m_h = -1;
+    int m_h[2] = {-1, -1};
     const void* m_table = nullptr;
     std::string m_chemin;
+    // The number of the next record, -1 before the files were looked at.
+    long long m_prochain = -1;
     std::string m_tampon; // a record built apart, kept from one change to the next
 };
 
@@ -155,8 +172,9 @@ enum class Rejeu {
     Rejoue,   // the file was mended from the journal, which is gone now
     Echec,    // the journal could not be replayed; it stays for the next try
 };
-// Replays the journal when the file is in a state its write could have left
-// (before it, torn by it); the journal is then removed.
+// Replays the last whole record of the journal when the file is in a state
+// its write could have left (before it, torn by it); the journal is then
+// removed.
 Rejeu RejouerJournal(const std::string& p_chemin);
 
 } // namespace stockage

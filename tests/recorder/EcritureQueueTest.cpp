@@ -236,32 +236,49 @@ TEST_F(EcritureQueue, AppendWritesOnlyTheNewItem) {
         ASSERT_EQ(compteur.octets, apres - avant + reecrit) << i;
     }
     // A replaced item: written from it on, through the journal, and the file
-    // cut when shorter.
-    CTraceItem* court = static_cast<CTraceItem*>(chapitre.GetItemIndex(100)->GetCTraceObjet());
-    court->SetPcData("");
-    court->FlushParam();
-    court->RemoveAllFils();
-    chapitre.ModifierItem(court);
-    compteur.Zero();
-    f.WriteChapitre(chapitre, 100);
+    // cut when shorter, then flushed.
+    auto changer = [&](const char* p_texte) {
+        CTraceItem* item = static_cast<CTraceItem*>(chapitre.GetItemIndex(100)->GetCTraceObjet());
+        item->SetPcData(p_texte);
+        item->FlushParam();
+        item->RemoveAllFils();
+        chapitre.ModifierItem(item);
+        compteur.Zero();
+        f.WriteChapitre(chapitre, 100);
+    };
+    changer("");
     EXPECT_EQ(compteur.ecritures, 2);
     EXPECT_EQ(compteur.flushs, 2);
     EXPECT_EQ(compteur.coupes, 1);
-    // The next one reuses the journal as it is: no name changes, no open.
-    CTraceItem* encore = static_cast<CTraceItem*>(chapitre.GetItemIndex(100)->GetCTraceObjet());
-    encore->SetPcData("de nouveau");
-    chapitre.ModifierItem(encore);
-    compteur.Zero();
-    f.WriteChapitre(chapitre, 100);
+    // A change that does not make the file shorter flushes the journal
+    // only: the file's flush waits for the next write that flushes. The
+    // second change goes to the journal's second file, created once.
+    changer("de");
     EXPECT_EQ(compteur.ecritures, 2);
+    EXPECT_EQ(compteur.flushs, 1);
+    EXPECT_EQ(compteur.coupes, 0);
+    EXPECT_EQ(compteur.ouvertures, 1);
+    // The next ones reuse both files as they are: no name changes, no open.
+    for (const char* texte : {"de nouveau", "de nouveau encore"}) {
+        changer(texte);
+        EXPECT_EQ(compteur.ecritures, 2);
+        EXPECT_EQ(compteur.flushs, 1);
+        EXPECT_EQ(compteur.ouvertures, 0);
+        EXPECT_EQ(compteur.noms, 0);
+        EXPECT_EQ(compteur.flushsDir, 0);
+    }
+    changer("de nouveau");
     EXPECT_EQ(compteur.flushs, 2);
-    EXPECT_EQ(compteur.ouvertures, 0);
-    EXPECT_EQ(compteur.noms, 0);
-    EXPECT_EQ(compteur.flushsDir, 0);
+    // The append after them flushes once, for itself and the changes.
+    chapitre.AddItem(Item(gen, chapitre.GetIdChapitre()));
+    compteur.Zero();
+    f.WriteChapitre(chapitre, chapitre.GetNbrItem() - 1);
+    EXPECT_EQ(compteur.ecritures, 1);
+    EXPECT_EQ(compteur.flushs, 1);
     const tracexml::Trace lu = tracexml::Lire(spytest::ReadFile(f.GetNomFichier()));
     ASSERT_TRUE(lu.ok) << lu.erreur;
     ASSERT_EQ(lu.chapitres.size(), 1u);
-    EXPECT_EQ(lu.chapitres[0].items.size(), 300u);
+    EXPECT_EQ(lu.chapitres[0].items.size(), 301u);
     EXPECT_EQ(lu.chapitres[0].items[100].texte, "de nouveau");
 }
 
