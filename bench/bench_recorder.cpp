@@ -45,13 +45,18 @@
 
 namespace {
 std::atomic<long long> g_tas{0};
+// Counted only while the heap is measured: the count costs a call and an
+// atomic add per allocation, which the CPU measures must not charge to the
+// recorder (a host has no such counter).
+bool g_compter = false;
 }
 
 void* operator new(std::size_t p_taille) {
     void* p = std::malloc(p_taille ? p_taille : 1);
     if (!p)
         throw std::bad_alloc();
-    g_tas += static_cast<long long>(malloc_usable_size(p));
+    if (g_compter)
+        g_tas += static_cast<long long>(malloc_usable_size(p));
     return p;
 }
 void* operator new[](std::size_t p_taille) {
@@ -70,7 +75,8 @@ void* operator new[](std::size_t p_taille, const std::nothrow_t&) noexcept {
 void operator delete(void* p) noexcept {
     if (!p)
         return;
-    g_tas -= static_cast<long long>(malloc_usable_size(p));
+    if (g_compter)
+        g_tas -= static_cast<long long>(malloc_usable_size(p));
     std::free(p);
 }
 void operator delete[](void* p) noexcept {
@@ -608,6 +614,8 @@ void Tas() {
         ItemType type;
         os::ScopedFileOps sans(g_sansFlush);
         const long long taille = os::FileSize(banc.Fichier());
+        // What is freed from now on was allocated from now on: counted both ways.
+        g_compter = true;
         const long long avant = g_tas.load();
         for (int c = 0; c < kNb / parChapitre; ++c) {
             CTraceItem::ForcerCloture();
@@ -615,6 +623,7 @@ void Tas() {
                 type.item.AddTraceItem();
         }
         const long long tas = g_tas.load() - avant;
+        g_compter = false;
         const long long fichier = os::FileSize(banc.Fichier()) - taille;
         std::printf("  chapters of %6d items: heap %.1f, file %.1f, ratio %.2f (target <= 2)\n",
                     parChapitre, static_cast<double>(tas) / kNb, static_cast<double>(fichier) / kNb,

@@ -124,7 +124,6 @@ void WrapperFNCXML::AjouterEnUtf8(std::string& sortie, std::string_view texte,
                                   const Remplacements* remplacements) {
     const Cp1252Haut& haut = kHaut1252;
     const Remplacements& r = remplacements ? *remplacements : kAucun;
-    const bool utf8 = Encoding() == ENCODAGE_UTF8;
     const auto* p = reinterpret_cast<const unsigned char*>(texte.data());
     const unsigned char* const fin = p + texte.size();
     while (p < fin) {
@@ -144,7 +143,7 @@ void WrapperFNCXML::AjouterEnUtf8(std::string& sortie, std::string_view texte,
             p += 16;
         }
 #endif
-        while (p < fin && *p < 0x80 && r.texte[*p].empty())
+        while (p < fin && *p < 0x80 && !r.Remplace(*p))
             ++p;
         sortie.append(reinterpret_cast<const char*>(debut), static_cast<std::size_t>(p - debut));
         if (p == fin)
@@ -153,7 +152,7 @@ void WrapperFNCXML::AjouterEnUtf8(std::string& sortie, std::string_view texte,
         if (c < 0x80) {
             sortie.append(r.texte[c]);
             ++p;
-        } else if (!utf8) {
+        } else if (Encoding() != ENCODAGE_UTF8) {
             sortie.append(haut.octets[c - 0x80], haut.longueur[c - 0x80]);
             ++p;
         } else {

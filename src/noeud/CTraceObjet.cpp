@@ -1,6 +1,7 @@
 #include "noeud/CTraceObjet.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -44,17 +45,30 @@ namespace {
 // counts are variable-length integers.
 enum : unsigned char { kFilsEnLigne = 0, kFilsPointeur = 1 };
 
-void PoserTaille(std::string& p_sortie, std::size_t p_n) {
+// The bytes of a length or count.
+std::size_t TailleTaille(std::size_t p_n) {
+    std::size_t n = 1;
     while (p_n >= 0x80) {
-        p_sortie.push_back(static_cast<char>((p_n & 0x7F) | 0x80));
         p_n >>= 7;
+        ++n;
     }
-    p_sortie.push_back(static_cast<char>(p_n));
+    return n;
 }
 
-void PoserTexte(std::string& p_sortie, std::string_view p_texte) {
-    PoserTaille(p_sortie, p_texte.size());
-    p_sortie.append(p_texte);
+unsigned char* PoserTaille(unsigned char* p_w, std::size_t p_n) {
+    while (p_n >= 0x80) {
+        *p_w++ = static_cast<unsigned char>((p_n & 0x7F) | 0x80);
+        p_n >>= 7;
+    }
+    *p_w++ = static_cast<unsigned char>(p_n);
+    return p_w;
+}
+
+unsigned char* PoserTexte(unsigned char* p_w, std::string_view p_texte) {
+    p_w = PoserTaille(p_w, p_texte.size());
+    if (!p_texte.empty())
+        std::memcpy(p_w, p_texte.data(), p_texte.size());
+    return p_w + p_texte.size();
 }
 
 // Reads the packed content in order.
@@ -160,31 +174,14 @@ void CTraceObjet::Cloner(const CTraceObjet& p_source) {
     if (&p_source == this)
         return;
     // The source's children are copied before the previous content goes:
-    // one of them may be this node's own copy.
-    // Packed in a buffer kept from copy to copy (a child of another class
-    // copies itself meanwhile, in a buffer of its own), then moved to a
+    // one of them may be this node's own copy. Packed straight into a
     // block of its size.
-    thread_local std::string t_paquet;
-    thread_local bool t_pris = false;
-    std::string l_local;
-    struct Prise {
-        bool& pris;
-        bool mienne;
-        std::string& tampon;
-        ~Prise() {
-            if (!mienne)
-                return;
-            pris = false;
-            if (tampon.capacity() > (64u << 10))
-                std::string().swap(tampon);
-        }
-    } l_prise{t_pris, !t_pris, t_pris ? l_local : t_paquet};
-    t_pris = true;
-    std::string& paquet = l_prise.tampon;
-    paquet.clear();
-    const bool pointeurs = p_source.EmballerDans(paquet);
-    std::unique_ptr<unsigned char[]> nouveau(new unsigned char[paquet.size()]);
-    std::memcpy(nouveau.get(), paquet.data(), paquet.size());
+    const std::size_t l_taille = p_source.TaillePaquet();
+    std::unique_ptr<unsigned char[]> nouveau(new unsigned char[l_taille]);
+    bool pointeurs = false;
+    const unsigned char* const l_fin = p_source.EmballerDans(nouveau.get(), pointeurs);
+    static_cast<void>(l_fin);
+    assert(l_fin == nouveau.get() + l_taille);
     // The copies of the previous content are no longer linked.
     std::unique_ptr<Contenu> ancienContenu = std::move(m_Contenu);
     std::unique_ptr<unsigned char[]> ancienPaquet = std::move(m_Paquet);
@@ -200,44 +197,58 @@ void CTraceObjet::Cloner(const CTraceObjet& p_source) {
     Modifie();
 }
 
-// Packs the content into p_sortie, with a copy of every child: inline for
-// the plain node class, else its own heap copy.
-bool CTraceObjet::EmballerDans(std::string& p_sortie) const {
-    bool pointeurs = false;
+std::size_t CTraceObjet::TaillePaquet() const {
     const Contenu& c = C();
-    const std::vector<std::string>& p_noms = c.noms;
-    const std::vector<std::string>& p_valeurs = c.valeurs;
-    const std::vector<CTraceObjet*>& p_fils = c.fils;
-    PoserTexte(p_sortie, c.tag);
-    PoserTexte(p_sortie, c.pcData);
-    const std::size_t n = std::min(p_noms.size(), p_valeurs.size());
-    PoserTaille(p_sortie, n);
+    auto texte = [](const std::string& t) { return TailleTaille(t.size()) + t.size(); };
+    std::size_t n = texte(c.tag) + texte(c.pcData);
+    const std::size_t nbAttributs = std::min(c.noms.size(), c.valeurs.size());
+    n += TailleTaille(nbAttributs);
+    for (std::size_t i = 0; i < nbAttributs; ++i)
+        n += texte(c.noms[i]) + texte(c.valeurs[i]);
+    std::size_t nbFils = 0;
+    for (const CTraceObjet* fils : c.fils) {
+        if (!fils)
+            continue;
+        ++nbFils;
+        n += 1 + (typeid(*fils) == typeid(CTraceObjet) ? fils->TaillePaquet()
+                                                       : sizeof(CTraceObjet*));
+    }
+    return n + TailleTaille(nbFils);
+}
+
+// Packs the content at p_w, with a copy of every child: inline for the
+// plain node class, else its own heap copy (p_pointeurs set then).
+unsigned char* CTraceObjet::EmballerDans(unsigned char* p_w, bool& p_pointeurs) const {
+    const Contenu& c = C();
+    p_w = PoserTexte(p_w, c.tag);
+    p_w = PoserTexte(p_w, c.pcData);
+    const std::size_t n = std::min(c.noms.size(), c.valeurs.size());
+    p_w = PoserTaille(p_w, n);
     for (std::size_t i = 0; i < n; ++i) {
-        PoserTexte(p_sortie, p_noms[i]);
-        PoserTexte(p_sortie, p_valeurs[i]);
+        p_w = PoserTexte(p_w, c.noms[i]);
+        p_w = PoserTexte(p_w, c.valeurs[i]);
     }
     std::size_t nbFils = 0;
-    for (const CTraceObjet* fils : p_fils)
+    for (const CTraceObjet* fils : c.fils)
         nbFils += fils != nullptr;
-    PoserTaille(p_sortie, nbFils);
-    for (const CTraceObjet* fils : p_fils) {
+    p_w = PoserTaille(p_w, nbFils);
+    for (const CTraceObjet* fils : c.fils) {
         if (!fils) {
             SPY_DEBUG << "CTraceObjet::Cloner : Tentative de duplication d'un objet null";
             continue;
         }
         if (typeid(*fils) == typeid(CTraceObjet)) {
-            p_sortie.push_back(static_cast<char>(kFilsEnLigne));
-            pointeurs |= fils->EmballerDans(p_sortie);
+            *p_w++ = kFilsEnLigne;
+            p_w = fils->EmballerDans(p_w, p_pointeurs);
         } else {
-            p_sortie.push_back(static_cast<char>(kFilsPointeur));
+            *p_w++ = kFilsPointeur;
             CTraceObjet* copie = fils->GetCTraceObjet();
-            char octets[sizeof copie];
-            std::memcpy(octets, &copie, sizeof copie);
-            p_sortie.append(octets, sizeof octets);
-            pointeurs = true;
+            std::memcpy(p_w, &copie, sizeof copie);
+            p_w += sizeof copie;
+            p_pointeurs = true;
         }
     }
-    return pointeurs;
+    return p_w;
 }
 
 CTraceObjet::Contenu& CTraceObjet::C() const {
@@ -472,16 +483,16 @@ WrapperFNCXML::Remplacements Echappements(bool p_attribut) {
     WrapperFNCXML::Remplacements r{};
     for (unsigned char c = 0; c < 0x20; ++c)
         if (HorsXml(c))
-            r.texte[c] = "&#xFFFD;";
-    r.texte[static_cast<unsigned char>('&')] = "&amp;";
-    r.texte[static_cast<unsigned char>('<')] = "&lt;";
-    r.texte[static_cast<unsigned char>('>')] = "&gt;";
-    r.texte[static_cast<unsigned char>('\'')] = "&apos;";
-    r.texte[static_cast<unsigned char>('"')] = "&quot;";
-    r.texte[static_cast<unsigned char>('\r')] = "&#xD;";
+            r.Poser(c, "&#xFFFD;");
+    r.Poser('&', "&amp;");
+    r.Poser('<', "&lt;");
+    r.Poser('>', "&gt;");
+    r.Poser('\'', "&apos;");
+    r.Poser('"', "&quot;");
+    r.Poser('\r', "&#xD;");
     if (p_attribut) {
-        r.texte[static_cast<unsigned char>('\n')] = "&#xA;";
-        r.texte[static_cast<unsigned char>('\t')] = "&#x9;";
+        r.Poser('\n', "&#xA;");
+        r.Poser('\t', "&#x9;");
     }
     return r;
 }

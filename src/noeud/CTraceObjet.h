@@ -102,8 +102,11 @@ private:
     // references and child pointers it hands out stay valid.
     struct Contenu;
     Contenu& C() const;
-    // True when it packed a pointer (a child of another class).
-    bool EmballerDans(std::string& p_sortie) const;
+    // The packed content's length, and the packing at p_w, which returns
+    // the end and sets p_pointeurs when it packed a pointer (a child of
+    // another class).
+    std::size_t TaillePaquet() const;
+    unsigned char* EmballerDans(unsigned char* p_w, bool& p_pointeurs) const;
     void Deballer(const unsigned char*& p_p, Contenu& p_c) const;
     void Modifie();
     CTraceObjet* Scan(const std::string& p_tag);

@@ -1,4 +1,6 @@
 // The operations of CTraceItem that hand a copy of the item to the recorder.
+#include <typeinfo>
+
 #include "debug/DebugStream.h"
 #include "trace/CTraceItem.h"
 #include "trace/C_GestTraceCour.h"
@@ -8,7 +10,9 @@ namespace {
 // A heap copy of the item's real class; null when the class gives none.
 CTraceItem* Copie(const CTraceItem& p_item) {
     CTraceObjet* copie = p_item.GetCTraceObjet();
-    auto* item = dynamic_cast<CTraceItem*>(copie);
+    // The plain class needs no search through the hierarchy.
+    auto* item = copie && typeid(*copie) == typeid(CTraceItem) ? static_cast<CTraceItem*>(copie)
+                                                               : dynamic_cast<CTraceItem*>(copie);
     if (!item)
         delete copie;
     return item;
