@@ -62,6 +62,10 @@ struct C_XmlTraceFile::Etat {
     // before m_DebutSuspens, so the last one alone puts the file right.
     // m_TaillesDisque: the sizes the file may have on disk.
     long m_DebutSuspens = -1;
+    // The journal's last record is exact: what follows goes through the
+    // journal until a record that is not, even once the file is flushed
+    // (the repair would cut what a plain write put behind it).
+    bool m_DernierExact = false;
     struct Tailles {
         long long min = 0, max = std::numeric_limits<long long>::max();
     } m_TaillesDisque;
@@ -114,7 +118,9 @@ bool C_XmlTraceFile::InitFile() {
               << m_NomFichier;
     // A journal left by a crash belongs to the content that goes now; it
     // must not come back over the new trace after a power cut.
-    if (!d->m_Journal.Supprimer(m_NomFichier, true))
+    if (d->m_Journal.Supprimer(m_NomFichier, true))
+        d->m_DernierExact = false;
+    else
         SPY_DEBUG << "C_XmlTraceFile::InitFile : suppression du journal impossible, erreur "
                   << GetLastError();
     if (!stockage::Creer(m_NomFichier, ENTETE + CLOTURE)) {
@@ -137,16 +143,22 @@ bool C_XmlTraceFile::EcrireQueue(long p_debut, std::string& p_tampon, std::size_
                                  long p_stable) {
     const long l_taille = p_debut + static_cast<long>(p_tampon.size() - p_place);
     // Replacing complete records: a kill in the middle must not lose them.
-    const bool l_journal = p_debut < d->m_FinSure;
+    // After an exact record nothing goes to the file without a record.
+    auto journalise = [&] { return p_debut < d->m_FinSure || d->m_DernierExact; };
     // A record that starts after bytes still waiting for their flush would
     // not cover them: they are flushed first.
-    if (l_journal && d->m_DebutSuspens >= 0 && p_debut > d->m_DebutSuspens && !Solder())
+    if (journalise() && d->m_DebutSuspens >= 0 && p_debut > d->m_DebutSuspens && !Solder())
         return false;
+    const bool l_journal = journalise();
     if (d->m_TailleFichier < 0)
         d->m_TailleFichier = static_cast<long>(os::FileSize(m_NomFichier));
-    if (l_journal && !d->m_Journal.Ecrire(m_NomFichier, p_debut, p_tampon, p_place, p_stable,
-                                          std::min<long long>(d->m_TaillesDisque.min,
-                                                              d->m_TailleFichier))) {
+    // Shorter than the file may be on disk: the old bytes behind the new
+    // end are not flushed away yet, and the record alone tells where the
+    // file ends.
+    const stockage::Cadre l_cadre{std::min<long long>(d->m_TaillesDisque.min, d->m_TailleFichier),
+                                  l_taille < d->m_TaillesDisque.max};
+    if (l_journal &&
+        !d->m_Journal.Ecrire(m_NomFichier, p_debut, p_tampon, p_place, p_stable, l_cadre)) {
         // Without its journal the write could tear what is on disk: it waits.
         SPY_DEBUG << "C_XmlTraceFile::WriteChapitre : ecriture du journal impossible, erreur "
                   << GetLastError();
@@ -154,30 +166,26 @@ bool C_XmlTraceFile::EcrireQueue(long p_debut, std::string& p_tampon, std::size_
     }
     if (l_journal)
         d->m_RecordEcrit = false;
-    // A journaled write's flush waits: its record is durable. Not one that
-    // makes the file shorter than it may be on disk: the old bytes left
-    // there behind the new end could pass for records next to a file that
-    // holds the record.
-    const bool l_differer = l_journal && l_taille >= d->m_TaillesDisque.max;
+    // A journaled write's flush waits: its record is durable.
     const bool l_couper = d->m_TailleFichier < 0 || l_taille < d->m_TailleFichier;
     const std::string_view l_queue = std::string_view(p_tampon).substr(p_place);
-    if (!d->m_Ouvert.EcrireA(m_NomFichier, p_debut, l_queue, l_couper, !l_differer)) {
+    if (!d->m_Ouvert.EcrireA(m_NomFichier, p_debut, l_queue, l_couper, !l_journal)) {
         SPY_DEBUG << "C_XmlTraceFile::WriteChapitre : echec de l'ecriture de " << l_queue.size()
                   << " octets, erreur " << GetLastError() << " : " << m_NomFichier;
         // What the file holds behind p_debut is unknown now, and so is its
-        // size on disk: the next write is flushed.
+        // size on disk.
         d->m_TailleFichier = -1;
         d->m_TaillesDisque = {0, std::numeric_limits<long long>::max()};
         return false;
     }
     d->m_TailleFichier = l_taille;
     d->m_FinSure = p_debut + p_stable;
-    if (l_journal)
+    if (l_journal) {
         d->m_RecordEcrit = true;
-    if (l_differer) {
         d->m_DebutSuspens = d->m_DebutSuspens >= 0 ? std::min(d->m_DebutSuspens, p_debut) : p_debut;
+        d->m_DernierExact = l_cadre.exact;
         d->m_TaillesDisque.min = std::min<long long>(d->m_TaillesDisque.min, l_taille);
-        d->m_TaillesDisque.max = l_taille;
+        d->m_TaillesDisque.max = std::max<long long>(d->m_TaillesDisque.max, l_taille);
     } else {
         // Flushed: the file holds on disk all it was given, the journal's
         // record too, which stays as it is, seen to be applied if it comes
@@ -249,14 +257,16 @@ bool C_XmlTraceFile::EcrireVue(const VueChapitre& p_chapitre, unsigned p_premier
     std::size_t l_premier = std::min<std::size_t>({p_premier, l_nb, d->m_FinItems.size()});
     if (d->m_IdEcrit != p_chapitre.id || !d->m_Attente.empty())
         l_premier = 0;
-    // A journaled write (one over records on disk) that starts a little after
-    // bytes of this chapter still waiting for their flush starts at them,
-    // so that its record covers them and they need no flush of their own;
-    // further away they are flushed first. An append flushes them anyway.
+    // A journaled write (one over records on disk, or any after an exact
+    // record) that starts a little after bytes of this chapter still
+    // waiting for their flush starts at them, so that its record covers
+    // them and they need no flush of their own; further away they are
+    // flushed first. A plain append flushes them anyway.
     constexpr long l_rattrapage = 64 * 1024;
     const long l_suspens = d->m_DebutSuspens;
     auto debutItem = [&](std::size_t i) { return i == 0 ? m_FinValidee : d->m_FinItems[i - 1]; };
-    if (l_premier > 0 && debutItem(l_premier) < d->m_FinSure && l_suspens >= m_FinValidee &&
+    const bool l_journalise = debutItem(l_premier) < d->m_FinSure || d->m_DernierExact;
+    if (l_premier > 0 && l_journalise && l_suspens >= m_FinValidee &&
         l_suspens < debutItem(l_premier) && debutItem(l_premier) - l_suspens <= l_rattrapage) {
         while (l_premier > 0 && debutItem(l_premier) > l_suspens)
             --l_premier;
@@ -393,7 +403,11 @@ void C_XmlTraceFile::Fermer() {
 
 void C_XmlTraceFile::LibererJournal() {
     // A journal whose write did not reach the file stays for the repair.
-    if (!d->m_Journal.Liberer(m_NomFichier))
+    const bool l_applique = d->m_Journal.IsApplique(m_NomFichier);
+    const bool ok = d->m_Journal.Liberer(m_NomFichier);
+    if (ok && l_applique)
+        d->m_DernierExact = false;
+    if (!ok)
         SPY_DEBUG << "C_XmlTraceFile::Fermer : suppression impossible de "
                   << stockage::NomJournal(m_NomFichier) << ", erreur " << GetLastError();
 }
@@ -551,6 +565,7 @@ bool C_XmlTraceFile::ChangerNomXml(const std::string& p_nom) {
                   << GetLastError();
         return false;
     }
+    d->m_DernierExact = false;
     std::string l_contenu;
     if (!os::ReadWholeFile(m_NomFichier, l_contenu)) {
         SPY_DEBUG << "C_XmlTraceFile::ChangerNomXml : fichier illisible " << m_NomFichier

@@ -184,7 +184,7 @@ constexpr std::string_view kDebutJournal2 = "SPYORVEX-JOURNAL 2 ";
 constexpr std::string_view kFinJournal = "\nFIN-JOURNAL\n";
 
 struct Enregistrement {
-    long long numero = 0, offset = 0, longueur = 0, stable = 0, tailleMin = 0;
+    long long numero = 0, offset = 0, longueur = 0, stable = 0, tailleMin = 0, exact = 0;
     // The one-record journal's size before the write, which bounds the file's
     // size from above too; -1 in a record of two (an append may follow it
     // before the file is flushed).
@@ -204,7 +204,7 @@ bool Nombre(std::string_view p_texte, std::size_t& i, long long& v, char p_fin) 
     return true;
 }
 
-// "<number> <offset> <length> <stable> <smallest size> <crc>\n
+// "<number> <offset> <length> <stable> <smallest size> <exact: 0 or 1> <crc>\n
 // <bytes>\nFIN-JOURNAL\n" behind the start mark, and whatever follows (the
 // one-record journal: "<offset> <length> <stable> <size before> <crc>");
 // false when any part is missing or the CRC fails.
@@ -220,6 +220,9 @@ bool Lire(std::string_view p_journal, Enregistrement& p_e) {
         !Nombre(p_journal, i, p_e.stable, ' ') || !Nombre(p_journal, i, p_e.tailleMin, ' '))
         return false;
     p_e.tailleMax = l_v2 ? p_e.tailleMin : -1;
+    p_e.exact = 0;
+    if (!l_v2 && (!Nombre(p_journal, i, p_e.exact, ' ') || p_e.exact > 1))
+        return false;
     const std::string_view l_champs = p_journal.substr(l_debutChamps, i - 1 - l_debutChamps);
     const std::size_t l_finCrc = p_journal.find('\n', i);
     if (l_finCrc == std::string_view::npos || l_finCrc - i != 8)
@@ -265,9 +268,9 @@ std::string NomJournal(const std::string& p_chemin, unsigned p_numero) {
 }
 
 bool EcrireJournal(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
-                   long long p_stable, long long p_tailleMin) {
+                   long long p_stable, Cadre p_cadre) {
     Journal l_journal;
-    return l_journal.Ecrire(p_chemin, p_offset, p_octets, p_stable, p_tailleMin);
+    return l_journal.Ecrire(p_chemin, p_offset, p_octets, p_stable, p_cadre);
 }
 
 bool SupprimerJournal(const std::string& p_chemin, bool p_durable) {
@@ -283,9 +286,10 @@ bool SupprimerJournal(const std::string& p_chemin, bool p_durable) {
 
 // The first line of a journal's record, through the CRC of the bytes.
 std::string Journal::Entete(long long p_offset, std::string_view p_octets, long long p_stable,
-                            long long p_tailleMin) const {
+                            Cadre p_cadre) const {
     std::string l_champs = std::to_string(m_prochain);
-    for (long long v : {p_offset, static_cast<long long>(p_octets.size()), p_stable, p_tailleMin}) {
+    for (long long v : {p_offset, static_cast<long long>(p_octets.size()), p_stable,
+                        p_cadre.tailleMin, static_cast<long long>(p_cadre.exact)}) {
         l_champs += ' ';
         l_champs += std::to_string(v);
     }
@@ -316,6 +320,7 @@ void Journal::Garder(const std::string& p_chemin) {
     if (m_chemin != p_chemin) {
         Fermer();
         m_prochain = -1;
+        m_dernierExact = false;
     }
     m_chemin = p_chemin;
     // The records are numbered after those the files hold: the next one
@@ -326,21 +331,23 @@ void Journal::Garder(const std::string& p_chemin) {
 }
 
 bool Journal::Ecrire(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
-                     long long p_stable, long long p_tailleMin) {
+                     long long p_stable, Cadre p_cadre) {
     Garder(p_chemin);
-    m_tampon = Entete(p_offset, p_octets, p_stable, p_tailleMin);
+    m_dernierExact = m_dernierExact || p_cadre.exact;
+    m_tampon = Entete(p_offset, p_octets, p_stable, p_cadre);
     m_tampon.append(p_octets);
     m_tampon.append(kFinJournal);
     return EcrireEnregistrement(p_chemin, m_tampon);
 }
 
 bool Journal::Ecrire(const std::string& p_chemin, long long p_offset, std::string& p_tampon,
-                     std::size_t p_place, long long p_stable, long long p_tailleMin) {
+                     std::size_t p_place, long long p_stable, Cadre p_cadre) {
     Garder(p_chemin);
+    m_dernierExact = m_dernierExact || p_cadre.exact;
     const std::string_view l_octets = std::string_view(p_tampon).substr(p_place);
-    const std::string l_entete = Entete(p_offset, l_octets, p_stable, p_tailleMin);
+    const std::string l_entete = Entete(p_offset, l_octets, p_stable, p_cadre);
     if (l_entete.size() > p_place)
-        return Ecrire(p_chemin, p_offset, l_octets, p_stable, p_tailleMin);
+        return Ecrire(p_chemin, p_offset, l_octets, p_stable, p_cadre);
     // The record is built around the bytes, where they lie.
     const std::size_t l_debut = p_place - l_entete.size();
     std::memcpy(p_tampon.data() + l_debut, l_entete.data(), l_entete.size());
@@ -389,14 +396,18 @@ bool Journal::EcrireEnregistrement(const std::string& p_chemin, std::string_view
 
 bool Journal::Liberer(const std::string& p_chemin) {
     const bool l_applique = IsApplique(p_chemin);
+    const bool l_durable = m_dernierExact;
     Fermer();
     m_prochain = -1;
-    return !l_applique || SupprimerJournal(p_chemin, false);
+    m_dernierExact = false;
+    // An exact record that came back would undo what the file gets next.
+    return !l_applique || SupprimerJournal(p_chemin, l_durable);
 }
 
 bool Journal::Supprimer(const std::string& p_chemin, bool p_durable) {
     Fermer();
     m_prochain = -1;
+    m_dernierExact = false;
     return SupprimerJournal(p_chemin, p_durable);
 }
 
@@ -435,9 +446,12 @@ Rejeu RejouerJournal(const std::string& p_chemin) {
     const auto l_offset = static_cast<std::size_t>(e.offset);
     const auto l_stable = static_cast<std::size_t>(e.stable);
     // Later appends write only behind the stable bytes, so a file that holds
-    // them has had this write, whatever came after it.
-    if (l_taille >= e.offset + e.stable &&
-        std::string_view(l_fichier).substr(l_offset, l_stable) == e.octets.substr(0, l_stable)) {
+    // them has had this write, whatever came after it. Nothing came after
+    // an exact record: the file must be as it leaves it.
+    const std::string_view l_tenus = e.exact ? e.octets : e.octets.substr(0, l_stable);
+    if (l_taille >= e.offset + static_cast<long long>(l_tenus.size()) &&
+        (!e.exact || l_taille == e.offset + e.longueur) &&
+        std::string_view(l_fichier).substr(l_offset, l_tenus.size()) == l_tenus) {
         SPY_DEBUG << "C_ReparationTrace::RejouerJournal : journal deja applique : " << l_nom;
         SupprimerJournal(p_chemin, true);
         return Rejeu::DejaFait;

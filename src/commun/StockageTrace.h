@@ -83,9 +83,8 @@ private:
 // from p_offset on, in one record checked by a CRC-32C, with the length of
 // the bytes no later write replaces without a journal of its own (p_stable:
 // the records, not the closing lines that the next append writes over) and
-// the smallest size the file may have on disk before the write
-// (p_tailleMin). Flushed, its name too, before the file itself may be
-// touched.
+// what p_cadre says of the file around them. Flushed, its name too, before
+// the file itself may be touched.
 //
 // A trace has two journal files, NomJournal(p_chemin, 0) and (p_chemin, 1);
 // record number n goes to file n % 2, so writing a record never touches the
@@ -94,8 +93,17 @@ private:
 // each record holds everything not yet flushed in the file (the caller
 // starts it at or before the first byte waiting).
 std::string NomJournal(const std::string& p_chemin, unsigned p_numero = 0);
+struct Cadre {
+    // The smallest size the file may have on disk before the write.
+    long long tailleMin = 0;
+    // The file ends where the bytes end: the repair puts the file in that
+    // state unless it is in it already. Set while the file may be longer on
+    // disk (the old bytes behind a new, shorter end are not flushed away
+    // yet); no write without a record of its own follows such a record.
+    bool exact = false;
+};
 bool EcrireJournal(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
-                   long long p_stable, long long p_tailleMin);
+                   long long p_stable, Cadre p_cadre);
 // Removes both journal files; p_durable flushes the directory after it, for
 // a removal that the next write relies on. A journal that is not there is
 // no failure.
@@ -122,13 +130,13 @@ public:
     // The record of EcrireJournal, durable with its name when true; it is
     // pending until Applique.
     bool Ecrire(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
-                long long p_stable, long long p_tailleMin);
+                long long p_stable, Cadre p_cadre);
     // The same for the bytes of p_tampon from p_place on: the record is built
     // around them in p_tampon (its first line in the room before them, when
     // kPlace bytes are there), which is given back as it came.
     static constexpr std::size_t kPlace = 160;
     bool Ecrire(const std::string& p_chemin, long long p_offset, std::string& p_tampon,
-                std::size_t p_place, long long p_stable, long long p_tailleMin);
+                std::size_t p_place, long long p_stable, Cadre p_cadre);
     // The trace file holds the last record on disk now.
     void Applique() {
         if (m_etat == Etat::EnAttente)
@@ -153,7 +161,7 @@ private:
     void Garder(const std::string& p_chemin);
     bool EcrireEnregistrement(const std::string& p_chemin, std::string_view p_record);
     std::string Entete(long long p_offset, std::string_view p_octets, long long p_stable,
-                       long long p_tailleMin) const;
+                       Cadre p_cadre) const;
 
     enum class Etat { Inconnu, EnAttente, Applique };
     Etat m_etat = Etat::Inconnu;
@@ -162,6 +170,8 @@ private:
     std::string m_chemin;
     // The number of the next record, -1 before the files were looked at.
     long long m_prochain = -1;
+    // An exact record was written since the files were looked at.
+    bool m_dernierExact = false;
     std::string m_tampon; // a record built apart, kept from one change to the next
 };
 

@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 #include "TraceXml.h"
 #include "commun/C_ReparationTrace.h"
+#include "commun/StockageTrace.h"
 #include "commun/C_XmlTraceFile.h"
 #include "noeud/FichierUtf8.h"
 #include "noeud/WrapperFNCXMLOrvex.h"
@@ -236,7 +237,8 @@ TEST_F(EcritureQueue, AppendWritesOnlyTheNewItem) {
         ASSERT_EQ(compteur.octets, apres - avant + reecrit) << i;
     }
     // A replaced item: written from it on, through the journal, and the file
-    // cut when shorter, then flushed.
+    // cut when shorter. The journal's flush is the only one: the file's
+    // waits for a later write that flushes.
     auto changer = [&](const char* p_texte) {
         CTraceItem* item = static_cast<CTraceItem*>(chapitre.GetItemIndex(100)->GetCTraceObjet());
         item->SetPcData(p_texte);
@@ -248,18 +250,16 @@ TEST_F(EcritureQueue, AppendWritesOnlyTheNewItem) {
     };
     changer("");
     EXPECT_EQ(compteur.ecritures, 2);
-    EXPECT_EQ(compteur.flushs, 2);
+    EXPECT_EQ(compteur.flushs, 1);
     EXPECT_EQ(compteur.coupes, 1);
-    // A change that does not make the file shorter flushes the journal
-    // only: the file's flush waits for the next write that flushes. The
-    // second change goes to the journal's second file, created once.
+    // The second change goes to the journal's second file, created once.
     changer("de");
     EXPECT_EQ(compteur.ecritures, 2);
     EXPECT_EQ(compteur.flushs, 1);
     EXPECT_EQ(compteur.coupes, 0);
     EXPECT_EQ(compteur.ouvertures, 1);
     // The next ones reuse both files as they are: no name changes, no open.
-    for (const char* texte : {"de nouveau", "de nouveau encore"}) {
+    for (const char* texte : {"de nouveau", "de nouveau encore", "de nouveau"}) {
         changer(texte);
         EXPECT_EQ(compteur.ecritures, 2);
         EXPECT_EQ(compteur.flushs, 1);
@@ -267,18 +267,25 @@ TEST_F(EcritureQueue, AppendWritesOnlyTheNewItem) {
         EXPECT_EQ(compteur.noms, 0);
         EXPECT_EQ(compteur.flushsDir, 0);
     }
-    changer("de nouveau");
-    EXPECT_EQ(compteur.flushs, 2);
-    // The append after them flushes once, for itself and the changes.
-    chapitre.AddItem(Item(gen, chapitre.GetIdChapitre()));
-    compteur.Zero();
-    f.WriteChapitre(chapitre, chapitre.GetNbrItem() - 1);
-    EXPECT_EQ(compteur.ecritures, 1);
-    EXPECT_EQ(compteur.flushs, 1);
+    // Appends after them flush once each; while the file may still be
+    // longer on disk than it is they go through the journal too, then
+    // they are plain again.
+    int simples = 0;
+    for (int i = 0; i < 20; ++i) {
+        chapitre.AddItem(Item(gen, chapitre.GetIdChapitre()));
+        compteur.Zero();
+        f.WriteChapitre(chapitre, chapitre.GetNbrItem() - 1);
+        EXPECT_EQ(compteur.flushs, 1) << i;
+        if (compteur.ecritures == 1)
+            ++simples;
+        else
+            EXPECT_EQ(simples, 0) << i;
+    }
+    EXPECT_GT(simples, 0);
     const tracexml::Trace lu = tracexml::Lire(spytest::ReadFile(f.GetNomFichier()));
     ASSERT_TRUE(lu.ok) << lu.erreur;
     ASSERT_EQ(lu.chapitres.size(), 1u);
-    EXPECT_EQ(lu.chapitres[0].items.size(), 301u);
+    EXPECT_EQ(lu.chapitres[0].items.size(), 320u);
     EXPECT_EQ(lu.chapitres[0].items[100].texte, "de nouveau");
 }
 
@@ -374,6 +381,52 @@ TEST_F(EcritureQueue, ATornReplacementIsReplayedFromItsJournal) {
     EXPECT_EQ(C_ReparationTrace::ReparerFichier(chemin), C_ReparationTrace::E_INTACTE);
     EXPECT_EQ(spytest::ReadFile(chemin), ecrit);
     EXPECT_FALSE(spytest::FileExists(journal));
+    for (CTraceItem* i : chapitre.RendreItems())
+        delete i;
+}
+
+// A change's write waits in the file for a later flush, its record
+// durable. A change that makes the file shorter leaves the old bytes behind
+// the new end on disk until then; a power cut that keeps the new records but
+// not the new end must not leave an old item behind them: the record tells
+// where the file ends, and the repair puts it there.
+TEST_F(EcritureQueue, AChangeThatShortensTheFileLeavesNoOldItemBehindItAfterACut) {
+    const std::string chemin = Path("TrcCour.xml");
+    C_XmlTraceFile f(chemin);
+    ASSERT_TRUE(f.InitFile());
+    CTraceChapitre chapitre;
+    chapitre.Init(static_cast<CTraceItem::E_ID_CHAPITRE>(2));
+    // Items of one length: the change below shortens the file by exactly
+    // one, so the old bytes behind the new end are a whole old item.
+    const std::string texte(10, 'a');
+    auto ajouter = [&](const std::string& p_texte) {
+        chapitre.AddItem(new CTraceItem(CTraceItem::ID_CHAP_JDD, CTraceItem::ID_ITEM_AUTRE, "item",
+                                        p_texte));
+        f.WriteChapitre(chapitre, chapitre.GetNbrItem() - 1);
+    };
+    ajouter(texte);
+    const std::string seul = spytest::ReadFile(chemin);
+    ajouter(texte);
+    const std::size_t longueurItem = spytest::ReadFile(chemin).size() - seul.size();
+    ajouter(std::string(10 + longueurItem, 'b'));
+    for (int i = 0; i < 4; ++i)
+        ajouter(texte);
+    const std::string avant = spytest::ReadFile(chemin);
+
+    CTraceItem* court = static_cast<CTraceItem*>(chapitre.GetItemIndex(2)->GetCTraceObjet());
+    court->SetPcData(std::string(10, 'c'));
+    chapitre.ModifierItem(court);
+    f.WriteChapitre(chapitre, 2);
+    ASSERT_TRUE(f.IsChapitreAJour());
+    const std::string apres = spytest::ReadFile(chemin);
+    ASSERT_EQ(avant.size(), apres.size() + longueurItem);
+
+    // The disk after the cut: the new records, then what it held before.
+    const std::size_t fin = apres.size() - (stockage::kFinChapitre.size() +
+                                            stockage::kCloture.size());
+    spytest::WriteFile(chemin, apres.substr(0, fin) + avant.substr(fin));
+    ASSERT_NE(C_ReparationTrace::ReparerFichier(chemin), C_ReparationTrace::E_IRREPARABLE);
+    EXPECT_EQ(spytest::ReadFile(chemin), apres);
     for (CTraceItem* i : chapitre.RendreItems())
         delete i;
 }
