@@ -329,6 +329,8 @@ private:
 constexpr int kTours = 11;
 // Appends per round: rounds of fewer moved by a third from run to run.
 constexpr int kParTour = 200;
+// Batches of kParTour per round where no flush makes a round long.
+constexpr int kLots = 10;
 // The sizes measured: all, or those named on the command line.
 std::vector<int> g_tailles = {1000, 10000, 100000};
 
@@ -424,7 +426,7 @@ void Ajout() {
 void CpuAjout() {
     std::printf("CPU per append, flushes taken out, vs hand-written serializer + pwrite, in "
                 "turns (%d rounds of %d, us per item):\n",
-                kTours, kParTour);
+                kTours, kLots * kParTour);
     for (int n : g_tailles) {
         Banc banc;
         OuvrirTrace();
@@ -446,24 +448,31 @@ void CpuAjout() {
         off_t position = static_cast<off_t>(os::FileSize(copie) - (octets.size() - pas));
         os::ScopedFileOps sans(g_sansFlush);
         std::vector<double> cpu, floor, ratios;
+        // Without flushes a round of kParTour lasts a few hundred
+        // microseconds, and one interruption moves it by a third: a round is
+        // kLots batches, the chapter started again between them as needed.
         EnAlternance(
             [&] {
-                chapitre.AvantTour();
-                const double c = Cpu();
-                for (int i = 0; i < kParTour; ++i)
-                    type.item.AddTraceItem();
-                return (Cpu() - c) / kParTour;
+                double l_cpu = 0;
+                for (int lot = 0; lot < kLots; ++lot) {
+                    chapitre.AvantTour();
+                    const double c = Cpu();
+                    for (int i = 0; i < kParTour; ++i)
+                        type.item.AddTraceItem();
+                    l_cpu += Cpu() - c;
+                }
+                return l_cpu / (kLots * kParTour);
             },
             [&] {
                 const double c = Cpu();
-                for (int i = 0; i < kParTour; ++i) {
+                for (int i = 0; i < kLots * kParTour; ++i) {
                     const std::string& t = main.Item(type);
                     if (::pwrite(fd, t.data(), t.size(), position) !=
                         static_cast<ssize_t>(t.size()))
                         std::perror("pwrite");
                     position += static_cast<off_t>(pas);
                 }
-                return (Cpu() - c) / kParTour;
+                return (Cpu() - c) / (kLots * kParTour);
             },
             cpu, floor, ratios);
         ::close(fd);

@@ -129,21 +129,29 @@ void WrapperFNCXML::AjouterEnUtf8(std::string& sortie, std::string_view texte,
     while (p < fin) {
         const unsigned char* debut = p;
 #if defined(__SSE2__)
-        // Sixteen bytes at a time while none is above ASCII, a control or
+        // Sixteen bytes at a time up to the first above ASCII, a control or
         // one that an escape set replaces (a signed compare finds the first
         // two at once).
-        const __m128i l_controle = _mm_set1_epi8(0x20);
-        while (fin - p >= 16) {
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            __m128i m = _mm_cmplt_epi8(x, l_controle);
+        auto marques = [](__m128i x) {
+            __m128i m = _mm_cmplt_epi8(x, _mm_set1_epi8(0x20));
             for (char special : {'"', '&', '\'', '<', '>'})
                 m = _mm_or_si128(m, _mm_cmpeq_epi8(x, _mm_set1_epi8(special)));
-            if (_mm_movemask_epi8(m))
-                break;
-            p += 16;
+            return static_cast<unsigned>(_mm_movemask_epi8(m));
+        };
+        for (;;) {
+            const auto reste = static_cast<std::size_t>(fin - p);
+            if (reste >= 16) {
+                const unsigned m = marques(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+                if (m == 0) {
+                    p += 16;
+                    continue;
+                }
+                p += __builtin_ctz(m);
+            }
+            break;
         }
 #endif
-        while (p < fin && *p < 0x80 && !r.Remplace(*p))
+        while (p < fin && r.garde[*p])
             ++p;
         sortie.append(reinterpret_cast<const char*>(debut), static_cast<std::size_t>(p - debut));
         if (p == fin)

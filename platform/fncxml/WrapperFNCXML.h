@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -167,16 +166,17 @@ public:
     // keeps the byte.
     struct Remplacements {
         std::string_view texte[128];
-        // The bytes with an entry, one bit each: the pass over a text tests a
-        // bit, not an entry's length.
-        std::uint64_t remplaces[2] = {0, 0};
+        // For each byte, whether it goes out as it is (ASCII without an
+        // entry): the pass over a text reads one byte, not an entry.
+        bool garde[256];
+        Remplacements() {
+            for (unsigned c = 0; c < 256; ++c)
+                garde[c] = c < 0x80;
+        }
         void Poser(unsigned char c, std::string_view p_texte) {
             texte[c & 0x7F] = p_texte;
-            const std::uint64_t bit = std::uint64_t{1} << (c & 63);
-            remplaces[(c >> 6) & 1] = p_texte.empty() ? remplaces[(c >> 6) & 1] & ~bit
-                                                      : remplaces[(c >> 6) & 1] | bit;
+            garde[c & 0x7F] = p_texte.empty();
         }
-        bool Remplace(unsigned char c) const { return (remplaces[c >> 6] >> (c & 63)) & 1; }
     };
     // Appends `texte` to `sortie` in UTF-8, the bytes Ansi_To_UTF8 gives,
     // each ASCII byte first replaced by its entry of `remplacements` when

@@ -208,6 +208,9 @@ bool C_XmlTraceFile::Solder() {
     if (!d->m_Ouvert.Flush(m_NomFichier)) {
         SPY_DEBUG << "C_XmlTraceFile::Solder : echec du vidage sur disque, erreur "
                   << GetLastError() << " : " << m_NomFichier;
+        // The journal still holds the writes for the repair; the chapter is
+        // written again, through it, before it closes.
+        d->m_EcritureReussie = d->m_ChapitreAJour = false;
         return false;
     }
     Flushe(d->m_TailleFichier >= 0 ? d->m_TailleFichier : os::FileSize(m_NomFichier));

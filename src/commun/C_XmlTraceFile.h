@@ -38,8 +38,10 @@ public:
     // Same bytes as WriteChapitre, but what the file already holds of the
     // open chapter before its item p_premier (and before any item not on
     // disk yet) is left as it is: only the rest, the closing lines included,
-    // is written, in one write followed by one flush to disk. A write over
-    // complete records goes through the journal first. The items the file
+    // is written, in one write and one flush to disk. A write over complete
+    // records goes through the journal first, and the journal's flush is the
+    // one: the file's waits for a later write that flushes it (an append,
+    // Fermer, InitFile). The items the file
     // holds already are read back from it: only the item p_premier, those
     // not on disk yet and those whose changes are followed and marked
     // (IsModifie) are serialised. p_sansMarque tells that no item is marked:
@@ -81,8 +83,9 @@ public:
     // Takes p_nom as the file's name, creating the file empty when absent;
     // returns whether it existed.
     bool SetNomFichier(const std::string& p_nom) override;
-    // Closes the file kept open between writes (the next write opens it
-    // again) and removes the journal once the file holds its record.
+    // Flushes what waits, closes the file kept open between writes (the
+    // next write opens it again) and removes the journal once the file
+    // holds its records on disk.
     void Fermer();
 
     long GetFinValidee() const { return m_FinValidee; }

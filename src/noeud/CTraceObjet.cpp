@@ -575,10 +575,12 @@ struct Ecrivain {
         }
     }
     void Ascii(std::string_view t) {
-        if (s)
-            s->append(t);
-        else
+        if (!s)
             n += f.EcrireAscii(t);
+        else if (t.size() == 1) // most pieces: no call to append
+            s->push_back(t[0]);
+        else
+            s->append(t);
     }
     void Nom(std::string_view t) {
         if (s)
