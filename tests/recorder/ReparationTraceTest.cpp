@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "TraceXml.h"
 #include "commun/C_ReparationTrace.h"
 #include "commun/C_XmlTraceFile.h"
+#include "commun/StockageTrace.h"
+#include "os/Crc32c.h"
 #include "os/Files.h"
 
 namespace {
@@ -353,6 +356,74 @@ TEST_F(ReparationFichier, AJournalIsReplayedWhenCompleteAndDroppedWhenTorn) {
     EXPECT_EQ(C_ReparationTrace::ReparerFichier(chemin), C_ReparationTrace::E_INTACTE);
     EXPECT_EQ(spytest::ReadFile(chemin), avant);
     EXPECT_TRUE(log.Contains("C_ReparationTrace::RejouerJournal : journal incomplet, ignore : "));
+}
+
+} // namespace
+
+namespace {
+
+// A trace's journal is two files, each record going to the one that does not
+// hold the record before it: the last whole record is replayed, and when the
+// last one is torn the one before it still puts the file right. The
+// one-record journal of the version before is still replayed.
+TEST_F(ReparationFichier, TheLastWholeRecordIsReplayedAndTheJournalOfTheVersionBeforeToo) {
+    const std::string chemin = Path("TrcCour.xml");
+    const std::string avant = Document({{"002", {"<a>1</a>\r\n", "<b>2</b>\r\n", "<c>3</c>\r\n"}}});
+    const std::string milieu =
+        Document({{"002", {"<a>1</a>\r\n", "<b>deux</b>\r\n", "<c>3</c>\r\n"}}});
+    const std::string apres =
+        Document({{"002", {"<a>1</a>\r\n", "<b>deux</b>\r\n", "<c>trois!</c>\r\n"}}});
+    // Each record holds what the file has not flushed yet: the second one
+    // starts where the first does.
+    const std::size_t d1 = PrefixeCommun(avant, milieu);
+    auto journaliser = [&]() {
+        stockage::Journal j;
+        for (const std::string* doc : {&milieu, &apres})
+            ASSERT_TRUE(j.Ecrire(chemin, static_cast<long long>(d1),
+                                 std::string_view(*doc).substr(d1),
+                                 static_cast<long long>(doc->size() - 22 - d1),
+                                 {static_cast<long long>(avant.size()), false}));
+    };
+    const std::string nom0 = stockage::NomJournal(chemin, 0), nom1 = stockage::NomJournal(chemin, 1);
+
+    // Both whole: the last one, over a file the first left unflushed.
+    spytest::WriteFile(chemin, avant);
+    journaliser();
+    ASSERT_TRUE(spytest::FileExists(nom0) && spytest::FileExists(nom1));
+    spytest::WriteFile(chemin, avant.substr(0, d1 + 3) + milieu.substr(d1 + 3));
+    EXPECT_EQ(C_ReparationTrace::ReparerFichier(chemin), C_ReparationTrace::E_REPAREE);
+    EXPECT_EQ(spytest::ReadFile(chemin), apres);
+    EXPECT_FALSE(spytest::FileExists(nom0) || spytest::FileExists(nom1));
+
+    // The last one torn: the one before it.
+    spytest::WriteFile(chemin, avant);
+    journaliser();
+    const std::string dernier = spytest::ReadFile(nom1);
+    for (std::size_t t : {std::size_t{0}, std::size_t{20}, dernier.size() - 3}) {
+        SCOPED_TRACE("last record cut at " + std::to_string(t));
+        spytest::WriteFile(chemin, avant);
+        journaliser();
+        spytest::WriteFile(nom1, dernier.substr(0, t));
+        EXPECT_EQ(C_ReparationTrace::ReparerFichier(chemin), C_ReparationTrace::E_REPAREE);
+        EXPECT_EQ(spytest::ReadFile(chemin), milieu);
+        EXPECT_FALSE(spytest::FileExists(nom0) || spytest::FileExists(nom1));
+    }
+
+    // "SPYORVEX-JOURNAL 2 <offset> <length> <stable> <size before> <crc>".
+    const std::string octets = apres.substr(d1);
+    const std::string champs = std::to_string(d1) + " " + std::to_string(octets.size()) + " " +
+                               std::to_string(apres.size() - 22 - d1) + " " +
+                               std::to_string(avant.size());
+    char crc[16];
+    std::snprintf(crc, sizeof crc, "%08x",
+                  static_cast<unsigned>(os::Crc32c(octets, os::Crc32c(champs))));
+    spytest::WriteFile(chemin, avant.substr(0, d1 + 5) + apres.substr(d1 + 5, 4) +
+                                   avant.substr(d1 + 9));
+    spytest::WriteFile(nom0, "SPYORVEX-JOURNAL 2 " + champs + " " + crc + "\n" + octets +
+                                 "\nFIN-JOURNAL\n");
+    EXPECT_EQ(C_ReparationTrace::ReparerFichier(chemin), C_ReparationTrace::E_REPAREE);
+    EXPECT_EQ(spytest::ReadFile(chemin), apres);
+    EXPECT_FALSE(spytest::FileExists(nom0));
 }
 
 } // namespace
