@@ -641,7 +641,9 @@ void Tas() {
 }
 
 // fsync against fdatasync on this disk: an append that grows the file, and
-// a write in place that does not.
+// a write in place that does not; and one write flushed against a journal's
+// write and the file's, each flushed, which no recorder work can bring
+// under twice the one.
 void Sync() {
     std::printf("fsync vs fdatasync, interleaved (%d rounds of 100, us per call):\n", kTours);
     Banc banc;
@@ -676,11 +678,38 @@ void Sync() {
         }
         d.push_back((Maintenant() - m) / 100);
     }
+    // What a change cost while the trace file was flushed after its
+    // journal: two writes in place, each flushed, against one.
+    const int jnl = ::open((banc.Dir() + "b.xml").c_str(), O_RDWR);
+    std::vector<double> un, deux, ratios;
+    for (int t = 0; t < kTours; ++t) {
+        double m = Maintenant();
+        for (int i = 0; i < 100; ++i) {
+            if (::pwrite(fd, octets.data(), octets.size(), 0) < 0)
+                std::perror("pwrite");
+            ::fsync(fd);
+        }
+        un.push_back((Maintenant() - m) / 100);
+        m = Maintenant();
+        for (int i = 0; i < 100; ++i) {
+            if (::pwrite(jnl, octets.data(), octets.size(), 0) < 0 ||
+                ::pwrite(fd, octets.data(), octets.size(), 0) < 0)
+                std::perror("pwrite");
+            ::fsync(jnl);
+            ::fsync(fd);
+        }
+        deux.push_back((Maintenant() - m) / 100);
+        ratios.push_back(deux.back() / un.back());
+    }
+    ::close(jnl);
     ::close(fd);
     Ligne("append + fsync", a, "us");
     Ligne("append + fdatasync", b, "us");
     Ligne("write in place + fsync", c, "us");
     Ligne("write in place + fdatasync", d, "us");
+    Ligne("one write in place + fsync", un, "us");
+    Ligne("two files, each written + fsynced", deux, "us");
+    Ligne("ratio (a change flushed twice)", ratios, "");
 }
 
 } // namespace
