@@ -151,14 +151,14 @@ void WrapperFNCXML::AjouterEnUtf8(std::string& sortie, std::string_view texte,
             break;
         }
 #endif
-        while (p < fin && r.garde[*p])
+        while (p < fin && r.Garde(*p))
             ++p;
         sortie.append(reinterpret_cast<const char*>(debut), static_cast<std::size_t>(p - debut));
         if (p == fin)
             break;
         const unsigned char c = *p;
         if (c < 0x80) {
-            sortie.append(r.texte[c]);
+            sortie.append(r.Texte(c));
             ++p;
         } else if (Encoding() != ENCODAGE_UTF8) {
             sortie.append(haut.octets[c - 0x80], haut.longueur[c - 0x80]);
@@ -186,8 +186,8 @@ std::string WrapperFNCXML::Remplacer(std::string_view texte, const Remplacements
     std::string sortie;
     sortie.reserve(texte.size() + texte.size() / 8);
     for (unsigned char c : texte) {
-        if (c < 0x80 && !remplacements.texte[c].empty())
-            sortie.append(remplacements.texte[c]);
+        if (!remplacements.Garde(c) && c < 0x80)
+            sortie.append(remplacements.Texte(c));
         else
             sortie.push_back(static_cast<char>(c));
     }

@@ -164,19 +164,24 @@ public:
     static std::string SourceVersUtf8(const std::string& texte);
     // What AjouterEnUtf8 puts in place of each ASCII byte; an empty entry
     // keeps the byte.
-    struct Remplacements {
-        std::string_view texte[128];
-        // For each byte, whether it goes out as it is (ASCII without an
-        // entry): the pass over a text reads one byte, not an entry.
-        bool garde[256];
+    class Remplacements {
+    public:
         Remplacements() {
             for (unsigned c = 0; c < 256; ++c)
-                garde[c] = c < 0x80;
+                m_garde[c] = c < 0x80;
         }
         void Poser(unsigned char c, std::string_view p_texte) {
-            texte[c & 0x7F] = p_texte;
-            garde[c & 0x7F] = p_texte.empty();
+            m_texte[c & 0x7F] = p_texte;
+            m_garde[c & 0x7F] = p_texte.empty();
         }
+        std::string_view Texte(unsigned char c) const { return m_texte[c & 0x7F]; }
+        // True when the byte goes out as it is (ASCII without an entry).
+        bool Garde(unsigned char c) const { return m_garde[c]; }
+
+    private:
+        std::string_view m_texte[128];
+        // Kept beside the entries: the pass over a text reads one byte.
+        bool m_garde[256];
     };
     // Appends `texte` to `sortie` in UTF-8, the bytes Ansi_To_UTF8 gives,
     // each ASCII byte first replaced by its entry of `remplacements` when
