@@ -20,6 +20,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <new>
 #include <set>
@@ -662,44 +663,25 @@ void Sync() {
         b.push_back((Maintenant() - m) / 100);
     }
     const int fd = ::open((banc.Dir() + "a.xml").c_str(), O_RDWR);
-    for (int t = 0; t < kTours; ++t) {
-        double m = Maintenant();
-        for (int i = 0; i < 100; ++i) {
-            if (::pwrite(fd, octets.data(), octets.size(), 0) < 0)
-                std::perror("pwrite");
-            ::fsync(fd);
-        }
-        c.push_back((Maintenant() - m) / 100);
-        m = Maintenant();
-        for (int i = 0; i < 100; ++i) {
-            if (::pwrite(fd, octets.data(), octets.size(), 0) < 0)
-                std::perror("pwrite");
-            ::fdatasync(fd);
-        }
-        d.push_back((Maintenant() - m) / 100);
-    }
     // What a change cost while the trace file was flushed after its
     // journal: two writes in place, each flushed, against one.
     const int jnl = ::open((banc.Dir() + "b.xml").c_str(), O_RDWR);
-    std::vector<double> un, deux, ratios;
+    auto enPlace = [&](std::initializer_list<int> p_fds, int (*p_flush)(int)) {
+        const double m = Maintenant();
+        for (int i = 0; i < 100; ++i)
+            for (int h : p_fds) {
+                if (::pwrite(h, octets.data(), octets.size(), 0) < 0)
+                    std::perror("pwrite");
+                p_flush(h);
+            }
+        return (Maintenant() - m) / 100;
+    };
+    std::vector<double> deux, ratios;
     for (int t = 0; t < kTours; ++t) {
-        double m = Maintenant();
-        for (int i = 0; i < 100; ++i) {
-            if (::pwrite(fd, octets.data(), octets.size(), 0) < 0)
-                std::perror("pwrite");
-            ::fsync(fd);
-        }
-        un.push_back((Maintenant() - m) / 100);
-        m = Maintenant();
-        for (int i = 0; i < 100; ++i) {
-            if (::pwrite(jnl, octets.data(), octets.size(), 0) < 0 ||
-                ::pwrite(fd, octets.data(), octets.size(), 0) < 0)
-                std::perror("pwrite");
-            ::fsync(jnl);
-            ::fsync(fd);
-        }
-        deux.push_back((Maintenant() - m) / 100);
-        ratios.push_back(deux.back() / un.back());
+        c.push_back(enPlace({fd}, ::fsync));
+        d.push_back(enPlace({fd}, ::fdatasync));
+        deux.push_back(enPlace({jnl, fd}, ::fsync));
+        ratios.push_back(deux.back() / c.back());
     }
     ::close(jnl);
     ::close(fd);
@@ -707,9 +689,8 @@ void Sync() {
     Ligne("append + fdatasync", b, "us");
     Ligne("write in place + fsync", c, "us");
     Ligne("write in place + fdatasync", d, "us");
-    Ligne("one write in place + fsync", un, "us");
     Ligne("two files, each written + fsynced", deux, "us");
-    Ligne("ratio (a change flushed twice)", ratios, "");
+    Ligne("ratio to one (a change flushed twice)", ratios, "");
 }
 
 } // namespace
