@@ -36,10 +36,9 @@ public:
     // moved) can tear records that were complete. Such a write is journaled:
     // the new end of the file, from p_offset on, is written to a journal
     // beside the file, in a record checked by a CRC-32C with the file's size
-    // before the write, and flushed before the file itself is touched; the
-    // journal is removed once the file is flushed. A repair replays a
-    // journal whose record is whole and which fits the file (the file before
-    // the write or torn by it), and drops any other.
+    // before the write, and flushed before the file itself is touched. A
+    // repair replays the last whole record when it fits the file (the file
+    // before the write or torn by it), and drops the journal.
     static bool EcrireJournal(const std::string& p_chemin, long p_offset,
                               std::string_view p_octets);
     static void SupprimerJournal(const std::string& p_chemin);
