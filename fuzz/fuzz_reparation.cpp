@@ -222,7 +222,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::string s_chemin = "TrcCour-" + std::to_string(::getpid()) + ".xml";
     const std::string& chemin = s_chemin;
     const std::string journal = C_ReparationTrace::NomJournal(chemin);
-    std::remove(journal.c_str());
+    // Both journal files: one left by an earlier input would be replayed.
+    C_ReparationTrace::SupprimerJournal(chemin);
     if (!Ecrire(chemin, fichier))
         return 0;
     if (avecJournal) {
