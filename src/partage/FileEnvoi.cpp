@@ -149,6 +149,13 @@ int Reconcilier() {
     Registre registre;
     if (!registre.Charger())
         return -1;
+    return Reconcilier(reglages, registre);
+}
+
+int Reconcilier(const Reglages& p_reglages, const Registre& p_registre) {
+    if (!p_reglages.Actif())
+        return 0;
+    const Registre& registre = p_registre;
     const std::string file = RepertoireFile();
     int n = 0;
     for (const std::string& f : FichiersArchive()) {

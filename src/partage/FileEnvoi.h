@@ -81,6 +81,10 @@ private:
     std::set<std::string> m_identites;
 };
 
+struct Reglages;
+// Reconcilier with the settings and the ledger a caller has read already.
+SPYORVEX_API int Reconcilier(const Reglages& p_reglages, const Registre& p_registre);
+
 // The paths of the outbox.
 SPYORVEX_API std::string RepertoireFile();  // Partage/EnAttente/
 SPYORVEX_API std::string FichierRegistre(); // Partage/Envoyes.txt

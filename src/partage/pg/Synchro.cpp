@@ -88,12 +88,14 @@ BilanSynchro Synchroniser(const Reglages& p_reglages, const OptionsSynchro& p_op
                           ArchivePartagee* p_archive) {
     BilanSynchro b;
     NettoyerFile();
-    if (Reconcilier() < 0)
+    // The ledger is read once, for the reconciliation and the pass.
+    Registre registre;
+    const bool l_registre = registre.Charger();
+    if (l_registre && Reconcilier(p_reglages, registre) < 0)
         b.erreur = "cannot write the outbox " + RepertoireFile();
     const std::vector<Entree> file = ListerFile();
     b.enFile = static_cast<int>(file.size());
-    Registre registre;
-    if (!registre.Charger()) {
+    if (!l_registre) {
         b.erreur = "cannot read the ledger " + FichierRegistre();
         b.echecs = b.enFile;
         EcrireEtat(b);
