@@ -285,14 +285,24 @@ public:
     }
 
     bool Stat(const std::string& path, FileStatus& status) override {
+        return Etat(path, status, false);
+    }
+
+    bool StatNoFollow(const std::string& path, FileStatus& status) override {
+        return Etat(path, status, true);
+    }
+
+    bool Etat(const std::string& path, FileStatus& status, bool lien) {
         struct stat st;
-        if (::stat(path.c_str(), &st) != 0) {
+        if ((lien ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st)) != 0) {
             SetLastErrorFromErrno();
             return false;
         }
         status.kind = S_ISREG(st.st_mode)   ? FileStatus::Kind::Regular
                       : S_ISDIR(st.st_mode) ? FileStatus::Kind::Directory
+                      : S_ISLNK(st.st_mode) ? FileStatus::Kind::Link
                                             : FileStatus::Kind::Other;
+        status.permissions = static_cast<unsigned>(st.st_mode & 07777);
         status.size = static_cast<long long>(st.st_size);
         status.device = st.st_dev;
         status.inode = st.st_ino;
@@ -333,6 +343,10 @@ FileOps* g_current = nullptr;
 
 bool FileOps::Stat(const std::string& path, FileStatus& status) {
     return PosixFileOps().Stat(path, status);
+}
+
+bool FileOps::StatNoFollow(const std::string& path, FileStatus& status) {
+    return PosixFileOps().StatNoFollow(path, status);
 }
 
 bool FileOps::ListDir(const std::string& dir, std::vector<DirEntry>& entries) {
@@ -384,8 +398,8 @@ long long FileSize(const std::string& path) {
 }
 
 bool IsLinkOrSpecial(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+    FileStatus st;
+    return Files().StatNoFollow(path, st) && st.kind != FileStatus::Kind::Regular;
 }
 
 bool IdentifyFile(const std::string& path, FileIdentity& identity) {
@@ -624,24 +638,27 @@ PublishResult Publish(const std::string& path, const PublishWriter& writer, Publ
         if (result.error == 0)
             result.error = ERROR_WRITE_FAULT;
     };
-    struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+    FileStatus st;
+    const bool present = ops.StatNoFollow(path, st);
+    if (present && st.kind != FileStatus::Kind::Regular && st.kind != FileStatus::Kind::Link) {
         // A device or a directory is never renamed over.
         SetLastError(ERROR_ACCESS_DENIED);
         echec(PublishStep::Create);
         return result;
     }
     const std::string temp = TemporaryName(path);
-    // A replaced file keeps its permission bits, whatever they are.
-    const bool remplace =
-        mode == PublishMode::Replace && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    // A replaced file keeps its permission bits, whatever they are (a
+    // link's: its target's).
+    const bool remplace = mode == PublishMode::Replace && present &&
+                          (st.kind == FileStatus::Kind::Regular || ops.Stat(path, st)) &&
+                          st.kind == FileStatus::Kind::Regular;
     int handle = ops.Open(temp, OpenWrite | OpenCreate | OpenExclusive, PermReadWrite);
     if (handle < 0) {
         echec(PublishStep::Create);
         SetLastError(result.error);
         return result;
     }
-    if (remplace && !ops.SetMode(handle, static_cast<unsigned>(st.st_mode & 07777)))
+    if (remplace && !ops.SetMode(handle, st.permissions))
         echec(PublishStep::Create);
     if (result.ok()) {
         bool ecrit = true;

@@ -48,11 +48,13 @@ enum SeekOrigin : int { SeekBegin = 0, SeekCurrent = 1, SeekEnd = 2 };
 
 // What the system says of a path, links followed.
 struct FileStatus {
-    enum class Kind { Regular, Directory, Other };
+    // Link only from StatNoFollow.
+    enum class Kind { Regular, Directory, Link, Other };
     Kind kind = Kind::Other;
     long long size = 0;
     unsigned long long device = 0, inode = 0;
     long long modifiedNs = 0; // last change of the bytes, in ns since 1970
+    unsigned permissions = 0; // chmod's 12 bits
 };
 
 // An entry of a directory.
@@ -114,6 +116,8 @@ public:
     // What path is, links followed; false (and the last error) when there
     // is nothing there. By default the POSIX table answers.
     virtual bool Stat(const std::string& path, FileStatus& status);
+    // The same for path itself: a symbolic link is not followed (Link).
+    virtual bool StatNoFollow(const std::string& path, FileStatus& status);
     // The entries of dir ("." and ".." left out), in no given order; false
     // when the directory cannot be read. By default the POSIX table answers.
     virtual bool ListDir(const std::string& dir, std::vector<DirEntry>& entries);

@@ -55,6 +55,9 @@ public:
     bool Stat(const std::string& path, FileStatus& status) override {
         return m_target.Stat(path, status);
     }
+    bool StatNoFollow(const std::string& path, FileStatus& status) override {
+        return m_target.StatNoFollow(path, status);
+    }
     bool ListDir(const std::string& dir, std::vector<DirEntry>& entries) override {
         return m_target.ListDir(dir, entries);
     }

@@ -1,6 +1,5 @@
 #include <libpq-fe.h>
 #include <libxml/parser.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <thread>
 
 #include "debug/DebugStream.h"
+#include "os/Files.h"
 #include "partage/pg/ArchivePartagee.h"
 
 namespace partage {
@@ -271,8 +271,8 @@ int EtatSynchro(std::vector<std::string>& p_lignes) {
                        (reglages.refus.empty() ? reglages.connexion : std::string("refused")));
     for (const char* variable : {"PGPASSFILE", "PGSERVICEFILE"}) {
         const char* chemin = std::getenv(variable);
-        struct stat st {};
-        if (chemin && *chemin && ::stat(chemin, &st) == 0 && (st.st_mode & 077))
+        os::FileStatus st;
+        if (chemin && *chemin && os::Files().Stat(chemin, st) && (st.permissions & 077))
             p_lignes.push_back(std::string("warning: ") + variable + " " + chemin +
                                " is readable by others: chmod 0600 it (libpq ignores a password "
                                "file that is)");
