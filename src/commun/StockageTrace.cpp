@@ -412,8 +412,8 @@ bool Journal::Supprimer(const std::string& p_chemin, bool p_durable) {
 }
 
 Rejeu RejouerJournal(const std::string& p_chemin) {
-    // The last whole record: one written after it was torn, so the trace
-    // file was not touched for it.
+    // The last whole record is the one: a later one was torn while it was
+    // written, so the trace file was not touched for that one.
     std::string l_journaux[2];
     Enregistrement e;
     std::string l_nom;
