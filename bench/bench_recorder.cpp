@@ -50,7 +50,7 @@ std::atomic<long long> g_tas{0};
 // atomic add per allocation, which the CPU measures must not charge to the
 // recorder (a host has no such counter).
 bool g_compter = false;
-}
+} // namespace
 
 void* operator new(std::size_t p_taille) {
     void* p = std::malloc(p_taille ? p_taille : 1);

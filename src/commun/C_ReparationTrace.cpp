@@ -474,9 +474,9 @@ bool C_ReparationTrace::EcrireJournal(const std::string& p_chemin, long p_offset
             p_octets.substr(l_stable - l_fin.size(), l_fin.size()) == l_fin)
             l_stable -= l_fin.size();
     }
-    const bool ok = stockage::EcrireJournal(p_chemin, p_offset, p_octets,
-                                            static_cast<long long>(l_stable),
-                                            {os::FileSize(p_chemin), false});
+    const bool ok =
+        stockage::EcrireJournal(p_chemin, p_offset, p_octets, static_cast<long long>(l_stable),
+                                {os::FileSize(p_chemin), false});
     if (!ok)
         SPY_DEBUG << "C_ReparationTrace::EcrireJournal : ecriture du journal impossible : "
                   << NomJournal(p_chemin) << ", erreur " << GetLastError();

@@ -210,8 +210,8 @@ std::size_t CTraceObjet::TaillePaquet() const {
         if (!fils)
             continue;
         ++nbFils;
-        n += 1 + (typeid(*fils) == typeid(CTraceObjet) ? fils->TaillePaquet()
-                                                       : sizeof(CTraceObjet*));
+        n += 1 +
+             (typeid(*fils) == typeid(CTraceObjet) ? fils->TaillePaquet() : sizeof(CTraceObjet*));
     }
     return n + TailleTaille(nbFils);
 }

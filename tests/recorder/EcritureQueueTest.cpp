@@ -12,8 +12,8 @@
 #include "TestSupport.h"
 #include "TraceXml.h"
 #include "commun/C_ReparationTrace.h"
-#include "commun/StockageTrace.h"
 #include "commun/C_XmlTraceFile.h"
+#include "commun/StockageTrace.h"
 #include "noeud/FichierUtf8.h"
 #include "noeud/WrapperFNCXMLOrvex.h"
 #include "os/Errors.h"
@@ -400,8 +400,8 @@ TEST_F(EcritureQueue, AChangeThatShortensTheFileLeavesNoOldItemBehindItAfterACut
     // one, so the old bytes behind the new end are a whole old item.
     const std::string texte(10, 'a');
     auto ajouter = [&](const std::string& p_texte) {
-        chapitre.AddItem(new CTraceItem(CTraceItem::ID_CHAP_JDD, CTraceItem::ID_ITEM_AUTRE, "item",
-                                        p_texte));
+        chapitre.AddItem(
+            new CTraceItem(CTraceItem::ID_CHAP_JDD, CTraceItem::ID_ITEM_AUTRE, "item", p_texte));
         f.WriteChapitre(chapitre, chapitre.GetNbrItem() - 1);
     };
     ajouter(texte);
@@ -422,8 +422,8 @@ TEST_F(EcritureQueue, AChangeThatShortensTheFileLeavesNoOldItemBehindItAfterACut
     ASSERT_EQ(avant.size(), apres.size() + longueurItem);
 
     // The disk after the cut: the new records, then what it held before.
-    const std::size_t fin = apres.size() - (stockage::kFinChapitre.size() +
-                                            stockage::kCloture.size());
+    const std::size_t fin =
+        apres.size() - (stockage::kFinChapitre.size() + stockage::kCloture.size());
     spytest::WriteFile(chemin, apres.substr(0, fin) + avant.substr(fin));
     ASSERT_NE(C_ReparationTrace::ReparerFichier(chemin), C_ReparationTrace::E_IRREPARABLE);
     EXPECT_EQ(spytest::ReadFile(chemin), apres);

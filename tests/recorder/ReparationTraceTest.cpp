@@ -384,7 +384,8 @@ TEST_F(ReparationFichier, TheLastWholeRecordIsReplayedAndTheJournalOfTheVersionB
                                  static_cast<long long>(doc->size() - 22 - d1),
                                  {static_cast<long long>(avant.size()), false}));
     };
-    const std::string nom0 = stockage::NomJournal(chemin, 0), nom1 = stockage::NomJournal(chemin, 1);
+    const std::string nom0 = stockage::NomJournal(chemin, 0),
+                      nom1 = stockage::NomJournal(chemin, 1);
 
     // Both whole: the last one, over a file the first left unflushed.
     spytest::WriteFile(chemin, avant);
@@ -417,8 +418,8 @@ TEST_F(ReparationFichier, TheLastWholeRecordIsReplayedAndTheJournalOfTheVersionB
     char crc[16];
     std::snprintf(crc, sizeof crc, "%08x",
                   static_cast<unsigned>(os::Crc32c(octets, os::Crc32c(champs))));
-    spytest::WriteFile(chemin, avant.substr(0, d1 + 5) + apres.substr(d1 + 5, 4) +
-                                   avant.substr(d1 + 9));
+    spytest::WriteFile(chemin,
+                       avant.substr(0, d1 + 5) + apres.substr(d1 + 5, 4) + avant.substr(d1 + 9));
     spytest::WriteFile(nom0, "SPYORVEX-JOURNAL 2 " + champs + " " + crc + "\n" + octets +
                                  "\nFIN-JOURNAL\n");
     EXPECT_EQ(C_ReparationTrace::ReparerFichier(chemin), C_ReparationTrace::E_REPAREE);
