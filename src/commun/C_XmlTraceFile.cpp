@@ -62,16 +62,9 @@ struct C_XmlTraceFile::Etat {
     // before m_DebutSuspens, so the last one alone puts the file right.
     // m_TaillesDisque: the sizes the file may have on disk.
     long m_DebutSuspens = -1;
-    // The journal's last record is exact: what follows goes through the
-    // journal until a record that is not, even once the file is flushed
-    // (the repair would cut what a plain write put behind it).
-    bool m_DernierExact = false;
     struct Tailles {
         long long min = 0, max = std::numeric_limits<long long>::max();
     } m_TaillesDisque;
-    // False while the journal's last record is one whose write in the file
-    // failed: no flush makes it applied, the next write brings a new one.
-    bool m_RecordEcrit = true;
     // The file, open from the first write of the trace on.
     stockage::FichierOuvert m_Ouvert;
 };
@@ -113,14 +106,11 @@ bool C_XmlTraceFile::InitFile() {
     d->m_Attente.clear();
     d->m_Ouvert.Fermer();
     d->m_DebutSuspens = -1;
-    d->m_RecordEcrit = true;
     SPY_DEBUG << "C_XmlTraceFile::InitFile : ecriture de l'entete du fichier trace : "
               << m_NomFichier;
     // A journal left by a crash belongs to the content that goes now; it
     // must not come back over the new trace after a power cut.
-    if (d->m_Journal.Supprimer(m_NomFichier, true))
-        d->m_DernierExact = false;
-    else
+    if (!d->m_Journal.Supprimer(m_NomFichier, true))
         SPY_DEBUG << "C_XmlTraceFile::InitFile : suppression du journal impossible, erreur "
                   << GetLastError();
     if (!stockage::Creer(m_NomFichier, ENTETE + CLOTURE)) {
@@ -144,7 +134,7 @@ bool C_XmlTraceFile::EcrireQueue(long p_debut, std::string& p_tampon, std::size_
     const long l_taille = p_debut + static_cast<long>(p_tampon.size() - p_place);
     // Replacing complete records: a kill in the middle must not lose them.
     // After an exact record nothing goes to the file without a record.
-    auto journalise = [&] { return p_debut < d->m_FinSure || d->m_DernierExact; };
+    auto journalise = [&] { return p_debut < d->m_FinSure || d->m_Journal.IsDernierExact(); };
     // A record that starts after bytes still waiting for their flush would
     // not cover them: they are flushed first.
     if (journalise() && d->m_DebutSuspens >= 0 && p_debut > d->m_DebutSuspens && !Solder())
@@ -164,8 +154,6 @@ bool C_XmlTraceFile::EcrireQueue(long p_debut, std::string& p_tampon, std::size_
                   << GetLastError();
         return false;
     }
-    if (l_journal)
-        d->m_RecordEcrit = false;
     // A journaled write's flush waits: its record is durable.
     const bool l_couper = d->m_TailleFichier < 0 || l_taille < d->m_TailleFichier;
     const std::string_view l_queue = std::string_view(p_tampon).substr(p_place);
@@ -181,9 +169,8 @@ bool C_XmlTraceFile::EcrireQueue(long p_debut, std::string& p_tampon, std::size_
     d->m_TailleFichier = l_taille;
     d->m_FinSure = p_debut + p_stable;
     if (l_journal) {
-        d->m_RecordEcrit = true;
+        d->m_Journal.Ecrit();
         d->m_DebutSuspens = d->m_DebutSuspens >= 0 ? std::min(d->m_DebutSuspens, p_debut) : p_debut;
-        d->m_DernierExact = l_cadre.exact;
         d->m_TaillesDisque.min = std::min<long long>(d->m_TaillesDisque.min, l_taille);
         d->m_TaillesDisque.max = std::max<long long>(d->m_TaillesDisque.max, l_taille);
     } else {
@@ -198,8 +185,7 @@ bool C_XmlTraceFile::EcrireQueue(long p_debut, std::string& p_tampon, std::size_
 void C_XmlTraceFile::Flushe(long long p_taille) {
     d->m_DebutSuspens = -1;
     d->m_TaillesDisque = {p_taille, p_taille};
-    if (d->m_RecordEcrit)
-        d->m_Journal.Applique();
+    d->m_Journal.Applique();
 }
 
 bool C_XmlTraceFile::Solder() {
@@ -268,7 +254,7 @@ bool C_XmlTraceFile::EcrireVue(const VueChapitre& p_chapitre, unsigned p_premier
     constexpr long l_rattrapage = 64 * 1024;
     const long l_suspens = d->m_DebutSuspens;
     auto debutItem = [&](std::size_t i) { return i == 0 ? m_FinValidee : d->m_FinItems[i - 1]; };
-    const bool l_journalise = debutItem(l_premier) < d->m_FinSure || d->m_DernierExact;
+    const bool l_journalise = debutItem(l_premier) < d->m_FinSure || d->m_Journal.IsDernierExact();
     if (l_premier > 0 && l_journalise && l_suspens >= m_FinValidee &&
         l_suspens < debutItem(l_premier) && debutItem(l_premier) - l_suspens <= l_rattrapage) {
         while (l_premier > 0 && debutItem(l_premier) > l_suspens)
@@ -406,11 +392,7 @@ void C_XmlTraceFile::Fermer() {
 
 void C_XmlTraceFile::LibererJournal() {
     // A journal whose write did not reach the file stays for the repair.
-    const bool l_applique = d->m_Journal.IsApplique(m_NomFichier);
-    const bool ok = d->m_Journal.Liberer(m_NomFichier);
-    if (ok && l_applique)
-        d->m_DernierExact = false;
-    if (!ok)
+    if (!d->m_Journal.Liberer(m_NomFichier))
         SPY_DEBUG << "C_XmlTraceFile::Fermer : suppression impossible de "
                   << stockage::NomJournal(m_NomFichier) << ", erreur " << GetLastError();
 }
@@ -568,7 +550,7 @@ bool C_XmlTraceFile::ChangerNomXml(const std::string& p_nom) {
                   << GetLastError();
         return false;
     }
-    d->m_DernierExact = false;
+    d->m_Journal.Oublier();
     std::string l_contenu;
     if (!os::ReadWholeFile(m_NomFichier, l_contenu)) {
         SPY_DEBUG << "C_XmlTraceFile::ChangerNomXml : fichier illisible " << m_NomFichier

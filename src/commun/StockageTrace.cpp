@@ -333,17 +333,15 @@ void Journal::Garder(const std::string& p_chemin) {
 bool Journal::Ecrire(const std::string& p_chemin, long long p_offset, std::string_view p_octets,
                      long long p_stable, Cadre p_cadre) {
     Garder(p_chemin);
-    m_dernierExact = m_dernierExact || p_cadre.exact;
     m_tampon = Entete(p_offset, p_octets, p_stable, p_cadre);
     m_tampon.append(p_octets);
     m_tampon.append(kFinJournal);
-    return EcrireEnregistrement(p_chemin, m_tampon);
+    return EcrireEnregistrement(p_chemin, m_tampon, p_cadre.exact);
 }
 
 bool Journal::Ecrire(const std::string& p_chemin, long long p_offset, std::string& p_tampon,
                      std::size_t p_place, long long p_stable, Cadre p_cadre) {
     Garder(p_chemin);
-    m_dernierExact = m_dernierExact || p_cadre.exact;
     const std::string_view l_octets = std::string_view(p_tampon).substr(p_place);
     const std::string l_entete = Entete(p_offset, l_octets, p_stable, p_cadre);
     if (l_entete.size() > p_place)
@@ -352,12 +350,14 @@ bool Journal::Ecrire(const std::string& p_chemin, long long p_offset, std::strin
     const std::size_t l_debut = p_place - l_entete.size();
     std::memcpy(p_tampon.data() + l_debut, l_entete.data(), l_entete.size());
     p_tampon.append(kFinJournal);
-    const bool ok = EcrireEnregistrement(p_chemin, std::string_view(p_tampon).substr(l_debut));
+    const bool ok =
+        EcrireEnregistrement(p_chemin, std::string_view(p_tampon).substr(l_debut), p_cadre.exact);
     p_tampon.resize(p_tampon.size() - kFinJournal.size());
     return ok;
 }
 
-bool Journal::EcrireEnregistrement(const std::string& p_chemin, std::string_view p_record) {
+bool Journal::EcrireEnregistrement(const std::string& p_chemin, std::string_view p_record,
+                                   bool p_exact) {
     const auto l_taille = static_cast<long long>(p_record.size());
     os::FileOps& f = os::Files();
     const auto l_n = static_cast<unsigned>(m_prochain % 2);
@@ -373,8 +373,10 @@ bool Journal::EcrireEnregistrement(const std::string& p_chemin, std::string_view
             return false;
         m_table = &f;
     }
-    // Until the flush is done the record may be torn: pending from here on.
+    // Until the flush is done the record may be torn: pending from here on,
+    // and exact if it is, whether or not it gets through.
     m_etat = Etat::EnAttente;
+    m_dernierExact = m_dernierExact || p_exact;
     // Not cut when shorter: a cut costs a metadata write in the flush, and
     // the reader ignores what follows the record.
     bool ok = f.WriteAt(h, p_record.data(), p_record.size(), 0) == static_cast<long>(l_taille) &&
@@ -383,6 +385,7 @@ bool Journal::EcrireEnregistrement(const std::string& p_chemin, std::string_view
     ok = ok && (!l_nomNouveau || os::SyncParentDirectory(l_nom));
     if (ok) {
         ++m_prochain;
+        m_dernierExact = p_exact;
     } else {
         // Its content is unknown now: the next change opens it again and
         // writes the same number over it, never over the record before.
@@ -396,19 +399,27 @@ bool Journal::EcrireEnregistrement(const std::string& p_chemin, std::string_view
 
 bool Journal::Liberer(const std::string& p_chemin) {
     const bool l_applique = IsApplique(p_chemin);
-    const bool l_durable = m_dernierExact;
     Fermer();
     m_prochain = -1;
-    m_dernierExact = false;
+    if (!l_applique)
+        return true;
     // An exact record that came back would undo what the file gets next.
-    return !l_applique || SupprimerJournal(p_chemin, l_durable);
+    return Supprimer(p_chemin, m_dernierExact);
 }
 
 bool Journal::Supprimer(const std::string& p_chemin, bool p_durable) {
     Fermer();
     m_prochain = -1;
+    const bool ok = SupprimerJournal(p_chemin, p_durable);
+    if (ok)
+        m_dernierExact = false;
+    return ok;
+}
+
+void Journal::Oublier() {
+    Fermer();
+    m_prochain = -1;
     m_dernierExact = false;
-    return SupprimerJournal(p_chemin, p_durable);
 }
 
 Rejeu RejouerJournal(const std::string& p_chemin) {

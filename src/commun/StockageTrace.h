@@ -137,11 +137,22 @@ public:
     static constexpr std::size_t kPlace = 160;
     bool Ecrire(const std::string& p_chemin, long long p_offset, std::string& p_tampon,
                 std::size_t p_place, long long p_stable, Cadre p_cadre);
-    // The trace file holds the last record on disk now.
-    void Applique() {
+    // The trace file holds the last record, written but not flushed yet.
+    void Ecrit() {
         if (m_etat == Etat::EnAttente)
+            m_etat = Etat::Ecrit;
+    }
+    // The trace file holds it on disk now.
+    void Applique() {
+        if (m_etat == Etat::Ecrit)
             m_etat = Etat::Applique;
     }
+    // The last record written is exact (Cadre::exact): what follows goes
+    // through the journal until a record that is not, even once the file is
+    // flushed (the repair would cut what a plain write put behind it).
+    bool IsDernierExact() const { return m_dernierExact; }
+    // The files are gone (a repair removed them): nothing of them holds.
+    void Oublier();
     // True when the journal of p_chemin holds a record of this object that
     // the file holds on disk too.
     bool IsApplique(const std::string& p_chemin) const {
@@ -159,18 +170,17 @@ public:
 
 private:
     void Garder(const std::string& p_chemin);
-    bool EcrireEnregistrement(const std::string& p_chemin, std::string_view p_record);
+    bool EcrireEnregistrement(const std::string& p_chemin, std::string_view p_record, bool p_exact);
     std::string Entete(long long p_offset, std::string_view p_octets, long long p_stable,
                        Cadre p_cadre) const;
 
-    enum class Etat { Inconnu, EnAttente, Applique };
+    enum class Etat { Inconnu, EnAttente, Ecrit, Applique };
     Etat m_etat = Etat::Inconnu;
     int m_h[2] = {-1, -1};
     const void* m_table = nullptr;
     std::string m_chemin;
     // The number of the next record, -1 before the files were looked at.
     long long m_prochain = -1;
-    // An exact record was written since the files were looked at.
     bool m_dernierExact = false;
     std::string m_tampon; // a record built apart, kept from one change to the next
 };
