@@ -582,11 +582,12 @@ long PidOfTemporary(const std::string& nom) {
             chiffres(tiret + 1, nom.size()))
             return std::strtol(nom.c_str() + tmp + 5, nullptr, 10);
     }
-    // ".NAME.PID-N.part": the save's older scheme.
-    static const std::string part = ".part";
-    if (nom.size() > part.size() + 1 && nom[0] == '.' &&
-        nom.compare(nom.size() - part.size(), part.size(), part) == 0) {
-        const std::size_t fin = nom.size() - part.size();
+    // ".NAME.PID-N.part" and ".NAME.PID-N.lien": the save's and the
+    // outbox's older schemes.
+    for (const std::string_view suffixe : {".part", ".lien"}) {
+        if (nom.size() <= suffixe.size() + 1 || nom[0] != '.' || !nom.ends_with(suffixe))
+            continue;
+        const std::size_t fin = nom.size() - suffixe.size();
         const std::size_t point = nom.rfind('.', fin - 1);
         const std::size_t tiret = nom.find('-', point == std::string::npos ? fin : point);
         if (point != std::string::npos && point > 0 && tiret < fin && chiffres(point + 1, tiret) &&

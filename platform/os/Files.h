@@ -244,8 +244,9 @@ SPYORVEX_API bool ReplaceFileAtomically(const std::string& path, std::string_vie
 // name the file system takes.
 std::string TemporaryName(const std::string& path);
 // Deletes, in dir, the temporaries of publications whose process is gone
-// (also the names earlier versions used: ".NAME.PID-N.part" and
-// "NAME.tmp-PID-N"); the count deleted. Those of live processes stay.
+// (also the names earlier versions used: ".NAME.PID-N.part",
+// ".NAME.PID-N.lien" and "NAME.tmp-PID-N"); the count deleted. Those of
+// live processes stay.
 int DeleteDeadTemporaries(const std::string& dir);
 
 // Flushes the directory holding path, so a name created, renamed or removed

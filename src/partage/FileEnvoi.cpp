@@ -1,11 +1,5 @@
 #include "partage/FileEnvoi.h"
 
-#include <signal.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
-#include <cstdlib>
 #include <sstream>
 
 #include "commun/SpyIni.h"
@@ -18,13 +12,6 @@
 namespace partage {
 
 namespace {
-
-constexpr const char* kSuffixeTemporaire = ".lien";
-
-bool Termine(const std::string& p_texte, const std::string& p_fin) {
-    return p_texte.size() >= p_fin.size() &&
-           p_texte.compare(p_texte.size() - p_fin.size(), p_fin.size(), p_fin) == 0;
-}
 
 // A trace's exports are named after it: X.xml, X_GB.txt, X_FR.txt.
 std::string Radical(const std::string& p_xml) {
@@ -40,10 +27,7 @@ std::string CleIdentite(const os::FileIdentity& p_id) {
 // name, renamed over whatever p_cible held). A copy where the file system
 // has no hard links.
 bool Lier(const std::string& p_source, const std::string& p_cible) {
-    static std::atomic<unsigned> s_compteur{0};
-    const std::string temporaire = os::DirectoryPart(p_cible) + "." + os::NamePart(p_cible) + "." +
-                                   std::to_string(::getpid()) + "-" + std::to_string(s_compteur++) +
-                                   kSuffixeTemporaire;
+    const std::string temporaire = os::TemporaryName(p_cible);
     bool lie = os::Files().Link(p_source, temporaire);
     if (!lie && GetLastError() != ERROR_ALREADY_EXISTS)
         lie = os::CopyFile(p_source, temporaire, true);
@@ -64,7 +48,7 @@ std::vector<std::string> FichiersArchive() {
     const std::string traces = SpyIni().RepTrace();
     if (os::ListDirectory(traces, liste))
         for (const os::DirEntry& e : liste)
-            if (!e.isDirectory && e.name[0] != '.' && Termine(e.name, ".xml"))
+            if (!e.isDirectory && e.name[0] != '.' && e.name.ends_with(".xml"))
                 r.push_back(traces + e.name);
     const std::pair<std::string, const char*> rapports[] = {{KortalINI::PVN_crpvn(), ".pvn"},
                                                             {KortalINI::CR_ChrgBatt(), ".chb"}};
@@ -97,20 +81,21 @@ std::string FichierEtat() {
 }
 
 bool GenreDuNom(const std::string& p_nom, Genre& p_genre) {
-    if (Termine(p_nom, ".xml"))
+    if (p_nom.ends_with(".xml"))
         p_genre = Genre::Trace;
-    else if (Termine(p_nom, ".pvn"))
+    else if (p_nom.ends_with(".pvn"))
         p_genre = Genre::Preparation;
-    else if (Termine(p_nom, ".chb"))
+    else if (p_nom.ends_with(".chb"))
         p_genre = Genre::Batterie;
     else
         return false;
     return true;
 }
 
-bool MettreEnFile(const std::string& p_chemin) {
-    if (!Reglages::Lire().Actif())
-        return true;
+namespace {
+
+// MettreEnFile once the shared archive is known to be set.
+bool Enfiler(const std::string& p_chemin) {
     Genre genre;
     const std::string nom = os::NamePart(p_chemin);
     if (!GenreDuNom(nom, genre)) {
@@ -142,6 +127,12 @@ bool MettreEnFile(const std::string& p_chemin) {
     return ok;
 }
 
+} // namespace
+
+bool MettreEnFile(const std::string& p_chemin) {
+    return !Reglages::Lire().Actif() || Enfiler(p_chemin);
+}
+
 int Reconcilier() {
     const Reglages reglages = Reglages::Lire();
     if (!reglages.Actif())
@@ -155,12 +146,11 @@ int Reconcilier() {
 int Reconcilier(const Reglages& p_reglages, const Registre& p_registre) {
     if (!p_reglages.Actif())
         return 0;
-    const Registre& registre = p_registre;
     const std::string file = RepertoireFile();
     int n = 0;
     for (const std::string& f : FichiersArchive()) {
         os::FileIdentity id, enFile;
-        if (!os::IdentifyFile(f, id) || registre.Connait(id))
+        if (!os::IdentifyFile(f, id) || p_registre.Connait(id))
             continue;
         const std::string lien = file + os::NamePart(f);
         if (os::IdentifyFile(lien, enFile) && enFile == id)
@@ -168,9 +158,9 @@ int Reconcilier(const Reglages& p_reglages, const Registre& p_registre) {
         // A copy (an outbox on another file system) or a file put back as
         // it was: known by its bytes.
         std::string octets;
-        if (os::ReadWholeFile(f, octets) && registre.Contient(Empreinte(octets)))
+        if (os::ReadWholeFile(f, octets) && p_registre.Contient(Empreinte(octets)))
             continue;
-        if (!MettreEnFile(f))
+        if (!Enfiler(f))
             return -1;
         ++n;
     }
@@ -218,21 +208,7 @@ void Retirer(const Entree& p_entree, const os::FileIdentity& p_expedie) {
 }
 
 void NettoyerFile() {
-    std::vector<os::DirEntry> liste;
-    if (!os::ListDirectory(RepertoireFile(), liste))
-        return;
-    for (const os::DirEntry& e : liste) {
-        if (e.isDirectory || e.name[0] != '.' || !Termine(e.name, kSuffixeTemporaire))
-            continue;
-        // ".NAME.PID-N.lien": gone only when its writer is.
-        const std::size_t point = e.name.rfind('.', e.name.size() - 6);
-        const std::size_t tiret = e.name.rfind('-');
-        if (point == std::string::npos || tiret == std::string::npos || tiret < point)
-            continue;
-        const pid_t pid = static_cast<pid_t>(std::atol(e.name.substr(point + 1).c_str()));
-        if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH)
-            os::DeleteFile(RepertoireFile() + e.name);
-    }
+    os::DeleteDeadTemporaries(RepertoireFile());
 }
 
 bool Registre::Charger() {

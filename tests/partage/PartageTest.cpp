@@ -1,7 +1,12 @@
 // The outbox, the ledger and the reading of saved files, without a server.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Stations.h"
 #include "TestSupport.h"
@@ -98,11 +103,37 @@ TEST_F(FileTest, LaReconciliationMetEnFileCeQuUnArretALaisseEtRienDeuxFois) {
     EXPECT_EQ(partage::Reconcilier(), 1);
 }
 
+// What a killed queue writer left under a temporary name goes, under the
+// name of this version and of the one before; a live writer's stays, and
+// so do the queued files.
+TEST_F(FileTest, LesNomsTemporairesDUnEcrivainMortPartent) {
+    stations::Preparer(Dir(), "poste", "service=atelier");
+    const pid_t mort = ::fork();
+    if (mort == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(mort, nullptr, 0), mort);
+    const std::string m = std::to_string(mort), v = std::to_string(::getpid());
+    const std::string file = partage::RepertoireFile();
+    std::filesystem::create_directories(file);
+    const std::vector<std::string> morts = {".a.xml.tmp-" + m + "-0", ".a.xml." + m + "-1.lien"};
+    const std::vector<std::string> gardes = {".a.xml.tmp-" + v + "-0", "a.xml"};
+    for (const std::string& n : morts)
+        spytest::WriteFile(file + n, "x");
+    for (const std::string& n : gardes)
+        spytest::WriteFile(file + n, "x");
+    partage::NettoyerFile();
+    for (const std::string& n : morts)
+        EXPECT_FALSE(FileExists(file + n)) << n;
+    for (const std::string& n : gardes)
+        EXPECT_TRUE(FileExists(file + n)) << n;
+}
+
 TEST_F(FileTest, UnRegistreDechireParUnArretOublieSaDerniereLigne) {
     stations::Preparer(Dir(), "poste", "service=atelier");
     const std::string a(64, 'a'), b(64, 'b');
+    // The last line whole but for its line feed: a kill before the end.
     spytest::WriteFile(partage::FichierRegistre(),
-                       a + " 1 2 3 4 premier\n" + b.substr(0, 40)); // torn
+                       a + " 1 2 3 4 premier\n" + b + " 5 6 7 8 second");
     partage::Registre registre;
     ASSERT_TRUE(registre.Charger());
     EXPECT_TRUE(registre.Contient(a));

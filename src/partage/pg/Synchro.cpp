@@ -1,4 +1,3 @@
-#include <libpq-fe.h>
 #include <libxml/parser.h>
 #include <unistd.h>
 
@@ -141,10 +140,9 @@ BilanSynchro Synchroniser(const Reglages& p_reglages, const OptionsSynchro& p_op
                     continue;
                 }
                 if (!archive.Expedier(colis, erreur)) {
+                    // After a cut the next attempt connects again: the
+                    // connection is no longer Connectee.
                     b.erreur = erreur;
-                    // After a cut, the next attempt connects again.
-                    if (PQstatus(archive.Connexion()) != CONNECTION_OK)
-                        archive.Fermer();
                     continue;
                 }
                 // Committed: recorded, then unqueued. A kill in between
@@ -194,8 +192,6 @@ BilanSynchro Synchroniser(const Reglages& p_reglages, const OptionsSynchro& p_op
                 for (const Colis* c : neufs)
                     envois.push_back({c->empreinte, c->identite, c->entree.nom});
                 lotEnvoye = archive.Expedier(neufs, erreur) && registre.Ajouter(envois);
-                if (!lotEnvoye && PQstatus(archive.Connexion()) != CONNECTION_OK)
-                    archive.Fermer();
             }
         }
         for (const Colis& c : lot) {
