@@ -592,15 +592,15 @@ std::string Mot(const std::string& p_texte) {
     return r + "\"";
 }
 
-// A one-action scenario of our own (archive, rapports), headed by the
-// program's name, p_titre and the base directory; the report list takes its
-// header lines as arguments.
 // A title of the host's own windows, in English and in French (UTF-8).
 struct Titre {
     const char* gb;
     const char* fr;
 };
 
+// A one-action scenario of our own (archive, rapports), headed by the
+// program's name, p_titre and the base directory; the report list takes its
+// header lines as arguments.
 int JouerAction(const Options& p_options, const std::string& p_nom, const Titre& p_titre,
                 const std::string& p_action) {
     const std::string base = PreparerBase(p_options, false);

@@ -20,6 +20,11 @@ struct ToucheBarre {
     bool operator==(const ToucheBarre&) const = default;
 };
 
+// "F1" to "F12": a function key, which the bar shows by its key alone.
+inline bool ToucheDeFonction(const std::string& p_touche) {
+    return p_touche.size() >= 2 && p_touche[0] == 'F' && p_touche[1] >= '0' && p_touche[1] <= '9';
+}
+
 // What a window shows, as text: the back-ends draw only this.
 struct Description {
     std::string fenetre;                // kind of window, for the record

@@ -238,16 +238,11 @@ std::vector<std::pair<std::string, int>> Deplier(const std::vector<std::string>&
     return r;
 }
 
-bool ToucheDeFonction(const ToucheBarre& t) {
-    return t.touche.size() >= 2 && t.touche[0] == 'F' &&
-           std::isdigit(static_cast<unsigned char>(t.touche[1]));
-}
-
 // Whether the window has keys other than the function keys (Enter, arrows,
 // Tab...), which get a row of their own.
 bool AutresTouches(const Description& d) {
     for (const ToucheBarre& t : d.touches)
-        if (!ToucheDeFonction(t))
+        if (!ToucheDeFonction(t.touche))
             return true;
     return false;
 }
@@ -450,7 +445,7 @@ void Terminal::Autres(const Description& d, int y, int W) {
                                       {"Right", "\u2192", ">"}};
     int x = 1;
     for (const ToucheBarre& t : d.touches) {
-        if (ToucheDeFonction(t))
+        if (ToucheDeFonction(t.touche))
             continue;
         const Fleche* fleche = nullptr;
         for (const Fleche& f : kFleches)

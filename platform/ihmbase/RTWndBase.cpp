@@ -171,9 +171,8 @@ ecran::Description C_RTWndBase::Cadre() const {
     d.aide = m_aide;
     for (int id : m_touches) {
         const std::string touche = Key::NomClavier(id);
-        const bool fonction = touche.size() >= 2 && touche[0] == 'F' &&
-                              std::isdigit(static_cast<unsigned char>(touche[1]));
-        d.touches.push_back({touche, GetLabelVK(id), id, fonction ? "" : NomTouche(touche)});
+        d.touches.push_back(
+            {touche, GetLabelVK(id), id, ecran::ToucheDeFonction(touche) ? "" : NomTouche(touche)});
     }
     if (const int entree = ToucheOfferte(VK_RETURN); entree != Key::NONE && entree != Key::ENTER)
         d.entree = entree;

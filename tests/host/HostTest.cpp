@@ -542,7 +542,6 @@ TEST_F(HostTest, HelpForTheProgramAndEachCommand) {
                                              "[0-9]+\\.[0-9]+\\.[0-9]+\\)\n"));
 }
 
-// Options take their value after a blank or after '='.
 // The scenario words that `record --help` lists come from the table that
 // plays them: the manual page names each of them, and describes no other.
 TEST_F(HostTest, TheManualPageNamesTheScenarioWordsOfTheHelp) {
@@ -613,6 +612,7 @@ TEST_F(HostTest, TheManualPageNamesTheScenarioWordsOfTheHelp) {
     EXPECT_GT(entrees.size(), 30u);
 }
 
+// Options take their value after a blank or after '='.
 TEST_F(HostTest, OptionValuesWithOrWithoutEquals) {
     for (const char* forme : {"--base=run --lang=GB --keys=F2", "--base run --lang GB --keys F2"}) {
         std::filesystem::remove_all(Path("run"));
