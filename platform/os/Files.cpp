@@ -647,6 +647,13 @@ PublishResult Publish(const std::string& path, const PublishWriter& writer, Publ
         echec(PublishStep::Create);
         return result;
     }
+    if (mode == PublishMode::New && present) {
+        // Taken already: no bytes written for nothing. The rename below
+        // still refuses a name taken meanwhile.
+        SetLastError(ERROR_ALREADY_EXISTS);
+        echec(PublishStep::Rename);
+        return result;
+    }
     const std::string temp = TemporaryName(path);
     // A replaced file keeps its permission bits, whatever they are (a
     // link's: its target's).

@@ -209,8 +209,10 @@ C_GestTraceCour::E_SAUVEGARDE C_GestTraceCour::Sauvegarder(const C_XmlTraceFile&
         if (reponse != SAUVEE)
             return reponse;
         // One read of the trace once the user has answered: what is saved
-        // is what was checked.
-        lire();
+        // is what was checked. A trace resumed after a crash is recorded by
+        // nobody: the read above holds.
+        if (!p_reprise || source.empty())
+            lire();
         std::string octets;
         if (!Construire(source, info, octets))
             return Echouer(ResultatSauvegarde::CONSTRUCTION, ERROR_INVALID_DATA);
@@ -399,8 +401,7 @@ std::string C_GestTraceCour::TrouverSauvegarde(const std::string& p_source) cons
     std::string fin;
     for (const os::DirEntry& e : entrees) {
         const std::string& nom = e.name;
-        if (e.isDirectory || nom.empty() || nom[0] == '.' || nom.size() < 4 ||
-            nom.compare(nom.size() - 4, 4, ".xml") != 0)
+        if (e.isDirectory || !ExportsTrace::EstTrace(nom))
             continue;
         // A saved trace ends with the chapters of the trace it was made of.
         if (LireFin(rep + nom, chapitres.size(), fin) && fin == chapitres)

@@ -1,23 +1,17 @@
 #include "trace/ExportsTrace.h"
 
-#include <cstring>
 #include <vector>
 
+#include "commun/ProjectionFichier.h"
 #include "debug/DebugStream.h"
-#include "noeud/WrapperFNCXMLOrvex.h"
 #include "os/Errors.h"
 #include "os/Files.h"
-#include "trace/C_AtmGestionnaireTrace.h"
 
 namespace ExportsTrace {
 
-namespace {
-
 bool EstTrace(const std::string& p_nom) {
-    return p_nom.size() > 4 && p_nom[0] != '.' && p_nom.compare(p_nom.size() - 4, 4, ".xml") == 0;
+    return p_nom.size() > 4 && p_nom[0] != '.' && p_nom.ends_with(".xml");
 }
-
-} // namespace
 
 std::string NomExport(const std::string& p_xml, const std::string& p_langue) {
     const std::size_t point = p_xml.rfind('.');
@@ -28,28 +22,11 @@ std::string NomExport(const std::string& p_xml, const std::string& p_langue) {
 }
 
 bool Exporter(const std::string& p_xml, const std::string& p_langue, const std::string& p_txt) {
-    WrapperFNCXMLOrvex xml;
-    if (xml.InitModule(p_langue) != 1) {
-        SPY_DEBUG << "C_GestTraceCour::ExportTraceTxt : InitModule impossible " << p_langue;
-        return false;
-    }
-    Retour_XML retour;
-    std::memset(&retour, 0, sizeof retour);
-    InfosFichierXML infos;
-    std::memset(&infos, 0, sizeof infos);
-    if (xml.OuvertureTraductionXML(p_xml.c_str(), &infos, &retour) != 1) {
-        SPY_DEBUG << "C_GestTraceCour::ExportTraceTxt : OuvertureTraductionXML impossible " << p_xml
-                  << " code " << retour.codeErreur << " " << retour.TexteCorrespondant;
-        return false;
-    }
     // The library publishes its output whole: the old export stays until
     // the new one is complete, and no other export is touched.
-    const bool ok =
-        xml.ProjectionXML(p_txt.c_str(), C_AtmGestionnaireTrace::PROJECTION_TEXTE, 1, &retour) != 0;
+    std::string erreur;
+    const bool ok = ProjectionFichier::Projeter(p_xml, p_txt, p_langue, false, false, erreur);
     SPY_DEBUG << "Resultat de la projection en texte " << p_txt << " :" << (ok ? "OK" : "NOK");
-    if (!ok)
-        SPY_DEBUG << "C_GestTraceCour::ExportTraceTxt : code " << retour.codeErreur << " "
-                  << retour.TexteCorrespondant;
     return ok;
 }
 

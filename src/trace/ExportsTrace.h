@@ -10,6 +10,8 @@ namespace ExportsTrace {
 // The languages a saved trace is exported in.
 inline constexpr const char* kLangues[] = {"GB", "FR"};
 
+// True for the name of a saved trace: not hidden, ending in ".xml".
+bool EstTrace(const std::string& p_nom);
 // The export of p_xml in p_langue ("GB", "FR"): the stem of its name (up to
 // its last '.') followed by "_GB.txt" or "_FR.txt"; empty when p_xml has no
 // extension.
