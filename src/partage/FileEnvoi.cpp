@@ -40,8 +40,8 @@ bool Lier(const std::string& p_source, const std::string& p_cible) {
     return true;
 }
 
-// Every file of the archive that ships: the saved traces, the preparation
-// and battery reports.
+} // namespace
+
 std::vector<std::string> FichiersArchive() {
     std::vector<std::string> r;
     std::vector<os::DirEntry> liste;
@@ -65,8 +65,6 @@ std::vector<std::string> FichiersArchive() {
     }
     return r;
 }
-
-} // namespace
 
 std::string RepertoireFile() {
     return Repertoire() + "EnAttente/";

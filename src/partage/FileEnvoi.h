@@ -42,6 +42,10 @@ SPYORVEX_API bool MettreEnFile(const std::string& p_chemin);
 // queue cannot be written. Nothing happens without a shared archive.
 SPYORVEX_API int Reconcilier();
 
+// Every file of the archive that ships: the saved traces, then the
+// preparation and battery reports (DIR/DIR.pvn, DIR/DIR.chb).
+SPYORVEX_API std::vector<std::string> FichiersArchive();
+
 // The queued files, by name; temporary names of queues in progress are left
 // out.
 SPYORVEX_API std::vector<Entree> ListerFile();

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <map>
 
-#include "commun/SpyIni.h"
 #include "debug/DebugStream.h"
 #include "noeud/CTraceObjet.h"
 #include "os/Files.h"
-#include "outils/KortalINI.h"
+#include "partage/FileEnvoi.h"
 
 namespace partage {
 
@@ -48,24 +47,10 @@ void Lire(const std::string& p_chemin, const std::string& p_nom, const std::stri
 std::vector<Visite> HistoriqueLocal(const std::string& p_vin, const std::string& p_code,
                                     const std::string& p_poste) {
     std::vector<Visite> r;
-    std::vector<os::DirEntry> liste;
-    const std::string traces = SpyIni().RepTrace();
-    if (os::ListDirectory(traces, liste))
-        for (const os::DirEntry& e : liste)
-            if (!e.isDirectory && e.name[0] != '.' && e.name.size() > 4 &&
-                e.name.compare(e.name.size() - 4, 4, ".xml") == 0)
-                Lire(traces + e.name, e.name, p_vin, p_code, p_poste, r);
-    if (!p_code.empty())
-        return r; // reports hold no faults
-    const std::pair<std::string, const char*> rapports[] = {{KortalINI::PVN_crpvn(), ".pvn"},
-                                                            {KortalINI::CR_ChrgBatt(), ".chb"}};
-    for (const auto& [repertoire, extension] : rapports) {
-        liste.clear();
-        if (os::ListDirectory(repertoire, liste))
-            for (const os::DirEntry& e : liste)
-                if (e.isDirectory && e.name[0] != '.')
-                    Lire(repertoire + e.name + "/" + e.name + extension, e.name + extension, p_vin,
-                         p_code, p_poste, r);
+    for (const std::string& f : FichiersArchive()) {
+        const std::string nom = os::NamePart(f);
+        if (p_code.empty() || nom.ends_with(".xml")) // reports hold no faults
+            Lire(f, nom, p_vin, p_code, p_poste, r);
     }
     return r;
 }
