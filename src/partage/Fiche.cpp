@@ -174,8 +174,8 @@ private:
             else
                 m.m_capture = true;
         }
+        // The element is built before the push, which may move parent.
         m.m_pile.push_back({nom, parent.systeme});
-        m.m_pile.back().systeme = m.m_pile[m.m_pile.size() - 2].systeme;
     }
 
     static void Fin(void* p_ctx, const xmlChar* p_nom, const xmlChar*, const xmlChar*) {
